@@ -1,0 +1,5 @@
+export default {
+  "settings.appearance.scaleDefault": "Default",
+  "settings.appearance.scaleLarge": "Large",
+  "settings.appearance.scaleLarger": "Larger",
+};

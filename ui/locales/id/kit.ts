@@ -1,0 +1,15 @@
+export default {
+  "components.languageMenu.label": "Bahasa",
+  "components.confirmDialog.busy": "Memproses…",
+  "components.loadingState.ariaLabel": "Memuat",
+  "components.pager.prev": "Sebelumnya",
+  "components.pager.next": "Berikutnya",
+  "components2.dateRange.hint": "Saring per hari — rentang paling lama {n} hari",
+  "components2.dateRange.from": "Dari tanggal",
+  "components2.dateRange.to": "Sampai tanggal",
+  "components2.dateRange.clear": "Hapus rentang tanggal",
+  "components2.venueChip.paper": "SIMULASI",
+  "components2.venueChip.live": "NYATA · {venue}",
+  "components2.addressRow.copy": "salin",
+  "components2.addressRow.copied": "tersalin",
+};

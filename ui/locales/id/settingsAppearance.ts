@@ -1,0 +1,5 @@
+export default {
+  "settings.appearance.scaleDefault": "Bawaan",
+  "settings.appearance.scaleLarge": "Besar",
+  "settings.appearance.scaleLarger": "Lebih besar",
+};

@@ -1,0 +1,15 @@
+export default {
+  "components.languageMenu.label": "Bahasa",
+  "components.confirmDialog.busy": "Sedang diproses…",
+  "components.loadingState.ariaLabel": "Memuatkan",
+  "components.pager.prev": "Sebelum",
+  "components.pager.next": "Seterusnya",
+  "components2.dateRange.hint": "Tapis mengikut hari — julat paling lama {n} hari",
+  "components2.dateRange.from": "Dari tarikh",
+  "components2.dateRange.to": "Hingga tarikh",
+  "components2.dateRange.clear": "Kosongkan julat tarikh",
+  "components2.venueChip.paper": "SIMULASI",
+  "components2.venueChip.live": "SEBENAR · {venue}",
+  "components2.addressRow.copy": "salin",
+  "components2.addressRow.copied": "disalin",
+};

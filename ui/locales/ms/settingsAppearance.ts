@@ -1,0 +1,5 @@
+export default {
+  "settings.appearance.scaleDefault": "Lalai",
+  "settings.appearance.scaleLarge": "Besar",
+  "settings.appearance.scaleLarger": "Lebih besar",
+};

@@ -1,0 +1,3 @@
+export default {
+  "account.onboarding.agent.unlimited": "Không giới hạn",
+};

@@ -1,0 +1,15 @@
+export default {
+  "components.languageMenu.label": "Ngôn ngữ",
+  "components.confirmDialog.busy": "Đang xử lý…",
+  "components.loadingState.ariaLabel": "Đang tải",
+  "components.pager.prev": "Trước",
+  "components.pager.next": "Sau",
+  "components2.dateRange.hint": "Lọc theo ngày — tối đa {n} ngày",
+  "components2.dateRange.from": "Từ ngày",
+  "components2.dateRange.to": "Đến ngày",
+  "components2.dateRange.clear": "Xóa khoảng ngày",
+  "components2.venueChip.paper": "GIẢ LẬP",
+  "components2.venueChip.live": "THẬT · {venue}",
+  "components2.addressRow.copy": "sao chép",
+  "components2.addressRow.copied": "đã sao chép",
+};

@@ -1,0 +1,15 @@
+export default {
+  "components.languageMenu.label": "語言",
+  "components.confirmDialog.busy": "處理中…",
+  "components.loadingState.ariaLabel": "載入中",
+  "components.pager.prev": "上一頁",
+  "components.pager.next": "下一頁",
+  "components2.dateRange.hint": "依日期篩選：最多 {n} 天",
+  "components2.dateRange.from": "開始日期",
+  "components2.dateRange.to": "結束日期",
+  "components2.dateRange.clear": "清除日期範圍",
+  "components2.venueChip.paper": "模擬",
+  "components2.venueChip.live": "實盤 · {venue}",
+  "components2.addressRow.copy": "複製",
+  "components2.addressRow.copied": "已複製",
+};

@@ -1,0 +1,159 @@
+// Display text for the numbers, amounts, times and identifiers the agent runtime returns. Dates, times and
+// credits are always US English; other numbers follow the web view's default number format (the
+// operating system's), not the UI locale. Only relative times and the unlimited word are translated.
+
+import { translate, type TranslateFn } from "./i18n";
+
+/** A credit balance below one dollar (micro-USD) is shown as low. */
+export const lowBalanceUusd = 1_000_000;
+/** A dollar limit at or above this means unlimited; also the loss limit of paper agents. */
+export const unlimitedUsd = 1e10;
+/** The most visible agents the user may create. */
+export const maxAgents = 3;
+/** The daily-orders limit every save of the agent configuration writes. */
+export const noDailyOrderLimit = Number.MAX_SAFE_INTEGER;
+
+/** The public site of the Polymarket venue, whose event pages market links open. */
+export const polymarketSiteUrl = "https://polymarket.com";
+
+export type TimeInput = number | string;
+
+// "negative" drops the sign of amounts that round to zero, so -0.001 never reads "$-0".
+const usd2 = new Intl.NumberFormat(undefined, {
+  maximumFractionDigits: 2,
+  signDisplay: "negative",
+} as unknown as Intl.NumberFormatOptions);
+const amountFormat = new Intl.NumberFormat(undefined, {
+  minimumFractionDigits: 2,
+  maximumFractionDigits: 6,
+});
+const probabilityFine = new Intl.NumberFormat(undefined, { maximumFractionDigits: 2 });
+const probabilityWhole = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
+const limitFormat = new Intl.NumberFormat(undefined);
+const creditFormat = new Intl.NumberFormat("en-US", { maximumFractionDigits: 3 });
+
+const shortDateFormat = new Intl.DateTimeFormat("en-US", { month: "short", day: "numeric" });
+const timeFormat = new Intl.DateTimeFormat("en-US", {
+  hour: "numeric",
+  minute: "2-digit",
+  hour12: true,
+});
+const dateTimeFormat = new Intl.DateTimeFormat("en-US", {
+  month: "short",
+  day: "numeric",
+  year: "numeric",
+  hour: "numeric",
+  minute: "2-digit",
+  second: "2-digit",
+  hour12: true,
+});
+
+/** "$" and the amount with at most 2 fraction digits; a negative amount keeps its minus after the "$". */
+export function formatUsd(x: number): string {
+  return `$${usd2.format(x)}`;
+}
+
+export function formatSignedUsd(x: number): string {
+  return `${x < 0 ? "-" : "+"}${formatUsd(Math.abs(x))}`;
+}
+
+/** Prices per share: at least 2 and at most 6 fraction digits. */
+export function formatAmount(x: number): string {
+  return amountFormat.format(x);
+}
+
+export function formatCompact(n: number): string {
+  if (n >= 1_000_000) return `${(n / 1_000_000).toFixed(1)}M`;
+  if (n >= 1_000) return `${(n / 1_000).toFixed(1)}k`;
+  return String(n);
+}
+
+export function formatProbability(p: number): string {
+  const percent = 100 * p;
+  const format = percent < 1 || percent > 99 ? probabilityFine : probabilityWhole;
+  return `${format.format(percent)}%`;
+}
+
+export function formatSignedPercent(r: number): string {
+  return `${r < 0 ? "-" : "+"}${(100 * Math.abs(r)).toFixed(1)}%`;
+}
+
+/** A micro-USD amount in credits (1 credit = 1,000 micro-USD), grouped as in US English. */
+export function formatCredits(uusd: number): string {
+  return `${uusd < 0 ? "-" : ""}${creditFormat.format(Math.abs(uusd) / 1000)}`;
+}
+
+export function formatUsdLimit(x: number, t: TranslateFn = translate): string {
+  if (x >= unlimitedUsd) return t("account.onboarding.agent.unlimited");
+  return `$${limitFormat.format(x)}`;
+}
+
+// Newer ICU data puts narrow or thin no-break spaces before the day period ("3:04 PM"); the UI writes a
+// plain space in every engine.
+function plainSpaces(text: string): string {
+  return text.replace(/[\u202f\u2009\u00a0]/g, " ");
+}
+
+function toDate(time: TimeInput): Date | undefined {
+  const date = new Date(time);
+  return Number.isNaN(date.getTime()) ? undefined : date;
+}
+
+// A time the runtime sends that does not parse shows a dash instead of throwing inside a render.
+const noTime = "—";
+
+export function formatShortDate(time: TimeInput): string {
+  const date = toDate(time);
+  return date ? plainSpaces(shortDateFormat.format(date)) : noTime;
+}
+
+export function formatTime(time: TimeInput): string {
+  const date = toDate(time);
+  return date ? plainSpaces(timeFormat.format(date)) : noTime;
+}
+
+export function formatDateTime(time: TimeInput): string {
+  const date = toDate(time);
+  return date ? plainSpaces(dateTimeFormat.format(date)) : noTime;
+}
+
+/**
+ * The age of a past time in seconds, minutes or hours (no larger unit). Calls `translate`, so a
+ * component that shows it subscribes with `useLocale` or `useTranslate`.
+ */
+export function formatRelativeTime(thenMs: number, nowMs: number = Date.now()): string {
+  const s = Math.max(0, Math.round((nowMs - thenMs) / 1000));
+  if (s < 60) return translate("common.rel.secondsAgo", { s });
+  const m = Math.round(s / 60);
+  if (m < 60) return translate("common.rel.minutesAgo", { m });
+  return translate("common.rel.hoursAgo", { h: Math.round(m / 60) });
+}
+
+/** The text cut to n UTF-16 code units with "…" appended when it is longer. */
+export function truncateText(text: string, n: number): string {
+  return text.length <= n ? text : `${text.slice(0, n)}…`;
+}
+
+export function agentLabel(agent: { name?: string | null; agentId: string }): string {
+  const name = agent.name?.trim() ?? "";
+  return name.length > 0 ? name : agent.agentId;
+}
+
+const venueLabels: Record<string, string> = {
+  paper: "Paper",
+  polymarket: "Polymarket",
+  predictfun: "predict.fun",
+};
+
+export function venueLabel(venue: string): string {
+  return Object.prototype.hasOwnProperty.call(venueLabels, venue) ? venueLabels[venue]! : venue;
+}
+
+/** The market's event page on the venue's site, or undefined where the venue has none. */
+export function marketPageUrl(venue?: string | null, slug?: string | null): string | undefined {
+  if (!slug) return undefined;
+  const v = venue || "polymarket";
+  if (v !== "polymarket" && v !== "paper") return undefined;
+  // The slug comes from the runtime: encode it so that it can only name one event, never another path.
+  return `${polymarketSiteUrl}/event/${encodeURIComponent(slug)}`;
+}

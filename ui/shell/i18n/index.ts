@@ -1,0 +1,12 @@
+export { locales, isLocale, localeLabel, type Locale } from "./locales";
+export {
+  detectLocale,
+  setLocale,
+  subscribeLocale,
+  currentLocale,
+  translate,
+  type TranslateFn,
+} from "./localeStore";
+export { useLocale, useTranslate } from "./hooks";
+export { substitute, placeholderNames, type TranslateVars } from "./substitute";
+export { LanguageMenu, type LanguageMenuProps } from "./LanguageMenu";
