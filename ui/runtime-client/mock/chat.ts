@@ -1,0 +1,268 @@
+// Chat threads and the synthetic chat turn played over the mock event bus.
+
+import { charCount, refuse, type HandlerTable, type MockContext, type Params } from "./context";
+
+export type MockChatRow = {
+  sessionId: string;
+  seq: number;
+  role: string;
+  content: string;
+  runId?: string;
+  createdAt: number;
+};
+
+export type MockChatThread = {
+  threadId: string;
+  sessionId: string;
+  target: string;
+  title: string | null;
+  archived: boolean;
+  updatedAt: number;
+  spentToday: number;
+  rows: MockChatRow[];
+};
+
+type TurnInFlight = { runId: string; timers: unknown[] };
+
+export type MockChatState = {
+  threads: MockChatThread[];
+  turns: Map<string, TurnInFlight>;
+  autoApprove: boolean;
+};
+
+export const threadSoftCap = 20;
+const replyTail = "— streamed over the synthetic event bridge.";
+const abortedText = "[turn aborted: operator stop]";
+const turnBusySend =
+  "a turn is already running on this thread — wait for it to finish (or chat.stop it) before sending again";
+const turnBusyRetry =
+  "a turn is already running on this thread — wait for it to finish (or chat.stop it) before retrying";
+
+export function createChatState(now: number): MockChatState {
+  const sessionId = "mock-session-1";
+  return {
+    threads: [
+      {
+        threadId: "mock-thread-1",
+        sessionId,
+        target: "supervisor",
+        title: "Getting started",
+        archived: false,
+        updatedAt: now,
+        spentToday: 0,
+        rows: [
+          { sessionId, seq: 1, role: "operator", content: "How are my agents doing?", createdAt: now - 60_000 },
+          {
+            sessionId,
+            seq: 2,
+            role: "assistant",
+            content: "All agents are idle. The paper agent placed two orders today; nothing needs your approval.",
+            runId: "mock-chat-run-2",
+            createdAt: now - 55_000,
+          },
+        ],
+      },
+    ],
+    turns: new Map(),
+    autoApprove: false,
+  };
+}
+
+/** The three pieces of the streamed reply; joined they are the reply itself. */
+export function mockReplyPieces(text: string): [string, string, string] {
+  const quoted = `"${Array.from(text).slice(0, 80).join("")}"`;
+  return ["Mock reply ", `to: ${quoted} `, replyTail];
+}
+
+function findThread(ctx: MockContext, threadId: unknown): MockChatThread | undefined {
+  return ctx.state.chat.threads.find((t) => t.threadId === threadId);
+}
+
+function requireThread(ctx: MockContext, threadId: unknown): MockChatThread {
+  return findThread(ctx, threadId) ?? refuse(`chat: unknown thread ${String(threadId)}`);
+}
+
+function unarchivedCount(ctx: MockContext, target: string): number {
+  return ctx.state.chat.threads.filter((t) => t.target === target && !t.archived).length;
+}
+
+/** Starts a synthetic turn on the thread and returns at once; its events follow on timers. */
+export function mockChatTurn(ctx: MockContext, thread: MockChatThread, text: string): void {
+  const { bus, clock } = ctx;
+  const runId = `mock-chat-run-${ctx.nextSeq()}`;
+  const pieces = mockReplyPieces(text);
+  const reply = pieces.join("");
+  const agentId = thread.target;
+  const toolCallId = `${runId}-t1`;
+  const turn: TurnInFlight = { runId, timers: [] };
+  ctx.state.chat.turns.set(thread.threadId, turn);
+  const at = (ms: number, step: () => void) => turn.timers.push(clock.setTimeout(step, ms));
+
+  bus.emit({ type: "chat.turn.started", agentId, runId, threadId: thread.threadId, sessionId: thread.sessionId });
+  at(150, () =>
+    bus.emit({ type: "tool.start", agentId, runId, toolCallId, tool: "fleet.status", summary: "read fleet status" }),
+  );
+  at(300, () => bus.emit({ type: "tool.end", agentId, runId, toolCallId, ok: true, output: { agents: 2 } }));
+  pieces.forEach((piece, i) => at(450 + 150 * i, () => bus.emit({ type: "message.delta", agentId, runId, text: piece })));
+  at(1000, () => {
+    ctx.state.chat.turns.delete(thread.threadId);
+    const now = clock.now();
+    thread.rows.push({ sessionId: thread.sessionId, seq: ctx.nextSeq(), role: "assistant", content: reply, runId, createdAt: now });
+    thread.updatedAt = now;
+    thread.spentToday += 900;
+    bus.emit({
+      type: "chat.turn.finished",
+      agentId,
+      runId,
+      threadId: thread.threadId,
+      sessionId: thread.sessionId,
+      outcome: "completed",
+      text: reply,
+      usage: { inputTokens: 812, outputTokens: 88, calls: 1 },
+    });
+  });
+}
+
+function newThread(ctx: MockContext, params: Params) {
+  const target = String(params.target);
+  const n = ctx.nextSeq();
+  const thread: MockChatThread = {
+    threadId: `mock-thread-${n}`,
+    sessionId: `mock-session-${n}`,
+    target,
+    title: typeof params.title === "string" ? params.title : null,
+    archived: false,
+    updatedAt: ctx.clock.now(),
+    spentToday: 0,
+    rows: [],
+  };
+  ctx.state.chat.threads.push(thread);
+  const count = unarchivedCount(ctx, target);
+  const answer: { threadId: string; sessionId: string; warning?: string } = {
+    threadId: thread.threadId,
+    sessionId: thread.sessionId,
+  };
+  if (count > threadSoftCap) {
+    answer.warning = `target ${target} has ${count} unarchived threads (soft cap ${threadSoftCap}) — archive old threads`;
+  }
+  return answer;
+}
+
+async function send(ctx: MockContext, params: Params) {
+  const target = String(params.target);
+  const text = String(params.text);
+  let thread: MockChatThread | undefined;
+  let warning: string | undefined;
+  if (params.threadId === undefined || params.threadId === null) {
+    thread = ctx.state.chat.threads.filter((t) => t.target === target && !t.archived).at(-1);
+    if (!thread) {
+      const made = (await ctx.call("chat.new", { target })) as { threadId: string; warning?: string };
+      thread = requireThread(ctx, made.threadId);
+      warning = made.warning;
+    }
+  } else {
+    thread = requireThread(ctx, params.threadId);
+    if (thread.target !== target) {
+      refuse(
+        `thread ${thread.threadId} belongs to target "${thread.target}", not the requested target "${target}"`,
+      );
+    }
+  }
+  if (ctx.state.chat.turns.has(thread.threadId)) refuse(turnBusySend);
+  const now = ctx.clock.now();
+  const seq = ctx.nextSeq();
+  thread.rows.push({ sessionId: thread.sessionId, seq, role: "operator", content: text, createdAt: now });
+  thread.updatedAt = now;
+  mockChatTurn(ctx, thread, text);
+  return { threadId: thread.threadId, sessionId: thread.sessionId, messageId: seq, ...(warning ? { warning } : {}) };
+}
+
+function retry(ctx: MockContext, params: Params) {
+  const thread = requireThread(ctx, params.threadId);
+  if (ctx.state.chat.turns.has(thread.threadId)) refuse(turnBusyRetry);
+  const index = thread.rows.map((r) => r.role).lastIndexOf("operator");
+  if (index < 0) refuse("chat: nothing to retry — this session has no operator message");
+  const now = ctx.clock.now();
+  let text: string;
+  if (params.text === undefined || params.text === null) {
+    text = thread.rows[index]!.content;
+    thread.rows.splice(index + 1);
+  } else {
+    text = String(params.text);
+    thread.rows.splice(index);
+    thread.rows.push({ sessionId: thread.sessionId, seq: ctx.nextSeq(), role: "operator", content: text, createdAt: now });
+  }
+  thread.updatedAt = now;
+  mockChatTurn(ctx, thread, text);
+  return { threadId: thread.threadId, sessionId: thread.sessionId, messageId: ctx.nextSeq() };
+}
+
+function stop(ctx: MockContext, params: Params) {
+  const threadId = params.threadId;
+  const turn = ctx.state.chat.turns.get(threadId);
+  if (!turn) return { stopped: false };
+  for (const timer of turn.timers) ctx.clock.clearTimeout(timer);
+  ctx.state.chat.turns.delete(threadId);
+  const thread = requireThread(ctx, threadId);
+  thread.rows.push({
+    sessionId: thread.sessionId,
+    seq: ctx.nextSeq(),
+    role: "aborted",
+    content: abortedText,
+    runId: turn.runId,
+    createdAt: ctx.clock.now(),
+  });
+  ctx.bus.emit({
+    type: "chat.turn.finished",
+    agentId: thread.target,
+    runId: turn.runId,
+    threadId: thread.threadId,
+    sessionId: thread.sessionId,
+    outcome: "aborted",
+    text: abortedText,
+  });
+  return { stopped: true };
+}
+
+export function chatHandlers(ctx: MockContext): HandlerTable {
+  const chat = () => ctx.state.chat;
+  return {
+    "chat.sessions": (params) => {
+      const target = params?.target;
+      const threads = chat()
+        .threads.filter((t) => target === undefined || target === null || t.target === target)
+        .map(({ rows: _rows, ...summary }) => summary);
+      return { threads };
+    },
+    "chat.history": (params) => {
+      const thread = requireThread(ctx, params.threadId);
+      const limit = params.limit;
+      const rows = typeof limit === "number" && limit >= 0 ? thread.rows.slice(Math.max(0, thread.rows.length - limit)) : thread.rows;
+      return { rows: rows.map((r) => ({ ...r })) };
+    },
+    "chat.new": (params) => newThread(ctx, params),
+    "chat.send": (params) => send(ctx, params),
+    "chat.retry": (params) => retry(ctx, params),
+    "chat.stop": (params) => stop(ctx, params),
+    "chat.archive": (params) => {
+      const thread = findThread(ctx, params.threadId);
+      if (!thread) return { archived: false };
+      thread.archived = true;
+      return { archived: true };
+    },
+    "chat.rename": (params) => {
+      const title = String(params.title ?? "").trim();
+      const length = charCount(title);
+      if (length < 1 || length > 120) refuse("chat.rename title must be 1..120 characters after trimming");
+      const thread = findThread(ctx, params.threadId);
+      if (!thread) return { renamed: false };
+      thread.title = title;
+      return { renamed: true };
+    },
+    "chat.getAutoApprove": () => ({ enabled: chat().autoApprove }),
+    "chat.setAutoApprove": (params) => {
+      chat().autoApprove = params.enabled === true;
+      return { enabled: chat().autoApprove };
+    },
+  };
+}

@@ -1,0 +1,90 @@
+// The mock runtime: its state, its event bus and the dispatch of one call to the handler of its method.
+
+import { chatHandlers, mockChatTurn } from "./chat";
+import type { HandlerTable, MockClock, MockContext } from "./context";
+import { createMockEventBus, type MockEventBus } from "./eventBus";
+import { createMockState, type MockState } from "./state";
+
+/** Every answer waits this long, so calls are always asynchronous and the views' loading states show. */
+export const mockAnswerDelayMs = 60;
+
+/** Runtime methods the mock leaves to the real runtime; they fail like any unknown name. */
+export const mockUnhandledMethods: readonly string[] = [
+  "account.purchaseStatus",
+  "agents.setEnabled",
+  "chat.search",
+  "config.getAutonomy",
+  "config.setAutonomy",
+  "config.setBillingChain",
+  "config.testSources",
+  "events.subscribe",
+  "memory.list",
+  "memory.remove",
+  "usage.summary",
+];
+
+export type MockRuntime = {
+  call(method: string, params: unknown): Promise<unknown>;
+  eventBus: MockEventBus;
+  state: MockState;
+  chatTurn(threadId: string, text: string): void;
+  handledMethods(): string[];
+};
+
+const systemClock: MockClock = {
+  now: () => Date.now(),
+  setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
+  clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof globalThis.setTimeout>),
+};
+
+function compactJson(value: unknown): string {
+  try {
+    return JSON.stringify(value === undefined ? null : value) ?? "null";
+  } catch {
+    return String(value);
+  }
+}
+
+export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
+  const state = createMockState(clock.now());
+  const bus = createMockEventBus();
+  const handlers: HandlerTable = {};
+
+  const call = (method: string, params: unknown): Promise<unknown> =>
+    new Promise((resolve, reject) => {
+      clock.setTimeout(() => {
+        const handler = Object.prototype.hasOwnProperty.call(handlers, method) ? handlers[method] : undefined;
+        if (!handler) {
+          reject(new Error(`mock sidecar has no handler for ${method} (${compactJson(params)})`));
+          return;
+        }
+        try {
+          Promise.resolve(handler(params as never)).then(resolve, reject);
+        } catch (error) {
+          reject(error);
+        }
+      }, mockAnswerDelayMs);
+    });
+
+  const ctx: MockContext = {
+    state,
+    clock,
+    bus,
+    nextSeq: () => ++state.seq,
+    call,
+  };
+
+  for (const table of [chatHandlers(ctx)]) Object.assign(handlers, table);
+  for (const method of mockUnhandledMethods) delete handlers[method];
+
+  return {
+    call,
+    eventBus: bus,
+    state,
+    chatTurn(threadId, text) {
+      const thread = state.chat.threads.find((t) => t.threadId === threadId);
+      if (thread) mockChatTurn(ctx, thread, text);
+    },
+    handledMethods: () => Object.keys(handlers).sort(),
+  };
+}
