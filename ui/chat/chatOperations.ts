@@ -1,0 +1,229 @@
+// The chat's operations on the runtime. Pushed events interleave with every await here, so each
+// operation reads the thread's state afresh after each await and changes only the fields it names;
+// it never writes back a copy it read before.
+
+import type { ChatClient } from "./chatClient";
+import { classifyChatError, errorMessageOf, type ChatSendOutcome } from "./chatErrors";
+import {
+  chatStore,
+  notifyChatStore,
+  setChatThreads,
+  setQuestionCards,
+  threadOfRun,
+  threadStateForUpdate,
+  updateThreadState,
+} from "./chatStore";
+import type {
+  ChatEventPayload,
+  ChatItem,
+  ChatLocalErrorItem,
+  ChatLocalOperatorItem,
+  ChatRow,
+  ChatThreadSummary,
+  PendingTurn,
+  QuestionCardState,
+} from "./chatTypes";
+
+export const turnInFlightMessage = "a turn is already running on this thread";
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function field(reply: unknown, name: string): unknown {
+  return isRecord(reply) ? reply[name] : undefined;
+}
+
+/** Reloads the thread list: archived threads dropped, newest first (ties keep the runtime's order). */
+export async function refreshChatThreads(client: Pick<ChatClient, "chatSessions">): Promise<void> {
+  const reply = await client.chatSessions();
+  const listed = field(reply, "threads");
+  const threads = (Array.isArray(listed) ? listed : [])
+    .filter((entry): entry is ChatThreadSummary => isRecord(entry) && typeof entry.threadId === "string")
+    .filter((summary) => summary.archived !== true);
+  const updatedAt = (summary: ChatThreadSummary) => (typeof summary.updatedAt === "number" ? summary.updatedAt : 0);
+  // Array sort is stable, so equal times keep the runtime's order.
+  threads.sort((a, b) => updatedAt(b) - updatedAt(a));
+  setChatThreads(threads);
+  notifyChatStore();
+}
+
+/** The settle rule: whether a history row shows that the thread's turn has ended. */
+export function rowSettlesTurn(row: ChatRow, pendingTurn: PendingTurn | undefined, lastSentSeq: number | undefined): boolean {
+  if (row.role !== "assistant" && row.role !== "aborted") return false;
+  if (pendingTurn && row.runId === pendingTurn.runId) return true;
+  return lastSentSeq !== undefined && typeof row.seq === "number" && row.seq > lastSentSeq;
+}
+
+function rowsOf(reply: unknown): ChatRow[] {
+  const rows = field(reply, "rows");
+  return Array.isArray(rows) ? rows.filter((row): row is ChatRow => isRecord(row)) : [];
+}
+
+/**
+ * Replaces the thread's items by the runtime's rows, keeping this page's local errors after them; a
+ * row that settles the turn ends the in-flight state even when no finished event arrived.
+ */
+export function mergeChatHistory(threadId: string, rows: readonly ChatRow[]): void {
+  const before = threadStateForUpdate(threadId);
+  const localErrors = before.items.filter((item) => item.kind === "local-error");
+  const items: ChatItem[] = [...rows.map((row): ChatItem => ({ kind: "row", row })), ...localErrors];
+  const settled = rows.some((row) => rowSettlesTurn(row, before.pendingTurn, before.lastSentSeq));
+  updateThreadState(threadId, settled ? { items, pendingTurn: undefined, inFlight: false } : { items });
+  notifyChatStore();
+}
+
+/** Loads, merges and marks the thread hydrated; then re-creates its pending questions. */
+export async function loadChatHistory(
+  client: Pick<ChatClient, "chatHistory" | "pendingQuestions">,
+  threadId: string,
+  limit?: number,
+): Promise<void> {
+  const reply = limit === undefined ? await client.chatHistory(threadId) : await client.chatHistory(threadId, limit);
+  mergeChatHistory(threadId, rowsOf(reply));
+  updateThreadState(threadId, { hydrated: true });
+  notifyChatStore();
+  try {
+    await recoverPendingQuestions(client, threadId);
+  } catch {
+    // Questions are a convenience on load; their events still arrive while the run goes on.
+  }
+}
+
+/** Makes cards for the runtime's pending questions of runs this page knows to belong to the thread. */
+export async function recoverPendingQuestions(
+  client: Pick<ChatClient, "pendingQuestions">,
+  threadId: string,
+): Promise<void> {
+  const pending = await client.pendingQuestions();
+  if (!Array.isArray(pending) || pending.length === 0) return;
+  const known = new Set(chatStore.questionCards.map((card) => card.questionId));
+  const made: QuestionCardState[] = [];
+  for (const question of pending) {
+    if (!isRecord(question)) continue;
+    const { runId, id } = question;
+    if (typeof runId !== "string" || threadOfRun(runId) !== threadId) continue;
+    if (typeof id !== "string" || known.has(id)) continue;
+    const request: ChatEventPayload = { type: "question.asked", questionId: id, ...question };
+    made.push({ questionId: id, threadId, request });
+  }
+  if (made.length === 0) return;
+  setQuestionCards([...chatStore.questionCards, ...made]);
+  notifyChatStore();
+}
+
+function refusedInFlight(): ChatSendOutcome {
+  return { ok: false, code: "turn-in-flight", message: turnInFlightMessage };
+}
+
+function localError(error: unknown, retryTarget?: string): ChatLocalErrorItem {
+  const text = errorMessageOf(error);
+  const code = classifyChatError(text);
+  return {
+    kind: "local-error",
+    code,
+    text,
+    at: Date.now(),
+    ...(code === "thread-ceiling-exhausted" && retryTarget !== undefined ? { retryTarget } : {}),
+  };
+}
+
+/**
+ * Sends a message on an existing thread. The message shows at once as a local item; a refusal takes
+ * that very item away again and leaves a local error in its place.
+ */
+export async function sendChatMessage(
+  client: Pick<ChatClient, "chatSend">,
+  target: string,
+  text: string,
+  threadId: string,
+): Promise<ChatSendOutcome> {
+  if (threadStateForUpdate(threadId).inFlight) return refusedInFlight();
+  const sent: ChatLocalOperatorItem = { kind: "local-operator", text, at: Date.now() };
+  updateThreadState(threadId, { items: [...threadStateForUpdate(threadId).items, sent] });
+  notifyChatStore();
+
+  let reply: unknown;
+  try {
+    reply = await client.chatSend(target, text, threadId);
+  } catch (error) {
+    const failure = localError(error, target);
+    const items = threadStateForUpdate(threadId).items.filter((item) => item !== sent);
+    updateThreadState(threadId, { items: [...items, failure], inFlight: false });
+    notifyChatStore();
+    return { ok: false, code: failure.code, message: failure.text };
+  }
+
+  const replyThread = field(reply, "threadId");
+  const runningThread = typeof replyThread === "string" ? replyThread : threadId;
+  const running = threadStateForUpdate(runningThread);
+  const messageId = field(reply, "messageId");
+  const warning = field(reply, "warning");
+  updateThreadState(runningThread, {
+    ...(runningThread !== threadId ? { items: [...running.items, sent] } : {}),
+    inFlight: true,
+    queuedAt: Date.now(),
+    lastSentSeq: typeof messageId === "number" ? messageId : undefined,
+    notice: typeof warning === "string" ? warning : undefined,
+    target,
+  });
+  notifyChatStore();
+  return { ok: true, threadId: runningThread };
+}
+
+/** Runs the thread's last operator message again, or replaces it by `text` and runs that. */
+export async function retryChatTurn(
+  client: Pick<ChatClient, "chatRetry" | "chatHistory">,
+  threadId: string,
+  text?: string,
+): Promise<ChatSendOutcome> {
+  if (threadStateForUpdate(threadId).inFlight) return refusedInFlight();
+  let messageId: unknown;
+  try {
+    const reply = text === undefined ? await client.chatRetry(threadId) : await client.chatRetry(threadId, text);
+    messageId = field(reply, "messageId");
+    mergeChatHistory(threadId, rowsOf(await client.chatHistory(threadId)));
+  } catch (error) {
+    // A failed retry never offers a retry target: the thread's target is not known here.
+    const failure = localError(error);
+    updateThreadState(threadId, { items: [...threadStateForUpdate(threadId).items, failure], inFlight: false });
+    notifyChatStore();
+    return { ok: false, code: failure.code, message: failure.text };
+  }
+  updateThreadState(threadId, {
+    inFlight: true,
+    queuedAt: Date.now(),
+    lastSentSeq: typeof messageId === "number" ? messageId : undefined,
+  });
+  notifyChatStore();
+  return { ok: true };
+}
+
+/** Asks the runtime to stop the turn; the store changes when the runtime reports the turn's end. */
+export async function stopChatTurn(client: Pick<ChatClient, "chatStop">, threadId: string): Promise<void> {
+  await client.chatStop(threadId);
+}
+
+/** Renames with the title exactly as given; the runtime decides which titles it accepts. */
+export async function renameChatThread(
+  client: Pick<ChatClient, "chatRename" | "chatSessions">,
+  threadId: string,
+  title: string,
+): Promise<void> {
+  await client.chatRename(threadId, title);
+  await refreshChatThreads(client);
+}
+
+/** Archives the thread ("delete" in the UI); it drops out of the reloaded list. */
+export async function archiveChatThread(
+  client: Pick<ChatClient, "chatArchive" | "chatSessions">,
+  threadId: string,
+): Promise<void> {
+  await client.chatArchive(threadId);
+  await refreshChatThreads(client);
+}
+
+export function dismissChatNotice(threadId: string): void {
+  updateThreadState(threadId, { notice: undefined });
+  notifyChatStore();
+}

@@ -1,0 +1,105 @@
+// The chat's records. Everything here is built by the runtime or by the store and never mutated once
+// a reader can hold it: every change makes new objects for what it changes.
+
+/** One listed thread, as `chat.sessions` answers it. */
+export type ChatThreadSummary = {
+  threadId: string;
+  sessionId: string;
+  /** "supervisor" or an agent id. */
+  target: string;
+  title: string | null;
+  preview?: string;
+  archived: boolean;
+  /** Milliseconds since the epoch. */
+  updatedAt: number;
+  spentToday: number;
+};
+
+/** One stored message of a thread, from `chat.history`, or made locally for a finished turn. */
+export type ChatRow = {
+  sessionId: string;
+  /** Increasing within a thread on the runtime's side; negative for rows made in this page. */
+  seq: number;
+  /** "operator", "assistant", "aborted", "tool", or another role the runtime uses. */
+  role: string;
+  content: string;
+  runId?: string;
+  createdAt: number;
+  toolName?: string;
+  /** JSON text. */
+  toolPayload?: string;
+};
+
+export type ChatUsage = { inputTokens: number; outputTokens: number };
+
+export type ChatErrorCode =
+  | "turn-in-flight"
+  | "thread-ceiling-exhausted"
+  | "target-ceiling-exhausted"
+  | "thread-target-mismatch";
+
+export type ChatRowItem = { kind: "row"; row: ChatRow; usage?: ChatUsage };
+export type ChatLocalOperatorItem = { kind: "local-operator"; text: string; at: number };
+export type ChatLocalErrorItem = {
+  kind: "local-error";
+  /** Null for an error the chat does not recognise. */
+  code: ChatErrorCode | null;
+  text: string;
+  at: number;
+  /** Only with `thread-ceiling-exhausted`: the target the failed send used. */
+  retryTarget?: string;
+};
+export type ChatItem = ChatRowItem | ChatLocalOperatorItem | ChatLocalErrorItem;
+
+export type ToolCallView = {
+  toolCallId: string;
+  tool: string;
+  summary: string;
+  input: unknown;
+  done: boolean;
+  ok?: boolean;
+  output?: unknown;
+};
+
+/** The turn that is streaming on a thread. */
+export type PendingTurn = {
+  runId: string;
+  delta: string;
+  tools: readonly ToolCallView[];
+  startedAt: number;
+};
+
+export type ChatThreadState = {
+  /** True once a history load has finished. */
+  hydrated: boolean;
+  items: readonly ChatItem[];
+  /** True while a turn is queued or streaming. */
+  inFlight: boolean;
+  pendingTurn?: PendingTurn;
+  queuedAt?: number;
+  /** The `messageId` the runtime returned for the last send or retry from this page. */
+  lastSentSeq?: number;
+  /** The runtime's warning from the last send. */
+  notice?: string;
+  /** The target of the last successful send. */
+  target?: string;
+};
+
+/** A pushed runtime notification: a string `type` and that type's fields. */
+export type ChatEventPayload = { type: string; [field: string]: unknown };
+
+export type ApprovalCardState = {
+  approvalId: string;
+  threadId: string;
+  /** The whole `approval.requested` event as it arrived. */
+  request: ChatEventPayload;
+  resolved?: { decision: string; resolvedBy: string };
+};
+
+export type QuestionCardState = {
+  questionId: string;
+  threadId: string;
+  /** The whole `question.asked` event, or a pending question shaped like one. */
+  request: ChatEventPayload;
+  answered?: { resolvedBy: string; selectedIndex?: number; freeform?: string };
+};
