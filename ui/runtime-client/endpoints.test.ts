@@ -40,9 +40,8 @@ describe("endpoint sets", () => {
     }
     expect(decodeURI(new URL(prod.evidenceUrl).search)).toBe("?q={q}&domain={domain}&slug={slug}");
     expect(new URL(prod.pointsApiUrl).host).toBe(new URL(prod.volumeReportUrl).host);
-    for (const key of ["billingServiceUrl", "billingProxyUrl", "treviskUrl", "paperExchangeUrl", "pointsApiUrl"] as const) {
-      expect(prod[key]).not.toMatch(/\/$/);
-    }
+    const roots = ["billingServiceUrl", "billingProxyUrl", "treviskUrl", "paperExchangeUrl", "pointsApiUrl"] as const;
+    for (const key of roots) expect(prod[key]).not.toMatch(/\/$/);
   });
 
   it.each([

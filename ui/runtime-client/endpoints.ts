@@ -161,7 +161,8 @@ export function evidenceSourceDefinition(): EvidenceSourceDefinition {
     tool: {
       name: `source.${evidenceSourceId}`,
       description:
-        "Halvorn evidence search — curated evidence items for a query, scoped to a market domain (crypto, politics, sports, …).",
+        "Halvorn evidence search — curated evidence items for a query, scoped to a market domain " +
+        "(crypto, politics, sports, …).",
       params: {
         properties: {
           q: { type: "string", description: "search query" },

@@ -2,7 +2,8 @@
 // polls.
 
 import { hostListen } from "./host";
-import { loadBrowserRuntime } from "./browserRuntime";
+import { subscribeHostEvent } from "./hostSubscription";
+import { mockEventBus } from "./mock";
 
 /** One pushed notification: a `type` and that type's own fields. */
 export type SidecarEvent = { type: string; [field: string]: unknown };
@@ -13,30 +14,9 @@ function isSidecarEvent(payload: unknown): payload is SidecarEvent {
 
 export function subscribeSidecarEvents(handler: (event: SidecarEvent) => void): () => void {
   const listen = hostListen();
-  let cancelled = false;
-  let detach: (() => void) | undefined;
-  const end = () => {
-    cancelled = true;
-    const d = detach;
-    detach = undefined;
-    d?.();
-  };
-  const adopt = (d: () => void) => {
-    if (cancelled) d();
-    else detach = d;
-  };
-
-  if (!listen) {
-    // The mock module may load after the caller has already ended the subscription.
-    loadBrowserRuntime().then(
-      (runtime) => adopt(runtime.mockEventBus.subscribe(handler)),
-      () => undefined,
-    );
-    return end;
-  }
-
-  listen("sidecar-event", (event) => {
-    if (!cancelled && isSidecarEvent(event.payload)) handler(event.payload);
-  }).then(adopt, () => undefined);
-  return end;
+  if (!listen) return mockEventBus.subscribe(handler);
+  // Payloads are the runtime's notification values unchanged; anything without a text `type` is dropped.
+  return subscribeHostEvent<unknown>(listen, "sidecar-event", ({ payload }) => {
+    if (isSidecarEvent(payload)) handler(payload);
+  });
 }

@@ -10,7 +10,12 @@ const table: Row[] = [
   ["ping", [], "ping", null],
   ["agentStatus", [], "agent.status", null],
   ["startAgent", ["a1"], "agent.start", { agentId: "a1" }],
-  ["startAgent", ["a1", "user", { why: "now" }], "agent.start", { agentId: "a1", trigger: "user", payload: { why: "now" } }],
+  [
+    "startAgent",
+    ["a1", "user", { why: "now" }],
+    "agent.start",
+    { agentId: "a1", trigger: "user", payload: { why: "now" } },
+  ],
   ["startAgent", ["a1", undefined, null], "agent.start", { agentId: "a1", payload: null }],
   ["agentResults", [], "agent.results", null],
   ["agentResults", [undefined, "a1"], "agent.results", { agentId: "a1" }],
@@ -150,7 +155,12 @@ const table: Row[] = [
   ["sourcesUsage", ["a1"], "sources.usage", { agentId: "a1" }],
   ["pendingApprovals", [], "approval.pending", null],
   ["resolveApproval", ["ap1", "deny"], "approval.resolve", { id: "ap1", decision: "deny" }],
-  ["resolveApproval", ["ap1", "allow-once", "user:gui"], "approval.resolve", { id: "ap1", decision: "allow-once", by: "user:gui" }],
+  [
+    "resolveApproval",
+    ["ap1", "allow-once", "user:gui"],
+    "approval.resolve",
+    { id: "ap1", decision: "allow-once", by: "user:gui" },
+  ],
   ["pendingQuestions", [], "question.pending", null],
   ["resolveQuestion", ["q1", { freeform: "why" }], "question.resolve", { id: "q1", freeform: "why" }],
   [

@@ -9,9 +9,7 @@ import {
 } from "./transport";
 
 const mockSidecar = vi.hoisted(() => vi.fn(async (method: string) => ({ mocked: method })));
-vi.mock("./browserRuntime", () => ({
-  loadBrowserRuntime: async () => ({ mockSidecar, mockEventBus: { subscribe: () => () => undefined } }),
-}));
+vi.mock("./mock", () => ({ mockSidecar, mockEventBus: { subscribe: () => () => undefined } }));
 
 type Bridge = { invoke: ReturnType<typeof vi.fn>; listen?: unknown };
 function installBridge(invoke: (command: string, args: Record<string, unknown>) => Promise<unknown>): Bridge {

@@ -3,7 +3,7 @@
 // translation of errors.
 
 import { hostInvoke } from "./host";
-import { loadBrowserRuntime } from "./browserRuntime";
+import { mockSidecar } from "./mock";
 
 export type SidecarTransport = (method: string, params: unknown) => Promise<unknown>;
 
@@ -78,6 +78,6 @@ export function createSidecarTransport(): SidecarTransport {
   const invoke = hostInvoke();
   const inner: SidecarTransport = invoke
     ? (method, params) => invoke("sidecar_rpc", { method, params })
-    : async (method, params) => (await loadBrowserRuntime()).mockSidecar(method, params);
+    : (method, params) => mockSidecar(method, params);
   return withCallLog(inner);
 }

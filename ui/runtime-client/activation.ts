@@ -1,0 +1,68 @@
+// Makes a change of agents or of the wallet take effect: restart the runtime unless the runtime said the
+// change is already live, then unlock the wallet again with the passphrase the UI remembered. Problems
+// come back as warning texts, never as a rejection.
+
+import { translate } from "../shell/i18n";
+import { hostInvoke } from "./host";
+import type { ActivationHint } from "./types";
+
+export type { ActivationHint } from "./types";
+export type UnlockStep = (passphrase: string) => Promise<unknown>;
+
+// Page memory only: never written to storage, never logged, never shown.
+let rememberedPassphrase: string | null = null;
+
+export function rememberUnlockPassphrase(passphrase: string | null): void {
+  rememberedPassphrase = passphrase;
+}
+
+let activeActivations = 0;
+const busyListeners = new Set<(busy: boolean) => void>();
+
+export function onActivationBusy(listener: (busy: boolean) => void): () => void {
+  busyListeners.add(listener);
+  return () => {
+    busyListeners.delete(listener);
+  };
+}
+
+function announceBusy(busy: boolean): void {
+  for (const listener of [...busyListeners]) listener(busy);
+}
+
+function failureMessage(reason: unknown): string {
+  return reason instanceof Error ? reason.message : String(reason);
+}
+
+export async function activateAgentRuntime(
+  unlock?: UnlockStep | null,
+  hint?: ActivationHint | null,
+  warningKey = "shell.transport.activateWarning",
+): Promise<string[]> {
+  activeActivations += 1;
+  if (activeActivations === 1) announceBusy(true);
+  try {
+    if (hint?.hot !== true) {
+      const invoke = hostInvoke();
+      if (!invoke) return [];
+      try {
+        await invoke("sidecar_restart", {});
+      } catch (reason) {
+        return [translate(warningKey, { reason: failureMessage(reason) })];
+      }
+    }
+    // Read only now, after the restart, so a passphrase remembered meanwhile is the one used.
+    const passphrase = rememberedPassphrase;
+    if (unlock && passphrase !== null) {
+      try {
+        await unlock(passphrase);
+      } catch {
+        // The wallet stays locked; the shell's locked-wallet banner offers to unlock it.
+      }
+    }
+    return [];
+  } finally {
+    activeActivations -= 1;
+    if (activeActivations === 0) announceBusy(false);
+  }
+}
