@@ -1,6 +1,8 @@
 // The runtime calls the chat makes, as methods of the sidecar client. The client satisfies this
 // structurally; the chat declares only what it calls so its tests can script each answer.
 
+import type { SidecarClient } from "../runtime-client/sidecarClient";
+
 export interface ChatClient {
   /** `chat.sessions`; without a target the params are null. */
   chatSessions(target?: string): Promise<unknown>;
@@ -17,3 +19,7 @@ export interface ChatClient {
 
 /** The calls of the thread list. */
 export type ChatListClient = Pick<ChatClient, "chatSessions" | "chatRename" | "chatArchive">;
+
+// Fails to compile when the runtime client drifts from the calls the chat makes.
+type FitsChatClient<T extends ChatClient> = T;
+export type SidecarChatClient = FitsChatClient<SidecarClient>;

@@ -1,0 +1,142 @@
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { applyChatEvent } from "./applyChatEvent";
+import type { ChatListClient } from "./chatClient";
+import { ChatListScreen } from "./ChatListScreen";
+import { resetChatStoreForTests } from "./chatStore";
+import type { ChatThreadSummary } from "./chatTypes";
+
+const now = Date.now();
+const thread = (threadId: string, extra: Partial<ChatThreadSummary>): ChatThreadSummary => ({
+  threadId,
+  sessionId: `s-${threadId}`,
+  target: "supervisor",
+  title: null,
+  archived: false,
+  updatedAt: now,
+  spentToday: 0,
+  ...extra,
+});
+
+/** A runtime holding a few threads, refusing titles the way the browser-build mock does. */
+function fakeRuntime(threads: ChatThreadSummary[]) {
+  const calls: string[] = [];
+  const client: ChatListClient = {
+    chatSessions: async () => ({ threads: threads.map((t) => ({ ...t })) }),
+    chatRename: async (threadId, title) => {
+      calls.push(`rename ${threadId} ${JSON.stringify(title)}`);
+      const trimmed = title.trim();
+      if (trimmed.length < 1 || trimmed.length > 120) throw new Error("chat.rename title must be 1..120 characters after trimming");
+      threads = threads.map((t) => (t.threadId === threadId ? { ...t, title: trimmed } : t));
+      return { renamed: true };
+    },
+    chatArchive: async (threadId) => {
+      calls.push(`archive ${threadId}`);
+      threads = threads.map((t) => (t.threadId === threadId ? { ...t, archived: true } : t));
+      return { archived: true };
+    },
+  };
+  return { client, calls };
+}
+
+const fixture = () => [
+  thread("t1", { title: "Weekly plan", updatedAt: now - 5_000 }),
+  thread("t2", { preview: "what about rates", target: "agent-7", updatedAt: now - 120_000 }),
+  thread("t3", { updatedAt: now - 7_200_000 }),
+];
+
+function rows() {
+  return within(screen.getByRole("list")).getAllByRole("listitem");
+}
+
+async function openMenuOf(row: HTMLElement) {
+  fireEvent.click(within(row).getByRole("button", { name: "Thread options" }));
+  await act(() => new Promise((resolve) => setTimeout(resolve, 5)));
+}
+
+beforeEach(() => resetChatStoreForTests());
+
+describe("ChatListScreen", () => {
+  it("lists the threads by title, preview or the untitled text, with target and age", async () => {
+    const navigate = vi.fn();
+    render(<ChatListScreen client={fakeRuntime(fixture()).client} navigate={navigate} />);
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    expect(rows().map((row) => row.textContent)).toEqual(["Weekly plan5s ago", "what about rates@agent-72m ago", "Untitled chat2h ago"]);
+
+    act(() => applyChatEvent({ type: "chat.turn.started", runId: "r1", threadId: "t2" }));
+    const dots = rows().map((row) => row.querySelector("[data-running]") !== null);
+    expect(dots).toEqual([false, true, false]);
+
+    await userEvent.click(screen.getByText("what about rates"));
+    expect(navigate).toHaveBeenLastCalledWith("chat:t2");
+  });
+
+  it("shows the empty state with a new-chat button when nothing is listed", async () => {
+    const navigate = vi.fn();
+    render(<ChatListScreen client={fakeRuntime([thread("a", { archived: true })]).client} navigate={navigate} />);
+    expect(await screen.findByText(/No chats yet/)).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "components.sidebar.newChat" }));
+    expect(navigate).toHaveBeenCalledWith("chat-new");
+  });
+
+  it("renames inline: the field holds the title, Escape leaves without a call, Enter sends the text as typed", async () => {
+    const runtime = fakeRuntime(fixture());
+    render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(3));
+
+    await openMenuOf(rows()[1]!);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    const field = screen.getByRole("textbox", { name: "Thread title" });
+    expect(field).toHaveValue("");
+    expect(field).toHaveFocus();
+    expect(field).toHaveAttribute("maxLength", "120");
+
+    // Rename on another row moves the field there; the first row's edit is lost.
+    await userEvent.type(field, "lost");
+    await openMenuOf(rows()[0]!);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    expect(screen.getAllByRole("textbox")).toHaveLength(1);
+    expect(screen.getByRole("textbox", { name: "Thread title" })).toHaveValue("Weekly plan");
+
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("textbox")).toBeNull();
+    expect(runtime.calls).toEqual([]);
+
+    await openMenuOf(rows()[0]!);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await userEvent.clear(screen.getByRole("textbox"));
+    await userEvent.type(screen.getByRole("textbox"), "  Budget  {Enter}");
+    await waitFor(() => expect(screen.queryByRole("textbox")).toBeNull());
+    expect(runtime.calls).toEqual(['rename t1 "  Budget  "']);
+    expect(rows()[0]).toHaveTextContent("Budget");
+  });
+
+  it("keeps the field open with the runtime's refusal on the row, and Escape clears it", async () => {
+    const runtime = fakeRuntime(fixture());
+    render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    await openMenuOf(rows()[2]!);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await userEvent.type(screen.getByRole("textbox"), "   ");
+    await userEvent.click(screen.getByRole("button", { name: "Save" }));
+
+    const alert = await screen.findByRole("alert");
+    expect(alert).toHaveTextContent("chat.rename title must be 1..120 characters after trimming");
+    expect(rows()[2]).toContainElement(alert);
+    expect(screen.getByRole("textbox")).toHaveValue("   ");
+
+    await userEvent.type(screen.getByRole("textbox"), "{Escape}");
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("archives on Delete at once, without confirming, and the thread drops out", async () => {
+    const runtime = fakeRuntime(fixture());
+    render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    await openMenuOf(rows()[0]!);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Delete" }));
+    await waitFor(() => expect(rows()).toHaveLength(2));
+    expect(runtime.calls).toEqual(["archive t1"]);
+    expect(screen.queryByText("Weekly plan")).toBeNull();
+  });
+});

@@ -1,0 +1,125 @@
+// The per-thread options menu of the chat list and the sidebar. The panel lives in a layer on the
+// document body at a fixed window position, so no scrolling list clips it. The row that holds the
+// trigger carries the `group` class: the trigger shows while the pointer is over that row.
+
+import { EllipsisVertical, Pencil, Trash2 } from "lucide-react";
+import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
+import { createPortal, flushSync } from "react-dom";
+import { useTranslate } from "./i18n";
+
+export type ChatThreadMenuProps = {
+  onRename: () => void;
+  onDelete: () => void;
+};
+
+const menuWidthPx = 150;
+const edgeMarginPx = 8;
+const gapPx = 4;
+
+type MenuPosition = { top: number; left: number };
+
+export function ChatThreadMenu({ onRename, onDelete }: ChatThreadMenuProps) {
+  const t = useTranslate();
+  const [position, setPosition] = useState<MenuPosition | null>(null);
+  const triggerRef = useRef<HTMLButtonElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
+  const open = position !== null;
+
+  useEffect(() => {
+    if (!open) return;
+    const close = () => setPosition(null);
+    const onMouseDown = (event: MouseEvent) => {
+      if (panelRef.current?.contains(event.target as Node)) return;
+      close();
+    };
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      close();
+      triggerRef.current?.focus();
+    };
+    // Attached after the current press has finished, so the press that opened the menu cannot close it.
+    const timer = window.setTimeout(() => {
+      document.addEventListener("mousedown", onMouseDown);
+      document.addEventListener("keydown", onKeyDown);
+    }, 0);
+    panelRef.current?.querySelector<HTMLButtonElement>("[role=menuitem]")?.focus();
+    return () => {
+      window.clearTimeout(timer);
+      document.removeEventListener("mousedown", onMouseDown);
+      document.removeEventListener("keydown", onKeyDown);
+    };
+  }, [open]);
+
+  const toggle = (event: ReactMouseEvent<HTMLButtonElement>) => {
+    event.stopPropagation();
+    if (open) {
+      setPosition(null);
+      return;
+    }
+    const rect = event.currentTarget.getBoundingClientRect();
+    setPosition({ top: rect.bottom + gapPx, left: Math.max(edgeMarginPx, rect.right - menuWidthPx) });
+  };
+
+  const choose = (action: () => void) => (event: ReactMouseEvent) => {
+    event.stopPropagation();
+    // Closed before the action runs, so what the action opens (a rename field) owns the focus.
+    flushSync(() => setPosition(null));
+    action();
+  };
+
+  return (
+    <>
+      <button
+        ref={triggerRef}
+        type="button"
+        aria-label={t("chat.menu.open")}
+        title={t("chat.menu.open")}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        onClick={toggle}
+        className={`grid h-6 w-6 shrink-0 place-items-center rounded-sm text-muted transition-opacity hover:bg-surface-2 hover:text-text focus-visible:opacity-100 ${
+          open ? "opacity-100" : "opacity-0 group-hover:opacity-100"
+        }`}
+      >
+        <EllipsisVertical size={15} aria-hidden />
+      </button>
+      {position &&
+        createPortal(
+          <div
+            ref={panelRef}
+            role="menu"
+            aria-label={t("chat.menu.open")}
+            style={{ position: "fixed", top: position.top, left: position.left, minWidth: menuWidthPx }}
+            className="z-[1000] rounded-md border border-line bg-raised p-1 text-[13px] shadow-card"
+          >
+            <MenuItem icon={<Pencil size={14} aria-hidden />} label={t("chat.menu.rename")} onChoose={choose(onRename)} />
+            <MenuItem
+              icon={<Trash2 size={14} aria-hidden />}
+              label={t("chat.menu.delete")}
+              onChoose={choose(onDelete)}
+              danger
+            />
+          </div>,
+          document.body,
+        )}
+    </>
+  );
+}
+
+function MenuItem(props: { icon: ReactNode; label: string; onChoose: (event: ReactMouseEvent) => void; danger?: boolean }) {
+  return (
+    <button
+      type="button"
+      role="menuitem"
+      // The document's outside-press listener must not see presses on an item.
+      onMouseDown={(event) => event.stopPropagation()}
+      onClick={props.onChoose}
+      className={`flex w-full items-center gap-2 rounded-sm px-2.5 py-1.5 text-left hover:bg-surface-2 focus-visible:bg-surface-2 focus-visible:outline-none ${
+        props.danger ? "text-danger" : "text-text"
+      }`}
+    >
+      {props.icon}
+      {props.label}
+    </button>
+  );
+}
