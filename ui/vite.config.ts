@@ -1,12 +1,25 @@
 import { defineConfig } from "vite";
 
+// Inputs of the endpoint module, fixed when the UI is built. The shipped UI is built for "production" with
+// no overrides; a development build may set TAVRELIN_UI_DEPLOYMENT and TAVRELIN_UI_BUILD_ENV (a JSON
+// object of build-time variables, e.g. {"TAVRELIN_PAPER_URL": "..."}) for `vite build`.
+function buildTimeEnv(): Record<string, string> {
+  const raw = process.env.TAVRELIN_UI_BUILD_ENV;
+  if (!raw) return {};
+  const parsed: unknown = JSON.parse(raw);
+  if (typeof parsed !== "object" || parsed === null || Array.isArray(parsed)) {
+    throw new Error("TAVRELIN_UI_BUILD_ENV must be a JSON object of texts");
+  }
+  return Object.fromEntries(Object.entries(parsed).filter(([, v]) => typeof v === "string"));
+}
+
 export default defineConfig({
   root: ".",
   base: "./",
   esbuild: { jsx: "automatic" },
   define: {
-    __TAVRELIN_DEPLOYMENT__: JSON.stringify("production"),
-    __TAVRELIN_ENDPOINT_OVERRIDES__: JSON.stringify({}),
+    __TAVRELIN_DEPLOYMENT__: JSON.stringify(process.env.TAVRELIN_UI_DEPLOYMENT ?? "production"),
+    __TAVRELIN_ENDPOINT_OVERRIDES__: JSON.stringify(buildTimeEnv()),
   },
   build: {
     outDir: "dist",
