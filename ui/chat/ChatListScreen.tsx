@@ -10,7 +10,8 @@ import { archiveChatThread, refreshChatThreads, renameChatThread } from "./chatO
 import { chatThreadTitle } from "./chatThreadTitle";
 import { ChatThreadMenu } from "./ChatThreadMenu";
 import type { ChatThreadSummary } from "./chatTypes";
-import { formatRelativeTime, useTranslate } from "./i18n";
+import { formatRelativeTime } from "../shell/format";
+import { useTranslate } from "../shell/i18n";
 
 export type ChatListScreenProps = {
   client: ChatListClient;

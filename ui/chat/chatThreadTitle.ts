@@ -1,4 +1,4 @@
-import { translate } from "./i18n";
+import { translate } from "../shell/i18n";
 
 /** The title a thread is listed under: its title, else its preview, else the untitled text. */
 export function chatThreadTitle(summary: { title?: string | null; preview?: string | null }): string {
