@@ -1,0 +1,50 @@
+#include "host/run_application.h"
+
+#include <cstdio>
+
+#include "host/context_thread.h"
+#include "host/dispatch_command.h"
+#include "host/on_run_event.h"
+#include "host/second_instance.h"
+#include "host/setup_app.h"
+#include "platform/gtk/gtk_backend.h"
+#include "platform/relaunch.h"
+#include "shell/plugins/deep_link.h"
+#include "shell/plugins/dialog.h"
+#include "shell/plugins/process.h"
+#include "shell/plugins/single_instance.h"
+#include "shell/plugins/updater.h"
+
+namespace host {
+
+void register_plugins(shell::Builder& builder) {
+    builder.plugin(std::make_unique<shell::plugins::SingleInstancePlugin>(on_second_instance));
+    builder.plugin(std::make_unique<shell::plugins::DeepLinkPlugin>());
+    builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>());
+    builder.plugin(std::make_unique<shell::plugins::ProcessPlugin>());
+    builder.plugin(std::make_unique<shell::plugins::DialogPlugin>());
+}
+
+int run_application() {
+    shell::Builder builder;
+    register_plugins(builder);
+    builder.setup(setup_app);
+    builder.invoke_handler(dispatch_command);
+
+    shell::AppContext context = build_context_or_exit({}, config::embedded_asset_value());
+
+    auto app = builder.build(std::move(context), platform::gtk::make_backend());
+    if (!app) {
+        std::fprintf(stderr, "error while building tavrelin: %s\n", app.error().c_str());
+        return 101;
+    }
+    int status = (*app)->run(on_run_event);
+    bool restart = (*app)->restart_requested();
+    // Everything the old instance holds (windows, sockets, runtime threads) goes before the new one starts.
+    app->reset();
+    if (restart)
+        platform::relaunch_self();
+    return status;
+}
+
+} // namespace host

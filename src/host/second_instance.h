@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+
+namespace host {
+
+// A later launch of the program handed its command line to this instance.
+void on_second_instance(shell::App& app, std::vector<std::string> args, std::string cwd);
+
+} // namespace host

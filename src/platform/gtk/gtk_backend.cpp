@@ -1,0 +1,318 @@
+#include "platform/gtk/gtk_backend.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <string>
+#include <thread>
+#include <webkit2/webkit2.h>
+
+#include "shell/page_bridge.h"
+
+namespace platform::gtk {
+namespace {
+
+constexpr const char* kScheme = "app";
+constexpr const char* kOriginPrefix = "app://localhost/";
+constexpr const char* kMessageChannel = "hostBridge";
+
+class GtkEventLoop final : public shell::EventLoop {
+public:
+    void post(std::function<void()> task) override {
+        auto* heap = new std::function<void()>(std::move(task));
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+    void run() override { gtk_main(); }
+    void quit() override { gtk_main_quit(); }
+};
+
+// The web context is shared by every window; its scheme handler serves the app's own pages.
+struct SchemeRoute {
+    std::function<shell::AssetResponse(const std::string&)> serve;
+};
+
+std::string origin_of(const char* uri) {
+    if (!uri)
+        return {};
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    if (!parsed)
+        return {};
+    std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" +
+                         (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
+    if (int port = g_uri_get_port(parsed); port > 0)
+        origin += ":" + std::to_string(port);
+    g_uri_unref(parsed);
+    return origin;
+}
+
+// The user's locale as a web language tag ("en_US.UTF-8" → "en-US"); unset, WebKit would report "C".
+std::string preferred_language() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value || std::strcmp(value, "C") == 0 || std::strcmp(value, "POSIX") == 0)
+            continue;
+        std::string tag(value);
+        tag = tag.substr(0, tag.find_first_of(".@"));
+        for (char& c : tag)
+            if (c == '_')
+                c = '-';
+        if (!tag.empty())
+            return tag;
+    }
+    return "en-US";
+}
+
+class GtkWebWindow final : public shell::WebWindow {
+public:
+    static shell::Result<std::unique_ptr<shell::WebWindow>> create(shell::WindowSetup setup);
+    ~GtkWebWindow() override {
+        if (m_window) {
+            g_signal_handlers_disconnect_by_data(m_window, this);
+            g_signal_handlers_disconnect_by_data(m_view, this);
+            g_signal_handlers_disconnect_by_data(m_manager, this);
+            gtk_widget_destroy(GTK_WIDGET(m_window));
+        }
+    }
+    const std::string& label() const override { return m_label; }
+    void evaluate_script(const std::string& script) override {
+        webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+    }
+    void set_zoom(double factor) override { webkit_web_view_set_zoom_level(m_view, factor); }
+    void present() override { gtk_window_present(m_window); }
+
+private:
+    GtkWebWindow(std::string label, shell::WindowCallbacks callbacks)
+        : m_label(std::move(label)), m_callbacks(std::move(callbacks)) {}
+
+    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer data);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
+
+    std::string m_label;
+    shell::WindowCallbacks m_callbacks;
+    GtkWindow* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+    WebKitUserContentManager* m_manager = nullptr;
+    SchemeRoute* m_route = nullptr;
+};
+
+void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* self = static_cast<GtkWebWindow*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value))
+        return;
+    char* text = jsc_value_to_string(value);
+    shell::PageMessage message;
+    message.window_label = self->m_label;
+    message.origin = origin_of(webkit_web_view_get_uri(self->m_view));
+    // The bridge script is injected into the top frame only, so only the top frame can post here.
+    message.main_frame = true;
+    message.body = text ? text : "";
+    g_free(text);
+    if (self->m_callbacks.on_page_message)
+        self->m_callbacks.on_page_message(std::move(message));
+}
+
+gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkWebWindow*>(data);
+    if (self->m_callbacks.on_close_requested) {
+        // The framework destroys the window itself (which deletes `self`), so GTK must not.
+        auto callback = self->m_callbacks.on_close_requested;
+        callback();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* uri = webkit_uri_request_get_uri(request);
+        // Our pages only ever navigate within the app's origin; links leave through open_external.
+        if (!uri || std::strncmp(uri, kOriginPrefix, std::strlen(kOriginPrefix)) != 0) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<GtkWebWindow*>(data);
+    if (event == WEBKIT_LOAD_COMMITTED && self->m_callbacks.on_page_reset)
+        self->m_callbacks.on_page_reset();
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* route = static_cast<SchemeRoute*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    // Keep the path as sent (escapes included): decoding is the asset service's job.
+    std::string raw_path = "/";
+    if (uri) {
+        std::string text(uri);
+        auto after_scheme = text.find("://");
+        auto path_start = after_scheme == std::string::npos ? std::string::npos : text.find('/', after_scheme + 3);
+        if (path_start != std::string::npos) {
+            raw_path = text.substr(path_start);
+            raw_path = raw_path.substr(0, raw_path.find_first_of("?#"));
+        }
+    }
+    shell::AssetResponse answer = route->serve(raw_path);
+    auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response, answer.mime_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : answer.headers)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
+    soup_message_headers_replace(headers, "Content-Type", answer.mime_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+WebKitWebContext* shared_context(const std::filesystem::path& data_dir, SchemeRoute* route) {
+    static WebKitWebContext* context = nullptr;
+    if (context)
+        return context;
+    std::string base = (data_dir / "webview").string();
+    std::string cache = (data_dir / "webview-cache").string();
+    WebKitWebsiteDataManager* data = data_dir.empty()
+                                         ? webkit_website_data_manager_new_ephemeral()
+                                         : webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                                                           "base-cache-directory", cache.c_str(), nullptr);
+    context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
+    g_object_unref(data);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    webkit_web_context_register_uri_scheme(context, kScheme, &on_scheme_request, route, nullptr);
+    std::string language = preferred_language();
+    const gchar* languages[] = {language.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(context, languages);
+    return context;
+}
+
+shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::WindowSetup setup) {
+    const auto& def = setup.definition;
+    std::unique_ptr<GtkWebWindow> self(new GtkWebWindow(def.label, std::move(setup.callbacks)));
+    // The context, and with it the scheme handler, outlives every window; so does its route.
+    static SchemeRoute* route = new SchemeRoute{self->m_callbacks.serve_asset};
+    self->m_route = route;
+
+    self->m_manager = webkit_user_content_manager_new();
+    if (setup.context.config.inject_global_api) {
+        for (const auto& source : setup.context.global_api_scripts.scripts) {
+            WebKitUserScript* script =
+                webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(self->m_manager, script);
+            webkit_user_script_unref(script);
+        }
+    }
+    // A test harness may add one page script of its own after ours.
+    if (const char* extra = std::getenv("TAVRELIN_TEST_PAGE_SCRIPT"); extra && *extra) {
+        gchar* contents = nullptr;
+        if (g_file_get_contents(extra, &contents, nullptr, nullptr)) {
+            WebKitUserScript* script =
+                webkit_user_script_new(contents, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+            webkit_user_content_manager_add_script(self->m_manager, script);
+            webkit_user_script_unref(script);
+            g_free(contents);
+        }
+    }
+    g_signal_connect(self->m_manager, (std::string("script-message-received::") + kMessageChannel).c_str(),
+                     G_CALLBACK(on_script_message), self.get());
+    webkit_user_content_manager_register_script_message_handler(self->m_manager, kMessageChannel);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    if (const char* console = std::getenv("TAVRELIN_PAGE_CONSOLE"); console && std::strcmp(console, "1") == 0)
+        webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+
+    WebKitWebContext* context = shared_context(setup.data_dir, self->m_route);
+    self->m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                "user-content-manager", self->m_manager, "settings", settings,
+                                                nullptr));
+    g_object_unref(settings);
+    g_signal_connect(self->m_view, "decide-policy", G_CALLBACK(on_decide_policy), self.get());
+    g_signal_connect(self->m_view, "load-changed", G_CALLBACK(on_load_changed), self.get());
+
+    self->m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(self->m_window, def.title.c_str());
+    gtk_window_set_default_size(self->m_window, static_cast<int>(def.width), static_cast<int>(def.height));
+    gtk_window_set_resizable(self->m_window, def.resizable);
+    GdkGeometry hints{};
+    int mask = 0;
+    if (def.min_width || def.min_height) {
+        hints.min_width = static_cast<int>(def.min_width.value_or(0));
+        hints.min_height = static_cast<int>(def.min_height.value_or(0));
+        mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (def.max_width || def.max_height) {
+        hints.max_width = static_cast<int>(def.max_width.value_or(G_MAXINT));
+        hints.max_height = static_cast<int>(def.max_height.value_or(G_MAXINT));
+        mask |= GDK_HINT_MAX_SIZE;
+    }
+    if (mask)
+        gtk_window_set_geometry_hints(self->m_window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+    const auto& icon = setup.context.default_window_icon;
+    if (icon.width && icon.rgba.size() == static_cast<std::size_t>(icon.width) * icon.height * 4) {
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                     static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                     static_cast<int>(icon.width * 4), nullptr, nullptr);
+        gtk_window_set_icon(self->m_window, pixbuf);
+        g_object_unref(pixbuf);
+    }
+    gtk_container_add(GTK_CONTAINER(self->m_window), GTK_WIDGET(self->m_view));
+    g_signal_connect(self->m_window, "delete-event", G_CALLBACK(on_delete), self.get());
+
+    std::string url = def.url.find("://") != std::string::npos ? def.url : std::string(kOriginPrefix) + def.url;
+    webkit_web_view_load_uri(self->m_view, url.c_str());
+    if (def.visible)
+        gtk_widget_show_all(GTK_WIDGET(self->m_window));
+    return std::unique_ptr<shell::WebWindow>(std::move(self));
+}
+
+class GtkBackend final : public shell::Backend {
+public:
+    shell::Result<std::unique_ptr<shell::EventLoop>> create_event_loop() override {
+        if (!gtk_init_check(nullptr, nullptr))
+            return shell::make_error("failed to initialise GTK: cannot open the display");
+        return std::unique_ptr<shell::EventLoop>(std::make_unique<GtkEventLoop>());
+    }
+    shell::Result<std::unique_ptr<shell::WebWindow>> create_window(shell::WindowSetup setup) override {
+        return GtkWebWindow::create(std::move(setup));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<shell::Backend> make_backend() { return std::make_unique<GtkBackend>(); }
+
+} // namespace platform::gtk

@@ -1,0 +1,331 @@
+#include "shell/app.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "platform/folders.h"
+#include "shell/asset_server.h"
+#include "shell/page_bridge.h"
+
+namespace shell {
+namespace {
+
+// The plugins the framework itself provides; their commands are not routed to registered plugins.
+bool is_core_plugin(std::string_view name) { return name == "app" || name == "event" || name == "webview"; }
+
+std::string not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
+
+} // namespace
+
+App::App(AppContext context, std::unique_ptr<Backend> backend, std::unique_ptr<EventLoop> loop)
+    : m_context(std::move(context)), m_backend(std::move(backend)), m_loop(std::move(loop)),
+      m_runtime(std::make_unique<AsyncRuntime>()) {}
+
+App::~App() {
+    m_windows.clear();
+    if (m_runtime)
+        m_runtime->shutdown();
+}
+
+int App::run(RunEventHandler on_run_event) {
+    m_on_run_event = std::move(on_run_event);
+    m_loop->post([this] { on_ready(); });
+    m_loop->run();
+
+    RunEvent exit_event{RunEventKind::Exit, {}, m_exit_code};
+    if (m_on_run_event)
+        m_on_run_event(*this, exit_event);
+    for (auto& plugin : m_plugins)
+        plugin->on_exit(*this);
+    m_windows.clear();
+    m_runtime->shutdown();
+    return m_exit_code;
+}
+
+void App::on_ready() {
+    for (const auto& definition : m_context.config.windows) {
+        if (!definition.create)
+            continue;
+        auto data_dir = app_data_dir();
+        std::string label = definition.label;
+        WindowCallbacks callbacks;
+        callbacks.on_page_message = [this](PageMessage message) { handle_page_message(message); };
+        callbacks.serve_asset = [this](const std::string& raw_path) { return serve_asset(m_context, raw_path); };
+        callbacks.on_close_requested = [this, label] {
+            if (m_on_run_event)
+                m_on_run_event(*this, RunEvent{RunEventKind::WindowCloseRequested, label, 0});
+            close_window(label);
+        };
+        callbacks.on_page_reset = [this, label] {
+            std::erase_if(m_page_subscriptions, [&](const PageSubscription& s) { return s.window_label == label; });
+        };
+        callbacks.on_file_drop = [this](std::vector<std::string> paths) {
+            emit("windowFileDrop", Json{{"paths", std::move(paths)}});
+        };
+        auto window = m_backend->create_window(
+            WindowSetup{definition, m_context, data_dir ? *data_dir : std::filesystem::path{}, std::move(callbacks)});
+        if (!window) {
+            std::fprintf(stderr, "Failed to setup app: %s\n", window.error().c_str());
+            std::fflush(stderr);
+            _exit(101);
+        }
+        m_windows.emplace(label, std::move(*window));
+    }
+    if (m_setup) {
+        if (auto result = m_setup(*this); !result) {
+            std::fprintf(stderr, "Failed to setup app: %s\n", result.error().c_str());
+            std::fflush(stderr);
+            _exit(101);
+        }
+    }
+    if (m_on_run_event)
+        m_on_run_event(*this, RunEvent{RunEventKind::Ready, {}, 0});
+}
+
+void App::handle_page_message(const PageMessage& message) {
+    auto request = parse_bridge_request(message.body);
+    if (!request) {
+        std::fprintf(stderr, "tavrelin: ignoring a malformed message from the page\n");
+        return;
+    }
+    std::string label = message.window_label;
+    std::uint64_t id = request->id;
+    Responder responder([this, label, id](bool ok, Json value) {
+        post_to_ui([this, label, id, ok, value = std::move(value)] { answer_page(label, id, ok, value); });
+    });
+    dispatch(PageCall{std::move(request->command), std::move(request->args), label, std::move(responder)}, message);
+}
+
+void App::dispatch(PageCall call, const PageMessage& message) {
+    // Only our own top-level document may reach the host; anything else gets every command refused.
+    bool trusted = message.main_frame && message.origin == kAppOrigin;
+    constexpr std::string_view prefix = "plugin:";
+    try {
+        if (call.command.rfind(prefix, 0) == 0) {
+            if (!trusted ||
+                !m_context.authority ||
+                !m_context.authority->is_allowed(call.command, call.window_label, ExecutionContext::Local)) {
+                call.responder.reject("Command " + call.command + " not allowed by ACL");
+                return;
+            }
+            std::string_view rest = std::string_view(call.command).substr(prefix.size());
+            auto bar = rest.find('|');
+            std::string plugin_name(rest.substr(0, bar));
+            std::string command = bar == std::string_view::npos ? std::string() : std::string(rest.substr(bar + 1));
+            if (is_core_plugin(plugin_name)) {
+                if (!handle_core_command(plugin_name, command, call))
+                    call.responder.reject(not_found(call.command));
+                return;
+            }
+            for (auto& plugin : m_plugins) {
+                if (plugin->name() != plugin_name)
+                    continue;
+                if (!plugin->handle(*this, command, call))
+                    call.responder.reject(not_found(call.command));
+                return;
+            }
+            call.responder.reject("plugin " + plugin_name + " not found");
+            return;
+        }
+        if (!trusted) {
+            call.responder.reject("Command " + call.command + " not allowed from this page");
+            return;
+        }
+        if (!m_invoke || !m_invoke(*this, call))
+            call.responder.reject(not_found(call.command));
+    } catch (const std::exception& e) {
+        call.responder.reject(std::string(e.what()));
+    }
+}
+
+bool App::handle_core_command(std::string_view plugin, const std::string& command, PageCall& call) {
+    if (plugin == "app" && command == "version") {
+        call.responder.resolve(m_context.package_info.version.to_string());
+        return true;
+    }
+    if (plugin == "event" && command == "listen") {
+        auto event = call.args.find("event");
+        auto handler = call.args.find("handler");
+        if (event == call.args.end() || !event->is_string() || handler == call.args.end() ||
+            !handler->is_number_unsigned()) {
+            call.responder.reject("invalid args for command `listen`: `event` (text) and `handler` (id) are required");
+            return true;
+        }
+        auto handler_id = handler->get<std::uint64_t>();
+        m_page_subscriptions.push_back({call.window_label, event->get<std::string>(), handler_id});
+        call.responder.resolve(handler_id);
+        return true;
+    }
+    if (plugin == "event" && command == "unlisten") {
+        auto event = call.args.find("event");
+        auto event_id = call.args.find("eventId");
+        if (event == call.args.end() || !event->is_string() || event_id == call.args.end() ||
+            !event_id->is_number_unsigned()) {
+            call.responder.reject("invalid args for command `unlisten`: `event` (text) and `eventId` (id) are required");
+            return true;
+        }
+        std::erase_if(m_page_subscriptions, [&](const PageSubscription& s) {
+            return s.window_label == call.window_label && s.event == event->get<std::string>() &&
+                   s.handler_id == event_id->get<std::uint64_t>();
+        });
+        call.responder.resolve(nullptr);
+        return true;
+    }
+    if (plugin == "webview" && command == "set_webview_zoom") {
+        auto value = call.args.find("value");
+        if (value == call.args.end() || !value->is_number() || value->get<double>() <= 0.0) {
+            call.responder.reject("invalid args `value` for command `set_webview_zoom`: a positive number is required");
+            return true;
+        }
+        std::string label = call.window_label;
+        if (auto it = call.args.find("label"); it != call.args.end() && it->is_string())
+            label = it->get<std::string>();
+        WebWindow* target = window(label);
+        if (!target) {
+            call.responder.reject("window not found");
+            return true;
+        }
+        target->set_zoom(value->get<double>());
+        call.responder.resolve(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void App::answer_page(const std::string& label, std::uint64_t id, bool ok, const Json& value) {
+    if (WebWindow* target = window(label))
+        target->evaluate_script(reply_script(id, ok, value));
+}
+
+void App::emit(std::string_view event, Json payload) {
+    std::string name(event);
+    post_to_ui([this, name, payload = std::move(payload)] {
+        std::vector<std::string> labels;
+        for (const auto& s : m_page_subscriptions)
+            if (s.event == name && std::find(labels.begin(), labels.end(), s.window_label) == labels.end())
+                labels.push_back(s.window_label);
+        if (!labels.empty()) {
+            std::string script = event_script(name, payload);
+            for (const auto& label : labels)
+                if (WebWindow* target = window(label))
+                    target->evaluate_script(script);
+        }
+        std::vector<std::function<void(const Json&)>> handlers;
+        {
+            std::lock_guard lock(m_listener_mutex);
+            for (const auto& l : m_host_listeners)
+                if (l.event == name)
+                    handlers.push_back(l.handler);
+        }
+        for (auto& handler : handlers)
+            handler(payload);
+    });
+}
+
+App::ListenerId App::listen(std::string event, std::function<void(const Json&)> handler) {
+    std::lock_guard lock(m_listener_mutex);
+    ListenerId id = m_next_listener++;
+    m_host_listeners.push_back({id, std::move(event), std::move(handler)});
+    return id;
+}
+
+void App::unlisten(ListenerId id) {
+    std::lock_guard lock(m_listener_mutex);
+    std::erase_if(m_host_listeners, [id](const HostListener& l) { return l.id == id; });
+}
+
+void App::post_to_ui(std::function<void()> task) { m_loop->post(std::move(task)); }
+
+void App::post_to_io(std::function<void()> task) { asio::post(m_runtime->io(), std::move(task)); }
+
+WebWindow* App::window(std::string_view label) const {
+    auto it = m_windows.find(label);
+    return it == m_windows.end() ? nullptr : it->second.get();
+}
+
+Result<std::filesystem::path> App::app_data_dir() const {
+    auto base = platform::data_home();
+    if (!base)
+        return std::move(base).take_error();
+    return *base / m_context.config.identifier;
+}
+
+Result<std::filesystem::path> App::app_log_dir() const {
+    auto base = platform::state_home();
+    if (!base)
+        return std::move(base).take_error();
+    return *base / m_context.config.identifier / "logs";
+}
+
+Result<std::filesystem::path> App::resource_dir() const {
+    auto dir = platform::executable_dir();
+    if (!dir)
+        return std::move(dir).take_error();
+    return *dir / "resources";
+}
+
+void App::request_exit(int code) {
+    post_to_ui([this, code] {
+        if (m_exiting)
+            return;
+        if (m_on_run_event)
+            m_on_run_event(*this, RunEvent{RunEventKind::ExitRequested, {}, code});
+        m_exiting = true;
+        m_exit_code = code;
+        m_loop->quit();
+    });
+}
+
+void App::request_restart() {
+    m_restart_requested = true;
+    request_exit(0);
+}
+
+void App::close_window(const std::string& label) {
+    auto it = m_windows.find(label);
+    if (it == m_windows.end())
+        return;
+    m_windows.erase(it);
+    std::erase_if(m_page_subscriptions, [&](const PageSubscription& s) { return s.window_label == label; });
+    if (m_on_run_event)
+        m_on_run_event(*this, RunEvent{RunEventKind::WindowDestroyed, label, 0});
+    if (m_windows.empty())
+        request_exit(0);
+}
+
+Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
+    m_plugins.push_back(std::move(plugin));
+    return *this;
+}
+
+Builder& Builder::setup(SetupHook hook) {
+    m_setup = std::move(hook);
+    return *this;
+}
+
+Builder& Builder::invoke_handler(InvokeHandler handler) {
+    m_invoke = std::move(handler);
+    return *this;
+}
+
+Result<std::unique_ptr<App>> Builder::build(AppContext context, std::unique_ptr<Backend> backend) {
+    auto loop = backend->create_event_loop();
+    if (!loop)
+        return std::move(loop).take_error();
+    std::unique_ptr<App> app(new App(std::move(context), std::move(backend), std::move(*loop)));
+    app->m_setup = std::move(m_setup);
+    app->m_invoke = std::move(m_invoke);
+    app->m_plugins = std::move(m_plugins);
+    for (auto& plugin : app->m_plugins) {
+        const auto& settings = app->m_context.config.plugin_settings;
+        auto it = settings.find(plugin->name());
+        Json value = it == settings.end() ? Json(nullptr) : it->second;
+        if (auto result = plugin->initialize(*app, value); !result)
+            return make_error("plugin " + plugin->name() + " failed to initialize: " + result.error());
+    }
+    return app;
+}
+
+} // namespace shell

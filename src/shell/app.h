@@ -1,0 +1,165 @@
+#pragma once
+
+// The window-shell framework's application. Built once by Builder; runs the UI event loop on the main
+// thread and owns the asynchronous runtime. Unless a method says otherwise it must be called on the UI
+// thread; emit, post_to_ui, post_to_io, state lookups and exit requests are thread-safe.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "shell/backend.h"
+#include "shell/context.h"
+#include "shell/page_call.h"
+#include "shell/plugin.h"
+#include "shell/result.h"
+#include "shell/runtime.h"
+
+namespace shell {
+
+enum class RunEventKind { Ready, ExitRequested, Exit, WindowCloseRequested, WindowDestroyed };
+
+struct RunEvent {
+    RunEventKind kind = RunEventKind::Ready;
+    std::string window_label;
+    int exit_code = 0;
+};
+
+class App;
+using SetupHook = std::function<Result<void>(App&)>;
+// Returns false when the command is not the host's; the framework then answers "Command X not found".
+using InvokeHandler = std::function<bool(App&, PageCall&)>;
+using RunEventHandler = std::function<void(App&, const RunEvent&)>;
+
+inline constexpr std::string_view kAppOrigin = "app://localhost";
+
+class App {
+public:
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs the event loop until the application exits; returns the exit code.
+    int run(RunEventHandler on_run_event);
+
+    const AppContext& context() const { return m_context; }
+    const PackageMetadata& package_info() const { return m_context.package_info; }
+
+    // Managed records, one per type. `manage` returns false when a record of that type exists already.
+    template <typename T>
+    bool manage(std::shared_ptr<T> record) {
+        std::lock_guard lock(m_state_mutex);
+        return m_state.emplace(std::type_index(typeid(T)), std::static_pointer_cast<void>(std::move(record))).second;
+    }
+    template <typename T>
+    std::shared_ptr<T> try_state() const {
+        std::lock_guard lock(m_state_mutex);
+        auto it = m_state.find(std::type_index(typeid(T)));
+        return it == m_state.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+
+    template <typename T>
+    T* plugin() const {
+        for (const auto& p : m_plugins)
+            if (auto* typed = dynamic_cast<T*>(p.get()))
+                return typed;
+        return nullptr;
+    }
+
+    // Sends an event to the page listeners of every window and to the host's own listeners.
+    void emit(std::string_view event, Json payload);
+    using ListenerId = std::uint64_t;
+    // Host-side listener of an event; the handler runs on the UI thread.
+    ListenerId listen(std::string event, std::function<void(const Json&)> handler);
+    void unlisten(ListenerId id);
+
+    void post_to_ui(std::function<void()> task);
+    void post_to_io(std::function<void()> task);
+    AsyncRuntime& runtime() { return *m_runtime; }
+
+    WebWindow* window(std::string_view label) const;
+
+    // Per-user folders derived from the identifier, and the resources folder beside the executable.
+    Result<std::filesystem::path> app_data_dir() const;
+    Result<std::filesystem::path> app_log_dir() const;
+    Result<std::filesystem::path> resource_dir() const;
+
+    // Asks the application to exit with `code`; the exit request is passed to the run-event handler.
+    void request_exit(int code = 0);
+    // Asks for a new instance to start after the exit clean-up.
+    void request_restart();
+    bool restart_requested() const { return m_restart_requested; }
+
+    // Delivers one page message; the backend calls this on the UI thread.
+    void handle_page_message(const PageMessage& message);
+
+private:
+    friend class Builder;
+    App(AppContext context, std::unique_ptr<Backend> backend, std::unique_ptr<EventLoop> loop);
+
+    void on_ready();
+    void dispatch(PageCall call, const PageMessage& message);
+    bool handle_core_command(std::string_view plugin, const std::string& command, PageCall& call);
+    void answer_page(const std::string& label, std::uint64_t id, bool ok, const Json& value);
+    void close_window(const std::string& label);
+    void finish_exit(int code);
+
+    AppContext m_context;
+    std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<EventLoop> m_loop;
+    std::unique_ptr<AsyncRuntime> m_runtime;
+    std::vector<std::unique_ptr<Plugin>> m_plugins;
+    SetupHook m_setup;
+    InvokeHandler m_invoke;
+    RunEventHandler m_on_run_event;
+
+    mutable std::mutex m_state_mutex;
+    std::map<std::type_index, std::shared_ptr<void>> m_state;
+
+    std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> m_windows;
+
+    struct PageSubscription {
+        std::string window_label;
+        std::string event;
+        std::uint64_t handler_id;
+    };
+    std::vector<PageSubscription> m_page_subscriptions; // UI thread only
+    struct HostListener {
+        ListenerId id;
+        std::string event;
+        std::function<void(const Json&)> handler;
+    };
+    std::mutex m_listener_mutex;
+    std::vector<HostListener> m_host_listeners;
+    ListenerId m_next_listener = 1;
+
+    bool m_exiting = false;
+    bool m_restart_requested = false;
+    int m_exit_code = 0;
+};
+
+class Builder {
+public:
+    Builder& plugin(std::unique_ptr<Plugin> plugin);
+    Builder& setup(SetupHook hook);
+    Builder& invoke_handler(InvokeHandler handler);
+
+    // Initialises the plugins in registration order with their settings; the first failure ends the build.
+    Result<std::unique_ptr<App>> build(AppContext context, std::unique_ptr<Backend> backend);
+
+    const std::vector<std::unique_ptr<Plugin>>& plugins() const { return m_plugins; }
+
+private:
+    std::vector<std::unique_ptr<Plugin>> m_plugins;
+    SetupHook m_setup;
+    InvokeHandler m_invoke;
+};
+
+} // namespace shell

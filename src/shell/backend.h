@@ -1,0 +1,71 @@
+#pragma once
+
+// The seam between the framework and a windowing toolkit. Only src/platform/gtk implements it for real;
+// tests use a recording double. Every call on these objects happens on the UI (main) thread, except
+// EventLoop::post, which any thread may call.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/assets.h"
+#include "shell/context.h"
+#include "shell/result.h"
+
+namespace shell {
+
+class EventLoop {
+public:
+    virtual ~EventLoop() = default;
+    // Queues `task` to run on the loop's thread. Thread-safe; tasks run in the order posted.
+    virtual void post(std::function<void()> task) = 0;
+    virtual void run() = 0;
+    virtual void quit() = 0;
+};
+
+// One message from a page's bridge, as the toolkit saw it arrive.
+struct PageMessage {
+    std::string window_label;
+    // The sending document's origin ("app://localhost" for our own pages).
+    std::string origin;
+    bool main_frame = true;
+    std::string body;
+};
+
+struct WindowCallbacks {
+    std::function<void(PageMessage)> on_page_message;
+    // Serves one request of the app's own scheme; `raw_path` is the request's path as sent.
+    std::function<AssetResponse(const std::string& raw_path)> serve_asset;
+    std::function<void()> on_close_requested;
+    std::function<void(std::vector<std::string> paths)> on_file_drop;
+    // A new document started loading; its event subscriptions are gone.
+    std::function<void()> on_page_reset;
+};
+
+class WebWindow {
+public:
+    virtual ~WebWindow() = default;
+    virtual const std::string& label() const = 0;
+    virtual void evaluate_script(const std::string& script) = 0;
+    virtual void set_zoom(double factor) = 0;
+    virtual void present() = 0;
+};
+
+struct WindowSetup {
+    const WindowDefinition& definition;
+    const AppContext& context;
+    std::filesystem::path data_dir;
+    WindowCallbacks callbacks;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Creates the UI thread's loop; called once, on the thread that will run it.
+    virtual Result<std::unique_ptr<EventLoop>> create_event_loop() = 0;
+    virtual Result<std::unique_ptr<WebWindow>> create_window(WindowSetup setup) = 0;
+};
+
+} // namespace shell

@@ -1,0 +1,102 @@
+#include "shell/page_bridge.h"
+
+namespace shell {
+
+const std::string& core_page_script() {
+    static const std::string script = R"JS((function () {
+  "use strict";
+  if (window.hostBridge) return;
+  var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.hostBridge;
+  if (!channel) return;
+  var nextCall = 1;
+  var nextHandler = 1;
+  var pending = new Map();
+  var handlers = new Map();
+  function invoke(command, args) {
+    return new Promise(function (resolve, reject) {
+      var id = nextCall++;
+      pending.set(id, { resolve: resolve, reject: reject });
+      try {
+        channel.postMessage(JSON.stringify({ id: id, cmd: String(command), args: args === undefined ? {} : args }));
+      } catch (e) {
+        pending.delete(id);
+        reject(String((e && e.message) || e));
+      }
+    });
+  }
+  function listen(event, handler) {
+    var handlerId = nextHandler++;
+    handlers.set(handlerId, { event: String(event), handler: handler });
+    return invoke("plugin:event|listen", { event: String(event), handler: handlerId }).then(
+      function () {
+        return function unlisten() {
+          if (!handlers.delete(handlerId)) return;
+          invoke("plugin:event|unlisten", { event: String(event), eventId: handlerId }).catch(function () {});
+        };
+      },
+      function (error) {
+        handlers.delete(handlerId);
+        throw error;
+      }
+    );
+  }
+  var internal = Object.freeze({
+    reply: function (id, ok, value) {
+      var call = pending.get(id);
+      if (!call) return;
+      pending.delete(id);
+      if (ok) call.resolve(value);
+      else call.reject(value);
+    },
+    dispatch: function (event, payload) {
+      handlers.forEach(function (entry, id) {
+        if (entry.event !== event) return;
+        try {
+          entry.handler({ event: event, id: id, payload: payload });
+        } catch (e) {
+          console.error(e);
+        }
+      });
+    }
+  });
+  Object.defineProperty(window, "__hostBridgeInternal", { value: internal });
+  Object.defineProperty(window, "hostBridge", {
+    value: Object.freeze({ invoke: invoke, listen: listen }),
+    enumerable: true
+  });
+})();
+)JS";
+    return script;
+}
+
+std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
+    Json parsed = Json::parse(body, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return std::nullopt;
+    auto id = parsed.find("id");
+    auto cmd = parsed.find("cmd");
+    if (id == parsed.end() || !id->is_number_unsigned() || cmd == parsed.end() || !cmd->is_string())
+        return std::nullopt;
+    BridgeRequest request;
+    request.id = id->get<std::uint64_t>();
+    request.command = cmd->get<std::string>();
+    if (auto args = parsed.find("args"); args != parsed.end() && args->is_object())
+        request.args = std::move(*args);
+    return request;
+}
+
+std::string to_script_literal(const Json& value) {
+    return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string reply_script(std::uint64_t id, bool ok, const Json& value) {
+    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.reply(" + std::to_string(id) + "," +
+           (ok ? "true" : "false") + "," + to_script_literal(value) + ");";
+}
+
+std::string event_script(std::string_view event, const Json& payload) {
+    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.dispatch(" +
+           to_script_literal(Json(std::string(event))) + "," + to_script_literal(payload) + ");";
+}
+
+} // namespace shell

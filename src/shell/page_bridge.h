@@ -1,0 +1,33 @@
+#pragma once
+
+// The wire between page and host: the core page script that defines `hostBridge`, the shape of the
+// messages it posts, and the scripts that carry answers and events back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/json.h"
+
+namespace shell {
+
+// Injected first at document start into the main frame of every window.
+const std::string& core_page_script();
+
+struct BridgeRequest {
+    std::uint64_t id = 0;
+    std::string command;
+    Json args = Json::object();
+};
+
+// Reads one message posted by the core script; nothing when it is not one.
+std::optional<BridgeRequest> parse_bridge_request(std::string_view body);
+
+std::string reply_script(std::uint64_t id, bool ok, const Json& value);
+std::string event_script(std::string_view event, const Json& payload);
+
+// JSON text that is safe to paste into a script: ASCII only, invalid UTF-8 replaced.
+std::string to_script_literal(const Json& value);
+
+} // namespace shell

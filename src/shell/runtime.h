@@ -1,0 +1,57 @@
+#pragma once
+
+// The framework's asynchronous runtime: one io_context run by a small pool of worker threads, plus a pool
+// for blocking jobs so that a task never blocks the io threads. Owned by the App.
+
+#include <asio.hpp>
+#include <functional>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace shell {
+
+class AsyncRuntime {
+public:
+    explicit AsyncRuntime(unsigned worker_threads = 2, unsigned blocking_threads = 2);
+    ~AsyncRuntime();
+    AsyncRuntime(const AsyncRuntime&) = delete;
+    AsyncRuntime& operator=(const AsyncRuntime&) = delete;
+
+    asio::io_context& io() { return m_io; }
+    asio::any_io_executor executor() { return m_io.get_executor(); }
+    asio::thread_pool& blocking_pool() { return m_blocking; }
+
+    // Starts `task` as a detached coroutine on the runtime.
+    template <typename Awaitable>
+    void spawn(Awaitable task) {
+        asio::co_spawn(m_io, std::move(task), asio::detached);
+    }
+
+    // Stops the workers and joins them; later posts are dropped.
+    void shutdown();
+
+private:
+    asio::io_context m_io;
+    asio::executor_work_guard<asio::io_context::executor_type> m_guard;
+    asio::thread_pool m_blocking;
+    std::vector<std::thread> m_workers;
+    bool m_stopped = false;
+};
+
+// Runs `job` on the blocking pool and resumes the awaiting coroutine on `home` with its result.
+template <typename F>
+auto run_blocking(asio::thread_pool& pool, asio::any_io_executor home, F job)
+    -> asio::awaitable<std::invoke_result_t<F>> {
+    co_await asio::post(pool.get_executor(), asio::use_awaitable);
+    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+        job();
+        co_await asio::post(home, asio::use_awaitable);
+    } else {
+        auto result = job();
+        co_await asio::post(home, asio::use_awaitable);
+        co_return result;
+    }
+}
+
+} // namespace shell
