@@ -1,0 +1,97 @@
+import type { ReactNode } from "react";
+import { mergeClasses } from "../cn";
+import { useTranslate } from "../i18n";
+import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "./Dialog";
+
+export type ConfirmDialogProps = {
+  open: boolean;
+  title: ReactNode;
+  children?: ReactNode;
+  confirmLabel: ReactNode;
+  confirmDisabled?: boolean;
+  danger?: boolean;
+  busy?: boolean;
+  error?: string;
+  onConfirm: () => void;
+  onCancel: () => void;
+};
+
+const buttonBase = "rounded-[8px] px-[14px] py-[7px] text-[14px] disabled:cursor-default disabled:opacity-55";
+
+/** The one confirmation window; while its action runs it cannot be dismissed. The caller owns all state. */
+export function ConfirmDialog({
+  open,
+  title,
+  children,
+  confirmLabel,
+  confirmDisabled,
+  danger,
+  busy,
+  error,
+  onConfirm,
+  onCancel,
+}: ConfirmDialogProps) {
+  const t = useTranslate();
+  const requestClose = () => {
+    if (!busy) onCancel();
+  };
+  return (
+    <Dialog
+      open={open}
+      onOpenChange={(next) => {
+        if (!next) requestClose();
+      }}
+    >
+      <DialogPortal>
+        <DialogOverlay className={dialogFrame.overlay} />
+        <DialogContent
+          aria-describedby={undefined}
+          className={dialogFrame.content}
+          onEscapeKeyDown={(e) => {
+            if (busy) e.preventDefault();
+          }}
+          onPointerDownOutside={(e) => {
+            if (busy) e.preventDefault();
+          }}
+          onInteractOutside={(e) => {
+            if (busy) e.preventDefault();
+          }}
+        >
+          <div className={dialogFrame.panel}>
+            <DialogTitle className="text-[16px] font-semibold leading-tight text-text">{title}</DialogTitle>
+            <div className="mt-2 text-[14px] leading-[1.55] text-text-2">{children}</div>
+            {error ? (
+              <p role="alert" className="mb-0 mt-2 text-danger">
+                {error}
+              </p>
+            ) : null}
+            <div className="mt-[13px] flex justify-end gap-2">
+              <button
+                type="button"
+                disabled={busy}
+                onClick={requestClose}
+                className={mergeClasses(buttonBase, "border-line-strong bg-surface-2 hover:border-accent hover:bg-raised")}
+              >
+                {t("common.cancel")}
+              </button>
+              <button
+                type="button"
+                disabled={busy || confirmDisabled}
+                onClick={onConfirm}
+                className={mergeClasses(
+                  buttonBase,
+                  "font-semibold",
+                  danger
+                    ? "danger hover:shadow-[0_0_18px_-4px_var(--danger)] hover:brightness-110"
+                    : "primary hover:shadow-glow",
+                )}
+              >
+                {busy ? t("components.confirmDialog.busy") : confirmLabel}
+              </button>
+            </div>
+          </div>
+        </DialogContent>
+      </DialogPortal>
+    </Dialog>
+  );
+}

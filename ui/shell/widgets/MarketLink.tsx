@@ -1,0 +1,44 @@
+import { marketPageUrl, truncateText } from "../format";
+import { openExternal } from "./openExternal";
+
+export type MarketLinkProps = {
+  marketId: string;
+  question?: string | null;
+  slug?: string | null;
+  venue?: string | null;
+  eventTitle?: string | null;
+  shortTitle?: string | null;
+};
+
+const same = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
+
+export function MarketLink({ marketId, question, slug, venue, eventTitle, shortTitle }: MarketLinkProps) {
+  const main = (eventTitle && shortTitle ? shortTitle : question) || truncateText(marketId, 40);
+  const eventLine = eventTitle && !same(eventTitle, main) ? eventTitle : undefined;
+  const href = marketPageUrl(venue, slug);
+
+  const title = href ? (
+    <a
+      href={href}
+      target="_blank"
+      rel="noopener noreferrer"
+      title={marketId}
+      onClick={(event) => openExternal(href, event)}
+      className="text-accent no-underline hover:underline"
+    >
+      {main} ↗
+    </a>
+  ) : (
+    <span title={marketId}>{main}</span>
+  );
+
+  if (!eventLine) return title;
+  return (
+    <span className="flex min-w-0 flex-col">
+      <span title={eventLine} className="truncate text-[11px] text-text-2">
+        {eventLine}
+      </span>
+      {title}
+    </span>
+  );
+}
