@@ -74,8 +74,8 @@ describe("ChatListScreen", () => {
   it("shows the empty state with a new-chat button when nothing is listed", async () => {
     const navigate = vi.fn();
     render(<ChatListScreen client={fakeRuntime([thread("a", { archived: true })]).client} navigate={navigate} />);
-    const empty = (await screen.findByText(/No chats yet/)).parentElement!;
-    await userEvent.click(within(empty).getByRole("button"));
+    expect(await screen.findByText(/No chats yet/)).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "New chat" }));
     expect(navigate).toHaveBeenCalledWith("chat-new");
   });
 

@@ -12,6 +12,7 @@ import { ChatThreadMenu } from "./ChatThreadMenu";
 import type { ChatThreadSummary } from "./chatTypes";
 import { formatRelativeTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
+import { EmptyState } from "../shell/widgets";
 
 export type ChatListScreenProps = {
   client: ChatListClient;
@@ -74,8 +75,10 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
       </header>
 
       {threads.length === 0 ? (
-        <div className="flex flex-col items-center gap-3 rounded-[12px] border border-dashed border-line-strong p-[calc(5*3.25px)] text-center text-[14px] text-muted">
-          <p>{t("screens.chats.emptyTitle")}</p>
+        <div className="flex flex-col items-center gap-3">
+          <div className="w-full">
+            <EmptyState>{t("screens.chats.emptyTitle")}</EmptyState>
+          </div>
           {newChatButton}
         </div>
       ) : (
