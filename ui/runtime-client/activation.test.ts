@@ -101,6 +101,19 @@ describe("activateAgentRuntime", () => {
     expect(unlock.mock.calls).toEqual([["new"], ["new"], ["new"]]);
   });
 
+  it("still ends the busy period and resolves when a busy listener throws", async () => {
+    const report = vi.fn();
+    vi.stubGlobal("reportError", report);
+    const stopFaulty = onActivationBusy(() => {
+      throw new Error("listener fault");
+    });
+    await expect(activateAgentRuntime(undefined, { hot: true })).resolves.toEqual([]);
+    stopFaulty();
+    vi.unstubAllGlobals();
+    expect(busy).toEqual([true, false]);
+    expect(report).toHaveBeenCalledTimes(2);
+  });
+
   it("keeps the passphrase out of storage and the console", async () => {
     const logged = (["log", "info", "warn", "error", "debug"] as const).map((m) => vi.spyOn(console, m));
     host = installFakeHostBridge();

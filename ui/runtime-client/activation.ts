@@ -26,8 +26,16 @@ export function onActivationBusy(listener: (busy: boolean) => void): () => void 
   };
 }
 
+// A failing listener must neither make the activation reject nor leave the busy state on.
 function announceBusy(busy: boolean): void {
-  for (const listener of [...busyListeners]) listener(busy);
+  for (const listener of [...busyListeners]) {
+    try {
+      listener(busy);
+    } catch (fault) {
+      // Reported like an uncaught error; the other listeners still hear the change.
+      globalThis.reportError?.(fault);
+    }
+  }
 }
 
 function failureMessage(reason: unknown): string {
