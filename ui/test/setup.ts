@@ -1,1 +1,10 @@
 import "@testing-library/jest-dom/vitest";
+
+// jsdom has no layout and no ResizeObserver; positioned primitives (tooltips, popovers) need one to mount.
+if (typeof globalThis.ResizeObserver === "undefined") {
+  globalThis.ResizeObserver = class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  } as unknown as typeof ResizeObserver;
+}
