@@ -30,6 +30,7 @@ const table: Row[] = [
   ["listOrders", [50], "orders.list", { limit: 50 }],
   ["pageOrders", [], "orders.page", null],
   ["pageOrders", [{}], "orders.page", null],
+  ["pageOrders", [null], "orders.page", null],
   [
     "pageOrders",
     [{ agentId: "a1", limit: 25, offset: 50, state: "blocked" }],

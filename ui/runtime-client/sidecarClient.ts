@@ -96,8 +96,8 @@ export class SidecarClient {
   listOrders(limit?: number, agentId?: string) {
     return this.call<T.OrderReceipt[]>("orders.list", keysOrNull({ limit, agentId }));
   }
-  pageOrders(query: OrderPageQuery = {}) {
-    return this.call<T.OrderPage>("orders.page", Object.keys(query).length === 0 ? null : query);
+  pageOrders(query?: OrderPageQuery | null) {
+    return this.call<T.OrderPage>("orders.page", query && Object.keys(query).length > 0 ? query : null);
   }
   listPositions(agentId?: string) {
     return this.call<T.Position[]>("positions.list", oneKeyOrNull("agentId", agentId));
@@ -378,7 +378,7 @@ export class SidecarClient {
     return this.call("question.pending", null);
   }
   resolveQuestion(id: string, answer: T.QuestionAnswer, by?: string) {
-    const { selectedIndex, freeform } = answer;
+    const { selectedIndex, freeform } = answer ?? {};
     return this.call("question.resolve", given({ id, selectedIndex, freeform, by }));
   }
 
