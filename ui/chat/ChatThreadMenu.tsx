@@ -29,7 +29,9 @@ export function ChatThreadMenu({ onRename, onDelete }: ChatThreadMenuProps) {
     if (!open) return;
     const close = () => setPosition(null);
     const onMouseDown = (event: MouseEvent) => {
-      if (panelRef.current?.contains(event.target as Node)) return;
+      const target = event.target as Node;
+      // A press on the trigger is left to its own click, which closes the menu.
+      if (panelRef.current?.contains(target) || triggerRef.current?.contains(target)) return;
       close();
     };
     const onKeyDown = (event: KeyboardEvent) => {
