@@ -1,9 +1,17 @@
 // The mock runtime: its state, its event bus and the dispatch of one call to the handler of its method.
 
+import { accountHandlers } from "./account";
+import { agentHandlers } from "./agents";
 import { chatHandlers, mockChatTurn } from "./chat";
 import type { HandlerTable, MockClock, MockContext } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
+import { marketHandlers } from "./markets";
+import { modelHandlers } from "./models";
+import { settingsHandlers } from "./settings";
+import { skillHandlers } from "./skills";
 import { createMockState, type MockState } from "./state";
+import { venueHandlers } from "./venues";
+import { walletHandlers } from "./wallet";
 
 /** Every answer waits this long, so calls are always asynchronous and the views' loading states show. */
 export const mockAnswerDelayMs = 60;
@@ -74,7 +82,8 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
     call,
   };
 
-  for (const table of [chatHandlers(ctx)]) Object.assign(handlers, table);
+  const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, skillHandlers, marketHandlers, venueHandlers];
+  for (const area of areas) Object.assign(handlers, area(ctx));
   for (const method of mockUnhandledMethods) delete handlers[method];
 
   return {

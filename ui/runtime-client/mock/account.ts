@@ -1,0 +1,135 @@
+// The maker's account, billing, points and referral.
+
+import { billingProxyUrl, billingServiceUrl } from "../endpoints";
+import { dayMs, isPresent, type HandlerTable, type MockContext } from "./context";
+import { mockTokenAddress, mockTradingAddress, mockTxHash } from "./walletFixtures";
+
+export type MockAccountStatus = {
+  signedIn: boolean;
+  hasApiKey: boolean;
+  serviceUrl: string;
+  proxyUrl: string;
+  accountAddress?: string;
+  accountId?: string;
+  sessionExpiresAt?: number;
+  reserveUsd?: number;
+  autoTopUp?: Record<string, unknown>;
+};
+
+export function createAccountState(): MockAccountStatus {
+  return { signedIn: false, hasApiKey: false, serviceUrl: billingServiceUrl, proxyUrl: billingProxyUrl };
+}
+
+export const mockInviteCode = "TVR7QX";
+
+export function accountHandlers(ctx: MockContext): HandlerTable {
+  const status = () => ctx.state.account;
+  const answer = () => ({ ...status() });
+  const iso = (ms: number) => new Date(ms).toISOString();
+  return {
+    "account.status": answer,
+    "config.setAccount": (params) => {
+      if (isPresent(params.reserveUsd)) status().reserveUsd = Number(params.reserveUsd);
+      if (params.autoTopUp === null) delete status().autoTopUp;
+      else if (isPresent(params.autoTopUp)) status().autoTopUp = { ...params.autoTopUp };
+      return answer();
+    },
+    "account.login": () => {
+      Object.assign(status(), {
+        signedIn: true,
+        hasApiKey: true,
+        accountAddress: mockTradingAddress,
+        accountId: "acct_mock_0001",
+        sessionExpiresAt: ctx.clock.now() + 7 * dayMs,
+      });
+      return answer();
+    },
+    "account.logout": () => {
+      const { serviceUrl, proxyUrl } = status();
+      ctx.state.account = { signedIn: false, hasApiKey: false, serviceUrl, proxyUrl };
+      return answer();
+    },
+    "account.redeem": () => ({
+      lotId: "lot_mock_redeem",
+      faceValueUusd: 5_000_000,
+      expiresAt: iso(ctx.clock.now() + 30 * dayMs),
+    }),
+    "account.balance": () => ({
+      balanceUusd: 7_420_000,
+      lots: [
+        { source: "purchase", remainingUusd: 4_920_000 },
+        { source: "promo", remainingUusd: 2_500_000, expiresAt: iso(ctx.clock.now() + 12 * dayMs) },
+      ],
+    }),
+    "account.usage": (params) => {
+      const now = ctx.clock.now();
+      return {
+        since: isPresent(params?.since) ? params!.since : now - dayMs,
+        until: isPresent(params?.until) ? params!.until : now,
+        totals: { calls: 38, inputTokens: 412_000, outputTokens: 36_500, costUusd: 580_000 },
+      };
+    },
+    "account.pricing": () => ({
+      skus: [
+        { sku: "pack_30d", kind: "pack", label: "30-day pack", priceUsdcCents: 1900, validityDays: 30 },
+        { sku: "topup_5", kind: "topup", label: "Top up $5", priceUsdcCents: 500 },
+        { sku: "topup_20", kind: "topup", label: "Top up $20", priceUsdcCents: 2000 },
+      ],
+    }),
+    "account.purchase": (params) => {
+      const sku = String(params.sku);
+      return {
+        intentId: `pi_mock_${sku}`,
+        sku,
+        state: "settled",
+        creditUusd: sku.startsWith("sub_") ? 0 : 5_000_000,
+        txHash: mockTxHash,
+        network: "eip155:97",
+        requoteSafe: false,
+        at: iso(ctx.clock.now()),
+      };
+    },
+    "account.purchases": () => [],
+    "account.payerFunds": () => ({
+      address: mockTradingAddress,
+      chainId: 97,
+      nativeWei: "31000000000000000",
+      token: { address: mockTokenAddress, decimals: 18, balanceAtomic: "7500000000000000000" },
+    }),
+    "config.getBillingChain": () => ({ rpcUrl: "https://bsc-testnet.rpc.example", chainId: 97 }),
+    "points.balance": () => ({
+      total: 1_240,
+      wallets: 1,
+      epochs: [
+        { epoch: 1, points: 900 },
+        { epoch: 2, points: 340 },
+      ],
+    }),
+    "points.ledger": () => {
+      const now = ctx.clock.now();
+      const wallet = mockTradingAddress;
+      return {
+        entries: [
+          { id: "pl-5", ruleKey: "volume", at: iso(now - dayMs), points: 120, wallet },
+          { id: "pl-4", ruleKey: "referral", at: iso(now - 3 * dayMs), points: 200, wallet },
+          { id: "pl-3", ruleKey: "volume", at: iso(now - 6 * dayMs), points: 420, wallet },
+          { id: "pl-2", ruleKey: "adjustment", at: iso(now - 9 * dayMs), points: -20, wallet },
+          { id: "pl-1", ruleKey: "signup", at: iso(now - 20 * dayMs), points: 520, wallet },
+        ],
+        limit: 50,
+        truncated: false,
+      };
+    },
+    "referral.code": () => ({ inviteCode: mockInviteCode }),
+    "referral.bind": (params) => {
+      const code = String(params.inviteCode ?? "")
+        .trim()
+        .toUpperCase();
+      if (code === mockInviteCode) return { bound: false, reason: "self_invite" };
+      if (code === "AAAAAA") return { bound: false, reason: "already_bound" };
+      if (Array.from(code).length !== 6) return { bound: false, reason: "not_found" };
+      return { bound: true, inviter: "0x1a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d" };
+    },
+    "referral.binding": () => ({ bound: false, inviter: "" }),
+  };
+}

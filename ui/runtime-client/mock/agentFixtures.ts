@@ -1,0 +1,113 @@
+// Fixed data of the mock's agents area: the default strategy's facts and the agents' status rows.
+
+type ParamDeclaration = {
+  type: "number" | "integer" | "string" | "boolean";
+  default: unknown;
+  enforced: boolean;
+  description: string;
+  min?: number;
+  max?: number;
+  exclusiveMin?: number;
+  enum?: string[];
+  unit?: string;
+};
+
+export const defaultStrategyFacts: {
+  name: string;
+  files: string[];
+  scripts: string[];
+  tools: string[];
+  moneyMovers: string[];
+  venueClasses: string[];
+  params: Record<string, ParamDeclaration>;
+} = {
+  name: "default-prediction",
+  files: ["SKILL.md", "strategy.json", "scripts/size.mjs"],
+  scripts: ["scripts/size.mjs"],
+  tools: ["market.snapshot", "order.place", "position.close"],
+  moneyMovers: ["order.place", "position.close"],
+  venueClasses: ["prediction"],
+  params: {
+    sizeTierSmall: { type: "number", default: 5, enforced: true, min: 1, max: 100, description: "USD size of a small position" },
+    maxBankrollFraction: {
+      type: "number",
+      default: 0.25,
+      enforced: true,
+      min: 0,
+      max: 1,
+      description: "largest share of the bankroll in one market",
+    },
+    advocateBlockStrength: {
+      type: "integer",
+      default: 7,
+      enforced: true,
+      min: 0,
+      max: 10,
+      description: "advocate strength at which a trade is blocked",
+    },
+    buyOrderType: {
+      type: "string",
+      default: "venue-default",
+      enforced: true,
+      enum: ["GTC", "FAK", "venue-default"],
+      description: "order type of buys",
+    },
+    exitSlippagePct: {
+      type: "number",
+      default: 2,
+      enforced: true,
+      exclusiveMin: 0,
+      max: 50,
+      unit: "percent",
+      description: "slippage accepted when closing",
+    },
+    discoveryDomains: { type: "string", default: "politics,crypto", enforced: true, description: "domains searched for markets" },
+    discoveryWatchlist: { type: "string", default: "", enforced: true, description: "market slugs always looked at" },
+    maxTradesPerWeek: { type: "integer", default: 10, enforced: false, min: 0, description: "soft weekly trade budget" },
+    cooldownHours: {
+      type: "integer",
+      default: 6,
+      enforced: false,
+      min: 0,
+      unit: "hours",
+      description: "pause after a losing exit",
+    },
+    averageDown: { type: "boolean", default: false, enforced: false, description: "add to losing positions" },
+  },
+};
+
+export const agentRows = {
+  status: (now: number) => [
+    { agentId: "agent-macro", status: "registered", lastRunAt: now - 42 * 60_000, lastError: null },
+  ],
+  results: (now: number) => [
+    {
+      runId: "mock-run-2",
+      agentId: "agent-macro",
+      at: now - 42 * 60_000,
+      text: "## Round summary\n\nLooked at 6 markets, opened **1** position.\n\n| market | call |\n|---|---|\n| Fed cut in June | buy Yes |",
+      isError: false,
+      silent: false,
+      usage: { calls: 4, inputTokens: 12_400, outputTokens: 1_150 },
+    },
+  ],
+  usage: () => [{ agentId: "agent-macro", calls: 4, inputTokens: 12_400, outputTokens: 1_150, costUusd: 18_500 }],
+  approval: () => ({
+    id: "mock-approval-1",
+    agentId: "agent-macro",
+    severity: "critical",
+    title: "Approve order_place",
+    description: "Buy Yes on the June rate-cut market.",
+    facts: {
+      action: "Buy",
+      sizeUsd: 8,
+      eventTitle: "Fed decision in June",
+      question: "Will the Fed cut rates in June?",
+      outcome: "Yes",
+      limitPriceUsd: 0.41,
+      probability: 0.52,
+      rationale: "Futures pricing moved towards a cut after the last jobs report.",
+    },
+    allowedDecisions: ["allow-once", "allow-always", "deny"],
+  }),
+};

@@ -1,0 +1,255 @@
+// Agents, their strategies and autonomy, the agents' status rows, approvals and questions.
+
+import { dayMs, refuse, type HandlerTable, type MockContext, type Params } from "./context";
+import { agentRows, defaultStrategyFacts } from "./agentFixtures";
+
+/** The amount that means "no limit" (the formatters show it as unlimited). */
+export const unlimitedUsd = 10_000_000_000;
+
+export type MockAgent = {
+  agentId: string;
+  name?: string;
+  walletIndex: number;
+  enabled: boolean;
+  hidden?: boolean;
+  venue: string;
+  approvalMode: "auto" | "manual";
+  autoLimits: { maxOrderUsd: number; maxTotalExposureUsd: number; maxDailyOrders: number };
+  exit: { maxAutoLossUsd: number };
+  autonomy: {
+    enabled: boolean;
+    intervalMs: number;
+    maxDailyRuns: number;
+    maxDailyOrders: number;
+    maxDailySpendUsd: number;
+    maxDailyDiscoverySourceCalls: number;
+  };
+  research: { sourceIds: string[]; fetch: { enabled: boolean } };
+  skills: string[];
+  strategy?: { skill: string; params?: Record<string, unknown> };
+  llm?: { credId: string; model: string };
+  instructions?: string;
+  [field: string]: unknown;
+};
+
+export type MockAgentsState = {
+  agents: MockAgent[];
+  stopped: Set<string>;
+  controllerStopped: boolean;
+};
+
+export function mockAgentTemplate(agentId: string, walletIndex: number, venue = "polymarket"): MockAgent {
+  const base = {
+    agentId,
+    walletIndex,
+    enabled: false,
+    venue,
+    research: { sourceIds: [], fetch: { enabled: false } },
+    skills: ["default-prediction"],
+  };
+  if (venue === "paper") {
+    return {
+      ...base,
+      approvalMode: "auto",
+      autoLimits: { maxOrderUsd: unlimitedUsd, maxTotalExposureUsd: unlimitedUsd, maxDailyOrders: unlimitedUsd },
+      exit: { maxAutoLossUsd: unlimitedUsd },
+      autonomy: {
+        enabled: false,
+        intervalMs: 900_000,
+        maxDailyRuns: unlimitedUsd,
+        maxDailyOrders: unlimitedUsd,
+        maxDailySpendUsd: unlimitedUsd,
+        maxDailyDiscoverySourceCalls: unlimitedUsd,
+      },
+      strategy: {
+        skill: "default-prediction",
+        params: { sizeTierSmall: 5, maxBankrollFraction: 0.2, exitSlippagePct: 3 },
+      },
+    };
+  }
+  return {
+    ...base,
+    approvalMode: "manual",
+    autoLimits: { maxOrderUsd: 10, maxTotalExposureUsd: 50, maxDailyOrders: 5 },
+    exit: { maxAutoLossUsd: 25 },
+    autonomy: {
+      enabled: false,
+      intervalMs: 900_000,
+      maxDailyRuns: 24,
+      maxDailyOrders: 5,
+      maxDailySpendUsd: 50,
+      maxDailyDiscoverySourceCalls: 20,
+    },
+    strategy: { skill: "default-prediction" },
+  };
+}
+
+export function createAgentsState(): MockAgentsState {
+  const polymarket = mockAgentTemplate("agent-macro", 0);
+  Object.assign(polymarket, {
+    name: "Macro watcher",
+    enabled: true,
+    llm: { credId: "openai:oauth", model: "gpt-5-mini" },
+    research: { sourceIds: ["web-search"], fetch: { enabled: true } },
+    skills: ["default-prediction", "news-digest"],
+    strategy: { skill: "default-prediction", params: { sizeTierSmall: 4, cooldownHours: 12 } },
+    instructions: "Trade only macro-economic markets that resolve within 30 days.",
+  });
+  const paper = mockAgentTemplate("agent-paper", 1, "paper");
+  Object.assign(paper, { name: "Paper practice", enabled: true });
+  paper.autonomy.enabled = true;
+  const predict = mockAgentTemplate("agent-sports", 2, "predictfun");
+  Object.assign(predict, { name: "Sports desk", enabled: true });
+  return { agents: [polymarket, paper, predict], stopped: new Set(), controllerStopped: false };
+}
+
+function agentIdText(id: unknown): string {
+  return JSON.stringify(id) ?? String(id);
+}
+
+export function requireAgent(ctx: MockContext, agentId: unknown): MockAgent {
+  return ctx.state.agents.agents.find((a) => a.agentId === agentId) ?? refuse(`unknown agent: ${agentIdText(agentId)}`);
+}
+
+function stopOrResume(ctx: MockContext, params: Params, stopped: boolean) {
+  const state = ctx.state.agents;
+  const agentId = params?.agentId;
+  const all = agentId === undefined || agentId === null;
+  if (all || agentId === "exit-controller") state.controllerStopped = stopped;
+  const ids = all ? state.agents.map((a) => a.agentId) : [String(agentId)];
+  for (const id of ids) {
+    if (stopped) state.stopped.add(id);
+    else state.stopped.delete(id);
+  }
+  return { ok: true };
+}
+
+export function countHeldPositions(ctx: MockContext): number {
+  return ctx.state.markets.positions.filter((p) => p.sharesHeld > 0).length;
+}
+
+function setVenue(ctx: MockContext, params: Params) {
+  const agent = requireAgent(ctx, params.agentId);
+  const venue = String(params.venue);
+  const old = agent.venue;
+  if (venue === old) return { agent, changed: false, warnings: [] };
+  const held = countHeldPositions(ctx);
+  if (held > 0 && old !== "paper") {
+    refuse(`venue swap ${old} -> ${venue} refused: ${held} open position(s) in ${old} — close or settle them first`);
+  }
+  agent.venue = venue;
+  const warnings =
+    held > 0
+      ? [
+          `${held} simulated position(s) left behind on paper — they stay on the paper exchange, but this agent no longer tracks them: they drop out of Positions, and hard stop-loss/take-profit no longer apply`,
+        ]
+      : [];
+  return { agent, changed: true, warnings };
+}
+
+function setHidden(ctx: MockContext, params: Params) {
+  const agent = requireAgent(ctx, params.agentId);
+  const hidden = params.hidden === true;
+  if ((agent.hidden === true) === hidden) return { agentId: agent.agentId, hidden };
+  if (hidden) {
+    agent.hidden = true;
+    agent.enabled = false;
+    return { agentId: agent.agentId, hidden: true };
+  }
+  delete agent.hidden;
+  return { agentId: agent.agentId, hidden: false, activation: { hot: true } };
+}
+
+function setStrategy(ctx: MockContext, params: Params) {
+  const agent = requireAgent(ctx, params.agentId);
+  const strategy = params.strategy;
+  if (strategy === null) {
+    delete agent.strategy;
+    return { agent, warnings: [] };
+  }
+  const declared = defaultStrategyFacts.params;
+  const overrides: Record<string, unknown> = strategy?.params ?? {};
+  for (const name of Object.keys(overrides)) {
+    if (!Object.prototype.hasOwnProperty.call(declared, name)) {
+      refuse(`strategy-invalid: bad params: ${name}: not declared by this strategy's manifest`);
+    }
+  }
+  agent.strategy = { skill: String(strategy.skill), ...(strategy.params ? { params: { ...overrides } } : {}) };
+  return { agent, warnings: [] };
+}
+
+function strategyStatus(ctx: MockContext, params: Params) {
+  const agent = requireAgent(ctx, params.agentId);
+  if (!agent.strategy) return { bound: false, problem: "strategy-missing: no strategy bound" };
+  const defaults = Object.fromEntries(
+    Object.entries(defaultStrategyFacts.params).map(([name, declaration]) => [name, declaration.default]),
+  );
+  return {
+    bound: true,
+    skill: agent.strategy.skill,
+    params: { ...defaults, ...(agent.strategy.params ?? {}) },
+    buyOrderType: agent.venue === "paper" ? "FAK" : "GTC",
+  };
+}
+
+export function agentHandlers(ctx: MockContext): HandlerTable {
+  const state = () => ctx.state.agents;
+  return {
+    "config.getAgents": () => state().agents,
+    "config.setAgents": (params) => {
+      const agents: MockAgent[] = params.agents;
+      const seen = new Set<string>();
+      for (const agent of agents) {
+        if (seen.has(agent.agentId)) refuse(`duplicate agentId: ${agent.agentId}`);
+        seen.add(agent.agentId);
+      }
+      state().agents = structuredClone(agents);
+      return { agents: state().agents, warnings: [] };
+    },
+    "config.agentTemplate": (params) =>
+      mockAgentTemplate(String(params.agentId), Number(params.walletIndex), params.venue ?? undefined),
+    "config.getWalletAssignments": () => {
+      const now = ctx.clock.now();
+      return state().agents.map((a, i) => ({ walletIndex: a.walletIndex, agentId: a.agentId, at: now - i * dayMs }));
+    },
+    "agents.setVenue": (params) => setVenue(ctx, params),
+    "agents.setHidden": (params) => setHidden(ctx, params),
+    "agents.remove": (params) => {
+      const agent = requireAgent(ctx, params.agentId);
+      if (agent.hidden !== true) {
+        refuse(`agent "${agent.agentId}" is not hidden — only hidden agents can be removed permanently; hide it first`);
+      }
+      state().agents = state().agents.filter((a) => a !== agent);
+      return { agentId: agent.agentId, removed: true };
+    },
+    "agents.strategyStatus": (params) => strategyStatus(ctx, params),
+    "agents.setStrategy": (params) => setStrategy(ctx, params),
+    "agents.clearStrategyState": (params) => {
+      const agent = state().agents.find((a) => a.agentId === params.agentId);
+      if (agent?.strategy && agent.strategy.skill === params.skill) {
+        refuse(`refusing to clear the CURRENT binding's notebook for "${String(params.agentId)}" — rebind or park first`);
+      }
+      return { removed: true };
+    },
+    "skills.strategyFacts": () => defaultStrategyFacts,
+    "autonomy.status": () => {
+      const { agents, stopped, controllerStopped } = state();
+      return {
+        globalStopped: agents.length > 0 && agents.every((a) => stopped.has(a.agentId)),
+        controllerStopped,
+        agents: agents.map((a) => ({ agentId: a.agentId, stopped: stopped.has(a.agentId) })),
+      };
+    },
+    "autonomy.stop": (params) => stopOrResume(ctx, params, true),
+    "autonomy.resume": (params) => stopOrResume(ctx, params, false),
+    "agent.status": () => agentRows.status(ctx.clock.now()),
+    "agent.results": () => agentRows.results(ctx.clock.now()),
+    "agent.usage": () => agentRows.usage(),
+    "agent.start": () => ({ messageId: 1 }),
+    "sources.usage": () => null,
+    "approval.pending": () => [agentRows.approval()],
+    "approval.resolve": () => ({ ok: true }),
+    "question.pending": () => [],
+    "question.resolve": () => ({ ok: true }),
+  };
+}

@@ -1,0 +1,146 @@
+// Model providers, credentials and the model configuration. Keys are never kept: only whether one was given.
+
+import { billingProxyUrl, currentDeployment } from "../endpoints";
+import { isPresent, type HandlerTable, type MockContext } from "./context";
+
+// The maker's own model provider; the settings panel owns the same id for its maker-provider rule.
+export const mockMakerProviderId = "halvorn";
+
+export type MockLlmConfig = {
+  vendor: string;
+  authMode: string;
+  model?: string;
+  baseURL?: string;
+  hasApiKey: boolean;
+  signedIn: boolean;
+};
+
+export type MockCredential = {
+  credId: string;
+  providerId: string;
+  label: string;
+  kind: string;
+  signedIn: boolean;
+  hasApiKey: boolean;
+  model?: string;
+  active: boolean;
+  baseURL?: string;
+  wire?: string;
+};
+
+export type MockModelsState = { llm: MockLlmConfig; credentials: MockCredential[] };
+
+export function createModelsState(): MockModelsState {
+  return {
+    llm: { vendor: "none", authMode: "api-key", hasApiKey: false, signedIn: false },
+    credentials: [
+      {
+        credId: "openai:oauth",
+        providerId: "openai",
+        label: "OpenAI",
+        kind: "oauth",
+        signedIn: true,
+        hasApiKey: false,
+        model: "gpt-5-mini",
+        active: true,
+      },
+    ],
+  };
+}
+
+const models = [
+  { id: "deepseek-v4-flash" },
+  { id: "gpt-5", vendor: "openai" },
+  { id: "gpt-5-mini", vendor: "openai" },
+  { id: "gpt-5-nano", vendor: "openai" },
+  { id: "claude-sonnet-4-5", vendor: "anthropic" },
+  { id: "claude-haiku-4-5", vendor: "anthropic" },
+  { id: "claude-opus-4-1", vendor: "anthropic" },
+  { id: "gemini-2.5-pro", vendor: "google" },
+  { id: "gemini-2.5-flash", vendor: "google" },
+  { id: "grok-4", vendor: "xai" },
+  { id: "llama-4-maverick", vendor: "meta" },
+  { id: "mistral-large-2", vendor: "mistral" },
+  { id: "qwen3-235b", vendor: "qwen" },
+];
+
+export function modelHandlers(ctx: MockContext): HandlerTable {
+  const state = () => ctx.state.models;
+  const configAnswer = () => ({ llm: { ...state().llm }, deployment: currentDeployment() });
+  const list = () => state().credentials.map((c) => ({ ...c }));
+  return {
+    "config.get": configAnswer,
+    "config.setLlm": (params) => {
+      const old = state().llm;
+      const llm: MockLlmConfig = {
+        vendor: String(params.vendor),
+        authMode: isPresent(params.authMode) ? String(params.authMode) : "api-key",
+        hasApiKey: (typeof params.apiKey === "string" && params.apiKey !== "") || old.hasApiKey,
+        signedIn: old.signedIn,
+      };
+      if (isPresent(params.model)) llm.model = String(params.model);
+      if (isPresent(params.baseURL)) llm.baseURL = String(params.baseURL);
+      state().llm = llm;
+      return configAnswer();
+    },
+    "auth.beginSubscription": () => {
+      state().llm = { vendor: "openai", authMode: "subscription", model: "gpt-5", hasApiKey: false, signedIn: true };
+      return { authorizeUrl: "https://auth.openai.example/oauth/authorize?client_id=tavrelin-mock" };
+    },
+    "auth.status": () => ({ phase: "success" }),
+    "auth.poll": () => ({ phase: "success" }),
+    "auth.submitCode": () => ({ phase: "success" }),
+    "auth.providers": () => [
+      { providerId: mockMakerProviderId, kind: "api_key", label: "Tavrelin API", baseURL: `${billingProxyUrl}/v1` },
+      { providerId: "openai", kind: "oauth", label: "OpenAI (ChatGPT sign-in)" },
+      { providerId: "github-copilot", kind: "device_code", label: "GitHub Copilot" },
+      { providerId: "openrouter", kind: "api_key", label: "OpenRouter", baseURL: "https://openrouter.example/api/v1" },
+    ],
+    "auth.begin": (params) =>
+      params.deviceCode === true
+        ? {
+            kind: "device_code",
+            verificationUrl: "https://github.example/login/device",
+            userCode: "MOCK-4821",
+            expiresInSec: 900,
+          }
+        : {
+            kind: "oauth",
+            authorizeUrl: `https://auth.${encodeURIComponent(String(params.providerId))}.example/oauth/authorize?client_id=tavrelin-mock`,
+          },
+    "auth.submitApiKey": (params) => {
+      const providerId = String(params.providerId);
+      const credId = `${providerId}:api_key`;
+      const rest = state().credentials.filter((c) => c.credId !== credId);
+      const credential: MockCredential = {
+        credId,
+        providerId,
+        label: providerId,
+        kind: "api_key",
+        signedIn: false,
+        hasApiKey: typeof params.key === "string" && params.key !== "",
+        active: rest.length === 0,
+      };
+      if (isPresent(params.baseURL)) credential.baseURL = String(params.baseURL);
+      if (isPresent(params.wire)) credential.wire = String(params.wire);
+      state().credentials = [...rest, credential];
+      return list();
+    },
+    "auth.list": list,
+    "auth.select": (params) => {
+      const chosen = state().credentials.find((c) => c.credId === params.credId);
+      if (chosen) {
+        for (const c of state().credentials) c.active = c === chosen;
+        if (isPresent(params.model)) chosen.model = String(params.model);
+      }
+      return list();
+    },
+    "auth.remove": (params) => {
+      state().credentials = state().credentials.filter((c) => c.credId !== params.credId);
+      return list();
+    },
+    "auth.cancel": () => ({ ok: true }),
+    "auth.models": () => ({ ok: true, models }),
+    "config.testLlm": () => ({ ok: true, providerId: "openai", model: "gpt-5-mini", latencyMs: 420, reply: "pong" }),
+  };
+}

@@ -1,0 +1,417 @@
+// The three venues (Polymarket, predict.fun, the paper exchange) and the profit-and-loss series.
+
+import { dayMs, isPresent, refuse, roundCents, type HandlerTable, type MockContext, type Params } from "./context";
+import type { MockAgent } from "./agents";
+import { mockTradingAddress, mockTxHash } from "./walletFixtures";
+
+export type MockVenuesState = {
+  relayerKeys: Set<number>;
+  redeemed: Set<number>;
+  paperBaseUrl: string;
+  paperTokens: Map<number, string>;
+  predictfun: { network: string; baseUrl: string; hasApiKey: boolean };
+  predictfunApproved: boolean;
+};
+
+const predictfunMainUrl = "https://api.predictfun.example";
+const predictfunTestUrl = "https://api-testnet.predictfun.example";
+const unclaimedWalletIndexes = [6];
+/** A series longer than this keeps only its newest points. */
+export const maxPnlPoints = 5000;
+
+export function createVenuesState(): MockVenuesState {
+  return {
+    relayerKeys: new Set(),
+    redeemed: new Set(),
+    paperBaseUrl: "http://127.0.0.1:8787",
+    paperTokens: new Map([[1, ""]]),
+    predictfun: { network: "mainnet", baseUrl: predictfunMainUrl, hasApiKey: false },
+    predictfunApproved: false,
+  };
+}
+
+type PolymarketWallet = {
+  owner: string;
+  depositWallet: string;
+  pusdBalance: string;
+  enabled: boolean;
+  credsPresent: boolean;
+};
+
+function paddedAddress(n: number): string {
+  return `0x${String(n).padStart(40, "0")}`;
+}
+
+export function polymarketWalletFixture(index: number): PolymarketWallet {
+  if (index === 0) {
+    return {
+      owner: mockTradingAddress,
+      depositWallet: "0x4B2f1c8E3a9D7b6C5e0F1a2B3c4D5e6F7a8B9c0D",
+      pusdBalance: "148.25",
+      enabled: true,
+      credsPresent: true,
+    };
+  }
+  if (index === 6) {
+    return {
+      owner: "0x6A1b2C3d4E5f60718293a4B5c6D7e8F901a2B3c4",
+      depositWallet: "0x6F0e1D2c3B4a59687766554433221100FfEeDdCc",
+      pusdBalance: "3.10",
+      enabled: false,
+      credsPresent: true,
+    };
+  }
+  return {
+    owner: paddedAddress(index),
+    depositWallet: paddedAddress(index + 1),
+    pusdBalance: "0.00",
+    enabled: false,
+    credsPresent: false,
+  };
+}
+
+/** The wallet index a venue call addresses: an explicit index, else the agent's, else wallet 0. */
+export function mockWalletIndexOf(ctx: MockContext, params: Params | null | undefined): number {
+  if (isPresent(params?.walletIndex)) return Number(params!.walletIndex);
+  if (isPresent(params?.agentId)) {
+    const agent = ctx.state.agents.agents.find((a) => a.agentId === params!.agentId);
+    if (!agent) refuse(`unknown agent ${JSON.stringify(params!.agentId)}`);
+    return agent.walletIndex;
+  }
+  return 0;
+}
+
+function walletRows(agents: MockAgent[]) {
+  const indexes = new Set([...agents.map((a) => a.walletIndex), ...unclaimedWalletIndexes]);
+  return [...indexes]
+    .sort((a, b) => a - b)
+    .map((walletIndex) => {
+      const onIndex = agents.filter((a) => a.walletIndex === walletIndex);
+      return { walletIndex, onIndex, agentIds: onIndex.map((a) => a.agentId), orphaned: onIndex.length === 0 };
+    });
+}
+
+function exposureCeiling(agents: MockAgent[]): number {
+  return agents.reduce((sum, a) => sum + a.autoLimits.maxTotalExposureUsd, 0);
+}
+
+const redeemableEntries = [
+  { marketId: "0xmkt-settled-1", outcome: "Yes", sharesHeld: 20, valueUsd: 20 },
+  { marketId: "0xmkt-settled-2", outcome: "No", sharesHeld: 4.5, valueUsd: 4.5 },
+];
+
+function approvalSteps(satisfied: boolean) {
+  return [
+    {
+      id: "erc20:CTF_EXCHANGE",
+      label: "Allow the exchange to spend USDT",
+      description: "Lets the predict.fun exchange contract move the stablecoin used to buy shares.",
+      satisfied,
+    },
+    {
+      id: "erc1155:CTF_EXCHANGE",
+      label: "Allow the exchange to move outcome shares",
+      description: "Lets the predict.fun exchange contract transfer your outcome shares when you sell.",
+      satisfied,
+    },
+  ];
+}
+
+function paperIndexes(ctx: MockContext): number[] {
+  const paperAgents = ctx.state.agents.agents.filter((a) => a.venue === "paper");
+  const indexes = new Set([...ctx.state.venues.paperTokens.keys(), ...paperAgents.map((a) => a.walletIndex)]);
+  return [...indexes].sort((a, b) => a - b);
+}
+
+function hasPaperToken(ctx: MockContext, index: number): boolean {
+  return (ctx.state.venues.paperTokens.get(index) ?? "") !== "";
+}
+
+function paperConfig(ctx: MockContext) {
+  return {
+    baseUrl: ctx.state.venues.paperBaseUrl,
+    wallets: paperIndexes(ctx).map((walletIndex) => ({ walletIndex, hasToken: hasPaperToken(ctx, walletIndex) })),
+  };
+}
+
+function predictfunConfig(ctx: MockContext) {
+  const { network, baseUrl, hasApiKey } = ctx.state.venues.predictfun;
+  return { network, baseUrl, hasApiKey };
+}
+
+/** A smooth synthetic curve: money in grows steadily, open value swings around the open cost. */
+function pnlPoint(t: number) {
+  const days = t / dayMs;
+  const openCostUsd = roundCents(60 + 15 * Math.sin(days / 9));
+  return {
+    t,
+    cashFlowUsd: roundCents(-40 + 25 * Math.sin(days / 20) + 6 * Math.sin(days / 4)),
+    openValueUsd: roundCents(openCostUsd * (1 + 0.08 * Math.sin(days / 3))),
+    openCostUsd,
+  };
+}
+
+function pnlSeries(ctx: MockContext, params: Params) {
+  const bucketMs = params.bucketMs;
+  // Without a positive bucket the walk below would never end.
+  if (typeof bucketMs !== "number" || !Number.isFinite(bucketMs) || bucketMs <= 0) {
+    refuse("pnl.series needs a positive bucketMs");
+  }
+  const now = ctx.clock.now();
+  const sinceMs = finiteNumber(params.sinceMs, now - 30 * dayMs);
+  const holeStart = now - 3 * dayMs;
+  const holeEnd = holeStart + 12 * 60 * 60 * 1000;
+  const newest = Math.floor(now / bucketMs) * bucketMs;
+  let first = Math.ceil(sinceMs / bucketMs) * bucketMs;
+  first = Math.max(first, newest - (maxPnlPoints - 1) * bucketMs);
+  const points = [];
+  for (let t = first; t <= now; t += bucketMs) {
+    if (t >= holeStart && t < holeEnd) continue;
+    points.push(pnlPoint(t));
+  }
+  const agentId = params.agentId;
+  const agents = ctx.state.agents.agents;
+  const agent = isPresent(agentId) ? agents.find((a) => a.agentId === agentId) : undefined;
+  const sharedWith = agent
+    ? agents.filter((a) => a.walletIndex === agent.walletIndex && a.agentId !== agent.agentId).map((a) => a.agentId)
+    : [];
+  return {
+    points,
+    bucketMs,
+    firstSampleAt: now - 40 * dayMs,
+    sharedWith,
+    uncoveredWallets: isPresent(agentId) ? [] : [{ walletIndex: 1, venues: ["predictfun"], reason: "no-activity-read" }],
+    partialBuckets: 2,
+  };
+}
+
+function finiteNumber(value: unknown, fallback: number): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : fallback;
+}
+
+export function venueHandlers(ctx: MockContext): HandlerTable {
+  const venues = () => ctx.state.venues;
+  const agents = () => ctx.state.agents.agents;
+  return {
+    "venue.activity": () => {
+      const now = ctx.clock.now();
+      return [
+        { type: "SPLIT", amountUsd: 10, title: "Will the Fed cut rates in June?", conditionId: "0xmkt-fed-june", at: now - 4 * 3_600_000 },
+        {
+          type: "TRADE",
+          side: "BUY",
+          outcome: "Yes",
+          shares: 16.1,
+          priceUsd: 0.38,
+          amountUsd: 6.12,
+          title: "Will the Fed cut rates in June?",
+          slug: "fed-cut-june",
+          eventSlug: "fed-decision-june",
+          conditionId: "0xmkt-fed-june",
+          tokenId: "71011",
+          transactionHash: mockTxHash,
+          at: now - 3 * 3_600_000,
+        },
+        {
+          type: "REDEEM",
+          outcome: "Yes",
+          shares: 12,
+          amountUsd: 12,
+          title: "Will the index close higher on Friday?",
+          conditionId: "0xmkt-index-friday",
+          at: now - 30 * 3_600_000,
+        },
+      ];
+    },
+    "venue.openOrders": () => [
+      {
+        orderId: "0xvenue-open-1",
+        tokenId: "71021",
+        shares: 12,
+        price: 0.2,
+        sideSell: false,
+        createdAtMs: ctx.clock.now() - 45 * 60_000,
+      },
+    ],
+    "venue.orderStatuses": (params) => {
+      const first = ctx.state.markets.receipts[0];
+      return (params.venueOrderIds as unknown[])
+        .filter((id) => first !== undefined && id === first.venueOrderId)
+        .map((orderId) => ({ orderId, state: "filled", sharesFilled: 16.1, sharesTotal: 16.1 }));
+    },
+    "pnl.series": (params) => pnlSeries(ctx, params),
+    "venue.wallets": () => {
+      const visible = agents().filter((a) => a.hidden !== true);
+      const venuesInUse = [...new Set(visible.map((a) => a.venue))].sort();
+      return {
+        wallets: walletRows(visible).map(({ walletIndex, onIndex, agentIds, orphaned }) => ({
+          walletIndex,
+          agentIds,
+          orphaned,
+          venues: orphaned ? venuesInUse : [...new Set(onIndex.map((a) => a.venue))].sort(),
+        })),
+        aggregateExposureCeilingUsd: exposureCeiling(agents()),
+      };
+    },
+    "polymarket.wallets": () => ({
+      wallets: walletRows(agents()).map(({ walletIndex, agentIds, orphaned }) => ({
+        walletIndex,
+        agentIds,
+        orphaned,
+        locked: false,
+        ...polymarketWalletFixture(walletIndex),
+      })),
+      aggregateExposureCeilingUsd: exposureCeiling(agents()),
+    }),
+    "polymarket.account": (params) => {
+      const walletIndex = mockWalletIndexOf(ctx, params);
+      return {
+        ...polymarketWalletFixture(walletIndex),
+        relayerKeyPresent: venues().relayerKeys.has(walletIndex),
+        walletIndex,
+        agentIds: agents()
+          .filter((a) => a.walletIndex === walletIndex)
+          .map((a) => a.agentId),
+      };
+    },
+    "polymarket.depositInfo": (params) => ({
+      addresses: { evm: polymarketWalletFixture(mockWalletIndexOf(ctx, params)).depositWallet },
+      minimums: [
+        { chainName: "Ethereum", symbol: "USDC", minCheckoutUsd: 10 },
+        { chainName: "Polygon", symbol: "USDC", minCheckoutUsd: 2 },
+        { chainName: "BNB Smart Chain", symbol: "USDT", minCheckoutUsd: 3 },
+      ],
+    }),
+    "polymarket.depositStatus": (params) => ({
+      pusdBalance: polymarketWalletFixture(mockWalletIndexOf(ctx, params)).pusdBalance,
+    }),
+    "polymarket.setup": () => ({ ok: true }),
+    "polymarket.probe": () => ({ placed: true, canceled: true, venueOrderId: "0xvenue-probe-1" }),
+    "polymarket.redeemableSummary": (params) => {
+      const walletIndex = mockWalletIndexOf(ctx, params);
+      const open = walletIndex === 0 && !venues().redeemed.has(0);
+      return {
+        entries: open ? redeemableEntries : [],
+        totalUsd: open ? 24.5 : 0,
+        skippedNegRisk:
+          walletIndex === 0
+            ? [{ marketId: "0xmkt-election-winner", outcome: "Brennan", reason: "neg-risk market: redeem on the venue" }]
+            : [],
+        relayerKeyPresent: venues().relayerKeys.has(walletIndex),
+      };
+    },
+    "polymarket.redeem": (params) => {
+      const walletIndex = mockWalletIndexOf(ctx, params);
+      if (!venues().relayerKeys.has(walletIndex)) return { ok: false, error: "no relayer key configured" };
+      venues().redeemed.add(walletIndex);
+      return { ok: true, redeemed: redeemableEntries };
+    },
+    "polymarket.setRelayerKey": (params) => {
+      const walletIndex = isPresent(params.walletIndex) ? Number(params.walletIndex) : 0;
+      const present = typeof params.key === "string" && params.key !== "";
+      if (present) venues().relayerKeys.add(walletIndex);
+      else venues().relayerKeys.delete(walletIndex);
+      return { present };
+    },
+    "config.getPolymarket": () => ({
+      hostsMode: "auto",
+      proxyBase: "https://venue-proxy.halvorn.example",
+      route: "direct",
+      gammaUrl: "https://gamma-api.polymarket.example",
+    }),
+    "config.getPredictfun": () => predictfunConfig(ctx),
+    "config.setPredictfun": (params) => {
+      const config = venues().predictfun;
+      if (isPresent(params.network)) config.network = String(params.network);
+      if (isPresent(params.apiKey)) config.hasApiKey = String(params.apiKey) !== "";
+      config.baseUrl = config.network === "testnet" ? predictfunTestUrl : predictfunMainUrl;
+      return predictfunConfig(ctx);
+    },
+    "predictfun.status": () => ({
+      ...predictfunConfig(ctx),
+      wallets: agents()
+        .filter((a) => a.venue === "predictfun")
+        .map((a) => ({ walletIndex: a.walletIndex, agentIds: [a.agentId], address: "0x7e57000000000000000000000000000000000002" })),
+    }),
+    "predictfun.account": (params) => ({
+      walletIndex: mockWalletIndexOf(ctx, params),
+      address: "0x7e57000000000000000000000000000000000002",
+      availableUsd: 25,
+      capturedAt: ctx.clock.now(),
+    }),
+    "predictfun.approvals": (params) => ({
+      walletIndex: mockWalletIndexOf(ctx, params),
+      steps: approvalSteps(venues().predictfunApproved),
+    }),
+    "predictfun.approve": (params) => {
+      const walletIndex = mockWalletIndexOf(ctx, params);
+      const before = venues().predictfunApproved;
+      venues().predictfunApproved = true;
+      return {
+        walletIndex,
+        success: true,
+        steps: approvalSteps(before).map(({ id, label, satisfied }) => ({
+          id,
+          label,
+          status: satisfied ? "skipped" : "confirmed",
+        })),
+      };
+    },
+    "predictfun.positions": (params) => ({
+      walletIndex: mockWalletIndexOf(ctx, params),
+      positions: [
+        {
+          marketId: "pf-cup-final",
+          conditionId: "0xpf-cup-final",
+          outcome: "Yes",
+          sharesHeld: 8,
+          redeemable: true,
+          tokenId: "81021",
+          valueUsd: 8,
+          question: "Does the favourite win the cup final?",
+        },
+      ],
+    }),
+    "predictfun.redeem": (params) => ({
+      walletIndex: mockWalletIndexOf(ctx, params),
+      results: [{ conditionId: "0xpf-cup-final", outcome: "Yes", ok: true, transactionHash: mockTxHash }],
+    }),
+    "config.getPaper": () => paperConfig(ctx),
+    "config.setPaper": (params) => {
+      if (isPresent(params.baseUrl)) venues().paperBaseUrl = String(params.baseUrl);
+      const tokens = params.tokens;
+      if (tokens && typeof tokens === "object") {
+        for (const [index, token] of Object.entries(tokens)) venues().paperTokens.set(Number(index), String(token ?? ""));
+      }
+      return paperConfig(ctx);
+    },
+    "paper.status": () => ({
+      venue: "paper",
+      baseUrl: venues().paperBaseUrl,
+      wallets: paperIndexes(ctx).map((walletIndex) => ({
+        walletIndex,
+        agentIds: agents()
+          .filter((a) => a.venue === "paper" && a.walletIndex === walletIndex)
+          .map((a) => a.agentId),
+        hasToken: hasPaperToken(ctx, walletIndex),
+      })),
+    }),
+    "paper.register": (params) => {
+      const walletIndex = mockWalletIndexOf(ctx, params);
+      const registered = !hasPaperToken(ctx, walletIndex);
+      if (registered) venues().paperTokens.set(walletIndex, `mock-paper-token-${walletIndex}`);
+      return { walletIndex, registered, hasToken: true };
+    },
+    "paper.account": (params) => {
+      const walletIndex =
+        isPresent(params?.walletIndex) || isPresent(params?.agentId) ? mockWalletIndexOf(ctx, params) : 1;
+      return {
+        walletIndex,
+        cashAvailableUsd: "842.17",
+        cashTotalUsd: "1000.00",
+        status: "active",
+        userId: "mock-paper-user-1",
+      };
+    },
+  };
+}

@@ -1,0 +1,124 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { startTestRuntime, type TestRuntime } from "./testing";
+import { mockRecoveryPhrase } from "./walletFixtures";
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+const good = "correct horse";
+const short = "7-chars";
+
+async function withUnlockedWallet(): Promise<TestRuntime> {
+  const rt = startTestRuntime();
+  await rt.ask("wallet.unlock", { passphrase: "x", sessionTtlMs: null });
+  return rt;
+}
+
+describe("wallet life cycle", () => {
+  it("creates, exports, locks and deletes, keeping the backed-up mark until the wallet goes", async () => {
+    const rt = startTestRuntime();
+    expect(await rt.ask("wallet.status")).toEqual({ hasWallet: false, unlocked: false, backedUp: false });
+    const { mnemonic, challenge } = await rt.ask("wallet.beginCreate");
+    expect(mnemonic.split(" ")).toHaveLength(12);
+    expect(challenge.positions).toEqual([2, 5, 9]);
+    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    let status = await rt.ask("wallet.status");
+    expect(status).toMatchObject({ hasWallet: true, unlocked: true, backedUp: false });
+    expect(status.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2]);
+    expect(status.wallets[0].tradingAddress).toBe(status.tradingAddress);
+
+    expect(await rt.ask("wallet.export", { passphrase: good })).toEqual({ mnemonic: mockRecoveryPhrase });
+    await rt.ask("wallet.lock");
+    status = await rt.ask("wallet.status");
+    expect(status).toMatchObject({ unlocked: false, backedUp: true });
+    expect(status).not.toHaveProperty("wallets");
+    await rt.ask("wallet.unlock", { passphrase: "any", sessionTtlMs: null });
+    expect(await rt.ask("wallet.status")).toMatchObject({ unlocked: true, backedUp: true });
+
+    await rt.ask("wallet.delete", { passphrase: good });
+    expect(await rt.ask("wallet.status")).toEqual({ hasWallet: false, unlocked: false, backedUp: false });
+  });
+
+  it("unlock without a wallet makes the mock wallet", async () => {
+    const rt = startTestRuntime();
+    expect(await rt.ask("wallet.unlock", { passphrase: "a", sessionTtlMs: null })).toEqual({ unlocked: true });
+    expect(await rt.ask("wallet.status")).toMatchObject({ hasWallet: true, unlocked: true });
+  });
+
+  it.each([
+    ["wallet.export", { passphrase: good }, false, "no wallet to export"],
+    ["wallet.export", { passphrase: short }, true, "keystore decrypt failed — wrong passphrase?"],
+    ["wallet.delete", { passphrase: good }, false, "no wallet to delete"],
+    ["wallet.delete", { passphrase: short }, true, "keystore decrypt failed — wrong passphrase?"],
+    ["wallet.changePassphrase", { oldPassphrase: good, newPassphrase: good }, false, "no wallet"],
+    ["wallet.changePassphrase", { oldPassphrase: good, newPassphrase: short }, true, "passphrase must be at least 8 characters"],
+    ["wallet.changePassphrase", { oldPassphrase: short, newPassphrase: good }, true, "keystore decrypt failed — wrong passphrase?"],
+    ["wallet.factoryReset", { confirm: "reset" }, true, "factory reset needs confirm"],
+    ["wallet.backupExport", { directory: "/tmp" }, true, "backup and restore need the desktop app (no filesystem or restart in a browser)"],
+    ["wallet.transferQuote", { wallet: 0 }, false, "wallet is locked"],
+    ["wallet.swapQuote", { wallet: 0, amountInWei: "1" }, false, "wallet is locked"],
+  ])("%s %j (wallet: %s) is refused with its text and changes nothing", async (method, params, withWallet, message) => {
+    const rt = withWallet ? await withUnlockedWallet() : startTestRuntime();
+    const before = await rt.ask("wallet.status");
+    expect(await rt.refusal(method, params)).toBe(message);
+    expect(await rt.ask("wallet.status")).toEqual(before);
+  });
+
+  it("a queued factory reset removes the wallet", async () => {
+    const rt = await withUnlockedWallet();
+    expect(await rt.ask("wallet.factoryReset", { confirm: "factory-reset" })).toEqual({ resetPending: true });
+    expect(await rt.ask("wallet.status")).toMatchObject({ hasWallet: false });
+  });
+});
+
+describe("transfers and swaps", () => {
+  it("quotes the address of a derived wallet padded with the digit 1", async () => {
+    const rt = await withUnlockedWallet();
+    const quote = await rt.ask("wallet.transferQuote", { wallet: 26 });
+    expect(quote.address).toBe(`0x${"1".repeat(38)}1a`);
+    expect(quote.token.decimals).toBe(18);
+  });
+
+  it("sends with lower-case addresses and the amount unchanged, and refuses a short passphrase", async () => {
+    const rt = await withUnlockedWallet();
+    const sent = await rt.ask("wallet.transfer", {
+      passphrase: good,
+      wallet: 0,
+      to: "0xABCDEF0000000000000000000000000000000001",
+      asset: "native",
+      amountAtomic: "123456789012345678901234567890",
+    });
+    expect(sent).toMatchObject({ kind: "native", state: "sent", amountAtomic: "123456789012345678901234567890" });
+    expect(sent.to).toBe("0xabcdef0000000000000000000000000000000001");
+    expect(sent.from).toBe(sent.from.toLowerCase());
+    expect(await rt.refusal("wallet.transfer", { passphrase: short, wallet: 0, to: "0x1", asset: "native", amountAtomic: "1" })).toBe(
+      "keystore decrypt failed — wrong passphrase?",
+    );
+  });
+
+  it.each([
+    [{ amountInWei: "1000000000000000000" }, "1000000000000000000", "600000000000000000000", "597000000000000000000", 50],
+    [{ amountInWei: "3", slippageBps: 333 }, "3", "1800", "1740", 333],
+    [{ amountOutAtomic: "1000" }, "2", "1000", "995", 50],
+    [{ amountOutAtomic: "99999999999999999999999999", slippageBps: 0 }, "166666666666666666666667", "99999999999999999999999999", "99999999999999999999999999", 0],
+  ])("swap quote %j", async (request, amountInWei, amountOutAtomic, minAmountOutAtomic, slippageBps) => {
+    const rt = await withUnlockedWallet();
+    expect(await rt.ask("wallet.swapQuote", { wallet: 0, ...request })).toMatchObject({
+      amountInWei,
+      amountOutAtomic,
+      minAmountOutAtomic,
+      slippageBps,
+    });
+  });
+
+  it("a swap reports the output as the minimum plus 0.3 %, in whole units", async () => {
+    const rt = await withUnlockedWallet();
+    expect(
+      await rt.ask("wallet.swap", { passphrase: good, wallet: 0, amountInWei: "5", minAmountOutAtomic: "2985" }),
+    ).toMatchObject({ state: "sent", amountInWei: "5", minAmountOutAtomic: "2985", amountOutAtomic: "2993" });
+    expect(await rt.refusal("wallet.swapQuote", { wallet: 0, amountInWei: "1.5" })).toBe(
+      "amountInWei must be a decimal integer text",
+    );
+  });
+});
