@@ -61,7 +61,7 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
     <button
       type="button"
       onClick={() => navigate("chat-new")}
-      className="rounded-md bg-accent px-3 py-1.5 text-[13px] font-semibold text-on-accent hover:bg-accent-hover"
+      className="primary"
     >
       {t("components.sidebar.newChat")}
     </button>
@@ -156,14 +156,18 @@ function ChatListRow(props: ChatListRowProps) {
             <button
               type="button"
               onClick={() => props.onSaveRename(renameText)}
-              className="rounded-sm bg-accent px-2.5 py-1 text-[12px] font-semibold text-on-accent hover:bg-accent-hover"
+              className="primary px-3 py-1 text-[12px]"
             >
               {t("screens.chats.renameSave")}
             </button>
           </div>
         ) : (
           <>
-            <button type="button" onClick={props.onOpen} className="flex min-w-0 flex-1 items-baseline gap-2 text-left">
+            <button
+              type="button"
+              onClick={props.onOpen}
+              className="flex min-w-0 flex-1 items-baseline gap-2 rounded-none border-0 bg-transparent p-0 text-left hover:!bg-transparent hover:!shadow-none"
+            >
               <span className="truncate text-[13px] text-text">{chatThreadTitle(summary)}</span>
               {summary.target !== "supervisor" && (
                 <span className="shrink-0 font-mono text-[11px] text-muted">@{summary.target}</span>
