@@ -18,7 +18,7 @@ export function DateRangePicker({ value, onChange }: { value: DayRange | null; o
     <div
       title={t("components2.dateRange.hint", { n: maxRangeDays })}
       className={mergeClasses(
-        "inline-flex items-center gap-1.5 rounded-full border px-3 py-1 focus-within:border-accent",
+        "inline-flex w-fit items-center gap-1.5 rounded-full border px-3 py-1 focus-within:border-accent",
         set ? "border-accent bg-accent-weak text-accent" : "border-line bg-surface text-text-2",
       )}
     >

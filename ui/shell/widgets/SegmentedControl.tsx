@@ -20,7 +20,7 @@ export function SegmentedControl({
   onChange: (id: string) => void;
 }) {
   return (
-    <div className="inline-flex gap-0.5 rounded-[10px] border border-line bg-surface-2 p-0.5">
+    <div className="inline-flex w-fit gap-0.5 rounded-[10px] border border-line bg-surface-2 p-0.5">
       {tabs.map((tab) => {
         const active = tab.id === value;
         return (
