@@ -1,13 +1,21 @@
-// Adds the development-only pages (every *.html beside index.html, such as the kit page) to an existing
-// browser build in dist/; the desktop build never carries them: `vite build && vite build -c <this file>`.
-import { readdirSync } from "node:fs";
+// Adds the development-only pages to an existing browser build in dist/: every *.html beside index.html
+// (the kit page) and every <folder>/dev/*.html. The desktop build never carries them:
+// `vite build && vite build -c vite.dev-pages.config.ts`.
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
 import { mergeConfig } from "vite";
 import base from "./vite.config";
 
+const folders = ["shell", "runtime-client", "chat", "agent-ops", "agent-config", "wallet-account", "settings"];
+
+const rootPages = readdirSync(".").filter((name) => name.endsWith(".html") && name !== "index.html");
+const folderPages = folders.flatMap((folder) => {
+  const dir = join(folder, "dev");
+  return existsSync(dir) ? readdirSync(dir).filter((n) => n.endsWith(".html")).map((n) => join(dir, n)) : [];
+});
+
 const pages = Object.fromEntries(
-  readdirSync(".")
-    .filter((name) => name.endsWith(".html") && name !== "index.html")
-    .map((name) => [name.replace(/\.html$/, ""), name]),
+  [...rootPages, ...folderPages].map((path) => [path.replace(/\.html$/, "").replace(/[\\/]/g, "-"), path]),
 );
 
 export default mergeConfig(base, {
