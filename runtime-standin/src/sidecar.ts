@@ -1,0 +1,85 @@
+// Development stand-in for the agent runtime. It serves the web UI's mock runtime over the host's pipe
+// protocol, so the desktop app runs whole without the real runtime. It is not the real runtime.
+
+import { createServer, type Socket } from "node:net";
+import { lstatSync, unlinkSync } from "node:fs";
+import { mockEventBus, mockSidecar } from "../../ui/runtime-client/mock/index";
+import { Connection } from "./connection";
+import { openLog } from "./log";
+import { removeOwnPidFile, writePidFile } from "./pidFile";
+import { claimSocketPath } from "./socketPath";
+
+function fail(message: string): never {
+  process.stderr.write(`sidecar: ${message}\n`);
+  process.exit(1);
+}
+
+async function main(): Promise<void> {
+  const socketPath = process.env.TAVRELIN_SOCKET;
+  if (!socketPath) fail("TAVRELIN_SOCKET is not set; nothing to serve");
+  const token = process.env.TAVRELIN_TOKEN ? process.env.TAVRELIN_TOKEN : undefined;
+  const dataDir = process.env.TAVRELIN_DATA_DIR || undefined;
+  const log = openLog(dataDir);
+  log.info(
+    `stand-in runtime starting (pid ${process.pid}, app ${process.env.TAVRELIN_APP_VERSION ?? "unknown"}, token ${token ? "required" : "not set"})`,
+  );
+
+  try {
+    await claimSocketPath(socketPath);
+  } catch (error) {
+    log.warn(String((error as Error).message));
+    fail((error as Error).message);
+  }
+
+  const connections = new Set<Connection>();
+  let nextConnection = 1;
+  const server = createServer((socket: Socket) => {
+    const connection = new Connection(socket, token, mockSidecar, log, `conn ${nextConnection++}`);
+    connections.add(connection);
+    log.info(`${connection.name}: opened`);
+    socket.on("close", () => {
+      connections.delete(connection);
+      log.info(`${connection.name}: closed`);
+    });
+  });
+  mockEventBus.subscribe((event) => {
+    for (const connection of connections) if (connection.wantsEvents) connection.sendEvent(event);
+  });
+
+  await new Promise<void>((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(socketPath, () => {
+      server.off("error", reject);
+      resolve();
+    });
+  }).catch((error: Error) => {
+    log.warn(`listen ${socketPath}: ${error.message}`);
+    fail(`listen ${socketPath}: ${error.message}`);
+  });
+  const socketInode = lstatSync(socketPath).ino;
+  if (dataDir) writePidFile(dataDir, socketPath);
+  log.info(`listening on ${socketPath}`);
+  process.stdout.write(`tavrelin stand-in runtime listening on ${socketPath}\n`);
+
+  let stopping = false;
+  const stop = (signal: string) => {
+    if (stopping) return;
+    stopping = true;
+    log.info(`${signal}: shutting down`);
+    server.close();
+    for (const connection of connections) connection.close();
+    // Remove the socket and pid file only while they are still ours.
+    try {
+      if (lstatSync(socketPath).ino === socketInode) unlinkSync(socketPath);
+    } catch {
+      // Already gone.
+    }
+    if (dataDir) removeOwnPidFile(dataDir);
+    log.info("stopped");
+    process.exit(0);
+  };
+  process.on("SIGTERM", () => stop("SIGTERM"));
+  process.on("SIGINT", () => stop("SIGINT"));
+}
+
+main().catch((error: unknown) => fail(error instanceof Error ? (error.stack ?? error.message) : String(error)));

@@ -1,0 +1,237 @@
+// The stand-in runtime, built as it ships and run as its own process, over a real Unix socket.
+
+import assert from "node:assert/strict";
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { connect } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const standinRoot = resolve(here, "..");
+const waitMs = 5000;
+
+let workDir;
+let bundle;
+
+before(() => {
+  workDir = mkdtempSync(join(tmpdir(), "tavrelin-standin-"));
+  bundle = join(workDir, "sidecar.mjs");
+  const built = spawnSync(process.execPath, [join(standinRoot, "build.mjs"), bundle], { encoding: "utf8" });
+  assert.equal(built.status, 0, built.stderr);
+});
+
+after(() => {
+  rmSync(workDir, { recursive: true, force: true });
+});
+
+async function waitFor(what, check) {
+  const deadline = Date.now() + waitMs;
+  for (;;) {
+    const value = check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+let runCount = 0;
+
+/** Starts the bundle in a fresh folder and waits until it has written its pid file. */
+async function startSidecar({ token, socketPath, dataDir } = {}) {
+  runCount += 1;
+  const folder = join(workDir, `run-${runCount}`);
+  const sock = socketPath ?? join(folder, "s.sock");
+  const data = dataDir ?? join(folder, "data");
+  const env = { ...process.env, TAVRELIN_SOCKET: sock, TAVRELIN_DATA_DIR: data };
+  delete env.TAVRELIN_TOKEN;
+  if (token) env.TAVRELIN_TOKEN = token;
+  mkdirSync(folder, { recursive: true });
+  const child = spawn(process.execPath, [bundle], { env, stdio: ["ignore", "pipe", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (d) => (stderr += d));
+  const exited = new Promise((r) => child.once("exit", (code, signal) => r({ code, signal })));
+  const pidPath = join(data, "sidecar.pid");
+  await waitFor("the pid file", () => {
+    if (child.exitCode !== null) throw new Error(`sidecar exited early: ${stderr}`);
+    if (!existsSync(pidPath)) return undefined;
+    try {
+      return JSON.parse(readFileSync(pidPath, "utf8")).pid === child.pid;
+    } catch {
+      return undefined;
+    }
+  });
+  return { child, exited, socketPath: sock, dataDir: data, pidPath, stderr: () => stderr };
+}
+
+async function stopSidecar(sidecar) {
+  if (sidecar.child.exitCode === null && sidecar.child.signalCode === null) sidecar.child.kill("SIGTERM");
+  return withTimeout(sidecar.exited, "the sidecar to exit");
+}
+
+function withTimeout(promise, what) {
+  let timer;
+  return Promise.race([
+    promise.finally(() => clearTimeout(timer)),
+    new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), waitMs);
+    }),
+  ]);
+}
+
+/** A pipe client: sends request lines, matches replies by id and collects notifications. */
+async function openClient(socketPath) {
+  const socket = connect(socketPath);
+  await withTimeout(new Promise((r, j) => socket.once("connect", r).once("error", j)), "connect");
+  socket.setEncoding("utf8");
+  const waiting = new Map();
+  const events = [];
+  const replies = [];
+  let buffer = "";
+  let closed = false;
+  const closedPromise = new Promise((r) => socket.once("close", () => ((closed = true), r())));
+  socket.on("data", (chunk) => {
+    buffer += chunk;
+    let end;
+    while ((end = buffer.indexOf("\n")) >= 0) {
+      const message = JSON.parse(buffer.slice(0, end));
+      buffer = buffer.slice(end + 1);
+      if (message.kind === "event") events.push(message.event);
+      else if (message.kind === "res") {
+        replies.push(message);
+        waiting.get(message.id)?.(message);
+      }
+    }
+  });
+  let nextId = 0;
+  return {
+    events,
+    replies,
+    isClosed: () => closed,
+    closed: () => withTimeout(closedPromise, "the connection to close"),
+    writeRaw: (text) => socket.write(text),
+    request(method, params = null) {
+      const id = `req-${++nextId}`;
+      const reply = new Promise((r) => waiting.set(id, r));
+      socket.write(`${JSON.stringify({ id, kind: "req", method, params })}\n`);
+      return withTimeout(reply, `the reply to ${method}`);
+    },
+    close: () => socket.destroy(),
+  };
+}
+
+describe("stand-in runtime", { timeout: 30_000 }, () => {
+  it("writes its pid file and its own log, and cleans up on SIGTERM", async () => {
+    const sidecar = await startSidecar();
+    const pidFile = JSON.parse(readFileSync(sidecar.pidPath, "utf8"));
+    assert.deepEqual(pidFile, { pid: sidecar.child.pid, socketPath: sidecar.socketPath });
+    const client = await openClient(sidecar.socketPath);
+    const reply = await client.request("wallet.status");
+    assert.deepEqual(reply, { kind: "res", id: "req-1", ok: true, result: { hasWallet: false, unlocked: false, backedUp: false } });
+    client.close();
+    assert.deepEqual(await stopSidecar(sidecar), { code: 0, signal: null });
+    assert.equal(existsSync(sidecar.pidPath), false);
+    assert.equal(existsSync(sidecar.socketPath), false);
+    const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
+    assert.match(log, /listening on /);
+    assert.match(log, /wallet\.status ok/);
+  });
+
+  it("serves nothing before ipc.hello with the right token, and closes on a wrong one", async () => {
+    const token = "3f1e0c5a-token-for-this-test";
+    const sidecar = await startSidecar({ token });
+    try {
+      const early = await openClient(sidecar.socketPath);
+      const refused = await early.request("wallet.status");
+      assert.equal(refused.ok, false);
+      assert.equal(refused.error.message, "unauthenticated: send ipc.hello with the transport token first");
+      assert.equal((await early.request("events.subscribe")).ok, false);
+
+      for (const params of [{ token: "wrong" }, null, { token: 42 }]) {
+        const guesser = await openClient(sidecar.socketPath);
+        const hello = await guesser.request("ipc.hello", params);
+        assert.deepEqual(hello.error, { message: "ipc.hello refused: wrong transport token" });
+        await guesser.closed();
+      }
+
+      const client = await openClient(sidecar.socketPath);
+      assert.equal((await client.request("ipc.hello", { token })).ok, true);
+      const answer = await client.request("chat.rename", { threadId: "mock-thread-1", title: " " });
+      assert.deepEqual(answer.error, { message: "chat.rename title must be 1..120 characters after trimming" });
+      assert.equal((await client.request("wallet.unlock", { passphrase: "p", sessionTtlMs: null })).result.unlocked, true);
+      client.close();
+      early.close();
+      const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
+      assert.equal(log.includes(token), false);
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
+  it("streams a chat turn's notifications to subscribed connections only", async () => {
+    const sidecar = await startSidecar();
+    try {
+      const subscribed = await openClient(sidecar.socketPath);
+      const bystander = await openClient(sidecar.socketPath);
+      assert.deepEqual((await subscribed.request("events.subscribe")).result, { subscribed: true });
+      const sent = await bystander.request("chat.send", { target: "supervisor", text: "status?" });
+      assert.equal(sent.ok, true);
+      await waitFor("the finished turn", () => subscribed.events.some((e) => e.type === "chat.turn.finished"));
+      assert.deepEqual(
+        subscribed.events.map((e) => e.type),
+        ["chat.turn.started", "tool.start", "tool.end", "message.delta", "message.delta", "message.delta", "chat.turn.finished"],
+      );
+      assert.equal(subscribed.events[0].threadId, sent.result.threadId);
+      assert.deepEqual(bystander.events, []);
+      subscribed.close();
+      bystander.close();
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
+  it("skips malformed lines and answers what follows, CR LF included", async () => {
+    const sidecar = await startSidecar();
+    try {
+      const client = await openClient(sidecar.socketPath);
+      client.writeRaw('not json\n\n   \t\n{"kind":"res","id":"x"}\n[1,2]\n{"kind":"req","method":"ping"}\n');
+      client.writeRaw(`${JSON.stringify({ id: "crlf", kind: "req", method: "ping", params: null })}\r\n`);
+      const reply = await client.request("no.such");
+      assert.match(reply.error.message, /^mock sidecar has no handler for no\.such \(null\)$/);
+      await waitFor("the CR LF reply", () => client.replies.some((r) => r.id === "crlf"));
+      assert.deepEqual(client.replies.find((r) => r.id === "crlf").result, { ok: true });
+      assert.equal(client.isClosed(), false);
+      client.close();
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
+  it("replaces the stale socket of a crashed run, and refuses a path that is not a socket", async () => {
+    const first = await startSidecar();
+    first.child.kill("SIGKILL");
+    await withTimeout(first.exited, "the killed sidecar");
+    assert.equal(existsSync(first.socketPath), true);
+    const second = await startSidecar({ socketPath: first.socketPath, dataDir: first.dataDir });
+    try {
+      const client = await openClient(second.socketPath);
+      assert.equal((await client.request("ping")).ok, true);
+      client.close();
+    } finally {
+      await stopSidecar(second);
+    }
+
+    const notASocket = join(workDir, "plain-file");
+    writeFileSync(notASocket, "");
+    const refused = spawnSync(process.execPath, [bundle], {
+      env: { ...process.env, TAVRELIN_SOCKET: notASocket, TAVRELIN_DATA_DIR: join(workDir, "refused") },
+      encoding: "utf8",
+      timeout: waitMs,
+    });
+    assert.equal(refused.status, 1);
+    assert.match(refused.stderr, /exists and is not a socket/);
+    assert.equal(existsSync(notASocket), true);
+  });
+});
