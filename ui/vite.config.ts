@@ -35,6 +35,7 @@ export default defineConfig({
     setupFiles: ["./test/setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules", "dist", "e2e"],
-    env: { TZ: "America/New_York" },
+    // A zone with daylight saving, and US English as the default number format, whatever the machine has.
+    env: { TZ: "America/New_York", LC_ALL: "en_US.UTF-8", LANG: "en_US.UTF-8" },
   },
 });
