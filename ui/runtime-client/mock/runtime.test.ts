@@ -33,6 +33,23 @@ describe("mock dispatch", () => {
     await outcome;
   });
 
+  it("answers copies, so a caller editing an answer or its params leaves the mock's state alone", async () => {
+    vi.useFakeTimers();
+    const runtime = createMockRuntime();
+    const ask = async (method: string, params: unknown) => {
+      const answer = runtime.call(method, params);
+      await vi.advanceTimersByTimeAsync(60);
+      return (await answer) as any;
+    };
+    const agents = await ask("config.getAgents", null);
+    agents[0].name = "edited in a form";
+    const sent = { agents: [agents[1]] };
+    await ask("config.setAgents", sent);
+    sent.agents[0].venue = "changed after sending";
+    const stored = await ask("config.getAgents", null);
+    expect(stored.map((a: any) => [a.agentId, a.venue])).toEqual([["agent-paper", "paper"]]);
+  });
+
   it("leaves exactly the eleven runtime methods unhandled", () => {
     const handled = createMockRuntime().handledMethods();
     expect(mockUnhandledMethods).toHaveLength(11);

@@ -45,6 +45,11 @@ const systemClock: MockClock = {
   clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof globalThis.setTimeout>),
 };
 
+/** What crosses the real pipe: JSON text. Copying both ways keeps callers and the mock's state apart. */
+function overTheWire(value: unknown): unknown {
+  return value === undefined ? null : JSON.parse(JSON.stringify(value));
+}
+
 function compactJson(value: unknown): string {
   try {
     return JSON.stringify(value === undefined ? null : value) ?? "null";
@@ -67,7 +72,7 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
           return;
         }
         try {
-          Promise.resolve(handler(params as never)).then(resolve, reject);
+          Promise.resolve(handler(overTheWire(params) as never)).then((answer) => resolve(overTheWire(answer)), reject);
         } catch (error) {
           reject(error);
         }
