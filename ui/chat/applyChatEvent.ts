@@ -23,21 +23,6 @@ import type {
   PendingTurn,
 } from "./chatTypes";
 
-/** The event types the chat reads; every other type is ignored. */
-export const chatEventTypes = [
-  "chat.turn.started",
-  "message.delta",
-  "tool.start",
-  "tool.end",
-  "chat.turn.finished",
-  "chat.thread.titled",
-  "approval.requested",
-  "approval.resolved",
-  "question.asked",
-  "question.answered",
-] as const;
-export type ChatEventType = (typeof chatEventTypes)[number];
-
 function text(value: unknown): string | undefined {
   return typeof value === "string" ? value : undefined;
 }

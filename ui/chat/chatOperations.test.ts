@@ -270,6 +270,18 @@ describe("retryChatTurn", () => {
     expect(thread.items).toEqual([{ kind: "row", row: row(1, "operator") }, expect.objectContaining({ kind: "local-error" })]);
     expect(thread.items[1]).not.toHaveProperty("retryTarget");
   });
+  it("leaves a turn that started streaming during a failed retry in flight until it finishes", async () => {
+    const history = deferred();
+    const { client } = scriptedClient({ chatRetry: [{ messageId: 3 }], chatHistory: [history] });
+    const outcome = retryChatTurn(client, "t1");
+    await Promise.resolve();
+    applyChatEvent({ type: "chat.turn.started", runId: "r1", threadId: "t1" });
+    history.reject(new Error("sidecar connection closed"));
+    await expect(outcome).resolves.toMatchObject({ ok: false, code: null });
+    expect(getChatThreadState("t1")).toMatchObject({ inFlight: true, pendingTurn: { runId: "r1" } });
+    applyChatEvent({ type: "chat.turn.finished", threadId: "t1", runId: "r1", outcome: "completed" });
+    expect(getChatThreadState("t1")!.inFlight).toBe(false);
+  });
 });
 
 describe("thread list operations", () => {

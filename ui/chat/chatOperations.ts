@@ -116,6 +116,14 @@ function refusedInFlight(): ChatSendOutcome {
   return { ok: false, code: "turn-in-flight", message: turnInFlightMessage };
 }
 
+/**
+ * A failed call ends the in-flight state, unless a turn started streaming on the thread meanwhile (a
+ * retry whose history reload failed after the runtime took it): that turn still runs and will finish.
+ */
+function inFlightAfterFailure(threadId: string): boolean {
+  return threadStateForUpdate(threadId).pendingTurn !== undefined;
+}
+
 function localError(error: unknown, retryTarget?: string): ChatLocalErrorItem {
   const text = errorMessageOf(error);
   const code = classifyChatError(text);
@@ -149,7 +157,7 @@ export async function sendChatMessage(
   } catch (error) {
     const failure = localError(error, target);
     const items = threadStateForUpdate(threadId).items.filter((item) => item !== sent);
-    updateThreadState(threadId, { items: [...items, failure], inFlight: false });
+    updateThreadState(threadId, { items: [...items, failure], inFlight: inFlightAfterFailure(threadId) });
     notifyChatStore();
     return { ok: false, code: failure.code, message: failure.text };
   }
@@ -186,7 +194,10 @@ export async function retryChatTurn(
   } catch (error) {
     // A failed retry never offers a retry target: the thread's target is not known here.
     const failure = localError(error);
-    updateThreadState(threadId, { items: [...threadStateForUpdate(threadId).items, failure], inFlight: false });
+    updateThreadState(threadId, {
+      items: [...threadStateForUpdate(threadId).items, failure],
+      inFlight: inFlightAfterFailure(threadId),
+    });
     notifyChatStore();
     return { ok: false, code: failure.code, message: failure.text };
   }

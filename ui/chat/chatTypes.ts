@@ -103,3 +103,62 @@ export type QuestionCardState = {
   request: ChatEventPayload;
   answered?: { resolvedBy: string; selectedIndex?: number; freeform?: string };
 };
+
+// The runtime's pushed event types and the fields the UI reads. The runtime may add fields (its turn,
+// tool and message events also carry `agentId`). These describe what a well-formed event holds; the
+// store still checks each field it reads, since the bridge guarantees only a string `type`.
+
+export type ChatTurnStartedEvent = { type: "chat.turn.started"; runId: string; threadId: string; sessionId?: string; agentId?: string };
+export type MessageDeltaEvent = { type: "message.delta"; runId: string; text: string };
+export type ToolStartEvent = { type: "tool.start"; runId: string; toolCallId: string; tool: string; summary: string; input: unknown };
+export type ToolEndEvent = { type: "tool.end"; runId: string; toolCallId: string; ok: boolean; summary?: string; output: unknown };
+export type ChatTurnFinishedEvent = {
+  type: "chat.turn.finished";
+  runId: string;
+  threadId: string;
+  sessionId: string;
+  /** "completed", or another outcome such as "aborted". */
+  outcome: string;
+  text?: string;
+  usage?: ChatUsage & Record<string, unknown>;
+};
+export type ChatThreadTitledEvent = { type: "chat.thread.titled"; threadId: string; title: string };
+export type ApprovalRequestedEvent = {
+  type: "approval.requested";
+  runId?: string;
+  approvalId: string;
+  title: string;
+  description: string;
+  severity: "critical" | "warning" | "info";
+  /** Approval facts; may also hold a `diff` text. */
+  facts?: Record<string, unknown>;
+};
+export type ApprovalResolvedEvent = { type: "approval.resolved"; approvalId: string; decision: string; resolvedBy: string };
+export type QuestionOption = { label: string; description?: string };
+export type QuestionAskedEvent = {
+  type: "question.asked";
+  runId?: string;
+  questionId: string;
+  question: string;
+  options?: QuestionOption[];
+  /** Absent means true. */
+  allowFreeform?: boolean;
+};
+export type QuestionAnsweredEvent = {
+  type: "question.answered";
+  questionId: string;
+  resolvedBy: string;
+  selectedIndex?: number;
+  freeform?: string;
+};
+export type ChatRuntimeEvent =
+  | ChatTurnStartedEvent
+  | MessageDeltaEvent
+  | ToolStartEvent
+  | ToolEndEvent
+  | ChatTurnFinishedEvent
+  | ChatThreadTitledEvent
+  | ApprovalRequestedEvent
+  | ApprovalResolvedEvent
+  | QuestionAskedEvent
+  | QuestionAnsweredEvent;

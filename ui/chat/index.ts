@@ -1,7 +1,7 @@
 // The chat's public surface for the shell, the sidebar, the top bar and the chat screens.
 
 export { chatStore, subscribeChatStore, getChatThreadState } from "./chatStore";
-export { applyChatEvent, chatEventTypes, type ChatEventType } from "./applyChatEvent";
+export { applyChatEvent } from "./applyChatEvent";
 export {
   useChatThreads,
   useChatThreadState,
