@@ -5,25 +5,11 @@
 #include "host/context_thread.h"
 #include "host/dispatch_command.h"
 #include "host/on_run_event.h"
-#include "host/second_instance.h"
 #include "host/setup_app.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/relaunch.h"
-#include "shell/plugins/deep_link.h"
-#include "shell/plugins/dialog.h"
-#include "shell/plugins/process.h"
-#include "shell/plugins/single_instance.h"
-#include "shell/plugins/updater.h"
 
 namespace host {
-
-void register_plugins(shell::Builder& builder) {
-    builder.plugin(std::make_unique<shell::plugins::SingleInstancePlugin>(on_second_instance));
-    builder.plugin(std::make_unique<shell::plugins::DeepLinkPlugin>());
-    builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>());
-    builder.plugin(std::make_unique<shell::plugins::ProcessPlugin>());
-    builder.plugin(std::make_unique<shell::plugins::DialogPlugin>());
-}
 
 int run_application() {
     shell::Builder builder;

@@ -111,7 +111,7 @@ std::map<std::string, std::string> base_env(const std::filesystem::path& home) {
     std::filesystem::create_directories(home / "runtime");
     std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
     env["XDG_RUNTIME_DIR"] = (home / "runtime").string();
-    env["LANG"] = "en_US.UTF-8";
+    env["LANG"] = "C.UTF-8";
     // WebKit's sandbox cannot start as root inside the test container.
     env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1";
     env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1";

@@ -1,0 +1,43 @@
+# make run  — set up what is missing, build, and start the app (under Xvfb with a screenshot when there is
+#             no display).
+# make test — build everything and run every test: host (CTest), UI (type check, Vitest), stand-in
+#             runtime, and the end-to-end tests in Chromium and in the real window.
+
+BUILD ?= build/release
+JOBS  ?= $(shell nproc)
+CTEST_JOBS ?= 4
+
+.PHONY: all deps build run test test-host test-ui test-standin test-e2e clean
+
+all: build
+
+build/.deps-stamp: scripts/install-deps ui/package-lock.json
+	bash scripts/install-deps
+
+deps: build/.deps-stamp
+
+$(BUILD)/CMakeCache.txt: build/.deps-stamp CMakeLists.txt
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	bash scripts/run-app $(BUILD)
+
+test: build test-host test-ui test-standin test-e2e
+
+test-host: build
+	cd $(BUILD) && ctest --output-on-failure -j$(CTEST_JOBS)
+
+test-ui: deps
+	cd ui && npx tsc --noEmit -p tsconfig.json && npx vitest run
+
+test-standin: deps
+	@if [ -d runtime-standin/test ]; then node --test runtime-standin/test/; fi
+
+test-e2e: deps
+	cd ui && npm run test:e2e
+
+clean:
+	rm -rf $(BUILD)
