@@ -1,7 +1,14 @@
 import { act, renderHook } from "@testing-library/react";
 import { applyChatEvent } from "./applyChatEvent";
 import { useInFlightThreads, useThreadApprovalCards, useThreadQuestionCards } from "./chatHooks";
-import { chatStore, getChatThreadState, resetChatStoreForTests, subscribeChatStore, updateThreadState } from "./chatStore";
+import {
+  chatStore,
+  getChatThreadState,
+  resetChatStoreForTests,
+  setChatThreads,
+  subscribeChatStore,
+  updateThreadState,
+} from "./chatStore";
 import type { ChatEventPayload, ChatThreadSummary } from "./chatTypes";
 
 type Ev = ChatEventPayload;
@@ -65,7 +72,7 @@ describe("a streamed turn", () => {
     expect(after.tools).toEqual(turn.tools);
 
     vi.setSystemTime(2_000_000);
-    chatStoreWithThreads([summary("t9", 5), summary("t1", 1)]);
+    setChatThreads([summary("t9", 5), summary("t1", 1)]);
     play(finished("t1", { runId: "r1", outcome: "completed", text: "Hello", usage: { inputTokens: 7, outputTokens: 3, calls: 1 } }));
     const thread = getChatThreadState("t1")!;
     expect(thread.inFlight).toBe(false);
@@ -101,7 +108,7 @@ describe("a streamed turn", () => {
   });
 
   it("lists an unlisted finished thread with a minimal summary, taking the target its state knows", () => {
-    chatStoreWithThreads([summary("old", 1)]);
+    setChatThreads([summary("old", 1)]);
     updateThreadState("t-agent", { target: "agent-7" });
     play(finished("t-agent", { runId: "gone", outcome: "completed", text: "x" }), finished("t-bare", { outcome: "completed" }));
     expect(chatStore.threads).toEqual([
@@ -116,11 +123,6 @@ describe("a streamed turn", () => {
     expect(getChatThreadState("t1")!.pendingTurn).toMatchObject({ runId: "r2", delta: "b" });
   });
 });
-
-function chatStoreWithThreads(threads: ChatThreadSummary[]) {
-  // Same path the list refresh takes: replace the whole list.
-  (chatStore as { threads: readonly ChatThreadSummary[] }).threads = threads;
-}
 
 describe("events that change nothing", () => {
   const cases: [string, Ev[]][] = [
