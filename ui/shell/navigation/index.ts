@@ -1,0 +1,3 @@
+export * from "./routes";
+export { pushRoute, backRoute, type RouteStack } from "./stack";
+export { useNavigation, type Navigation } from "./useNavigation";
