@@ -1,0 +1,23 @@
+#pragma once
+
+// The three sidecar commands of the page. Each runs as its own task on the framework's runtime; the
+// dispatcher reads the page arguments and answers the page with the outcome.
+
+#include "shell/app.h"
+#include "shell/json.h"
+#include "shell/result.h"
+#include "sidecar/sidecar_state.h"
+
+#include <asio.hpp>
+#include <memory>
+#include <string>
+
+namespace sidecar {
+
+asio::awaitable<shell::Result<shell::Json>> sidecar_rpc(shell::App& app, std::shared_ptr<SidecarState> state,
+                                                        std::string method, shell::Json params);
+asio::awaitable<shell::Result<shell::Json>> sidecar_stop(std::shared_ptr<SidecarState> state);
+asio::awaitable<shell::Result<shell::Json>> sidecar_restart(shell::App& app,
+                                                            std::shared_ptr<SidecarState> state);
+
+} // namespace sidecar
