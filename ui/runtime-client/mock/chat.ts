@@ -48,7 +48,7 @@ export function createChatState(now: number): MockChatState {
         target: "supervisor",
         title: "Getting started",
         archived: false,
-        updatedAt: now,
+        updatedAt: now - 55_000,
         spentToday: 0,
         rows: [
           { sessionId, seq: 1, role: "operator", content: "How are my agents doing?", createdAt: now - 60_000 },
