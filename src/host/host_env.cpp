@@ -1,5 +1,6 @@
 #include "host/host_env.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -216,8 +217,9 @@ shell::Result<void> write_host_env_file(const std::filesystem::path& path, const
     // truncated or empty.
     auto file_error = [&](int code) { return shell::make_error(path.string() + ": " + os_error_text(code)); };
     std::filesystem::path temp = path;
-    temp += ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    static std::atomic<unsigned> counter{0};
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return file_error(errno);
     std::string text = host_env_file_text(env);
