@@ -166,7 +166,7 @@ function ChatListRow(props: ChatListRowProps) {
             <button
               type="button"
               onClick={props.onOpen}
-              className="flex min-w-0 flex-1 items-baseline gap-2 rounded-none border-0 bg-transparent p-0 text-left hover:!bg-transparent hover:!shadow-none"
+              className="flex min-w-0 flex-1 items-baseline gap-2 rounded-none border-0 bg-transparent p-0 text-left hover:bg-transparent hover:shadow-none"
             >
               <span className="truncate text-[13px] text-text">{chatThreadTitle(summary)}</span>
               {summary.target !== "supervisor" && (

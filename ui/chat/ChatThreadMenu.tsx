@@ -79,7 +79,7 @@ export function ChatThreadMenu({ onRename, onDelete }: ChatThreadMenuProps) {
         aria-haspopup="menu"
         aria-expanded={open}
         onClick={toggle}
-        className={`grid h-6 w-6 shrink-0 place-items-center rounded-sm border-0 bg-transparent p-0 text-muted transition-opacity hover:!bg-surface-2 hover:!shadow-none hover:text-text focus-visible:opacity-100 ${
+        className={`grid h-6 w-6 shrink-0 place-items-center rounded-sm border-0 bg-transparent p-0 text-muted transition-opacity hover:bg-surface-2 hover:shadow-none hover:text-text focus-visible:opacity-100 ${
           open ? "opacity-100" : "opacity-0 group-hover:opacity-100"
         }`}
       >
@@ -116,7 +116,7 @@ function MenuItem(props: { icon: ReactNode; label: string; onChoose: (event: Rea
       // The document's outside-press listener must not see presses on an item.
       onMouseDown={(event) => event.stopPropagation()}
       onClick={props.onChoose}
-      className={`flex w-full items-center gap-2 rounded-sm border-0 bg-transparent px-2.5 py-1.5 text-left hover:!bg-surface-2 hover:!shadow-none focus-visible:bg-surface-2 focus-visible:outline-none ${
+      className={`flex w-full items-center gap-2 rounded-sm border-0 bg-transparent px-2.5 py-1.5 text-left hover:bg-surface-2 hover:shadow-none focus-visible:bg-surface-2 focus-visible:outline-none ${
         props.danger ? "text-danger" : "text-text"
       }`}
     >

@@ -1,11 +1,13 @@
 // The chat thread list in real Chromium over the browser-build mock runtime, on the chat's development
-// page (built into dist/ by `npx vite build -c chat/dev/vite.config.ts` after `npm run build`).
+// page (built into dist/ with the other development pages: `npm run test:e2e`).
 
 const pageUrl = (baseUrl) => `${baseUrl}/chat/dev/index.html`;
 
 async function openList(page, baseUrl) {
   const response = await page.goto(pageUrl(baseUrl));
-  if (!response?.ok()) throw new Error("the chat development page is not built into dist/ (npx vite build -c chat/dev/vite.config.ts)");
+  if (!response?.ok()) {
+    throw new Error("the chat development page is not built into dist/ (npm run build:dev-pages)");
+  }
   await page.getByRole("listitem").filter({ hasText: "Getting started" }).waitFor();
 }
 
