@@ -1,0 +1,65 @@
+#include "platform/opener.h"
+
+#include <filesystem>
+#include <gio/gio.h>
+
+namespace platform {
+namespace {
+
+// ShowItems is answered at once by a file manager; a bus that does not answer is given up on quickly.
+constexpr int kShowItemsTimeoutMs = 3000;
+
+std::string take_message(GError* error) {
+    std::string text = error ? error->message : "unknown error";
+    if (error)
+        g_error_free(error);
+    return text;
+}
+
+std::string file_uri(const std::filesystem::path& path) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    char* uri = g_file_get_uri(file);
+    std::string text = uri;
+    g_free(uri);
+    g_object_unref(file);
+    return text;
+}
+
+shell::Result<void> show_items(const std::string& uri) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus)
+        return shell::make_error(take_message(error));
+    const char* uris[] = {uri.c_str(), nullptr};
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs,
+        nullptr, &error);
+    g_object_unref(bus);
+    if (!reply)
+        return shell::make_error(take_message(error));
+    g_variant_unref(reply);
+    return shell::ok();
+}
+
+} // namespace
+
+shell::Result<void> open_uri(const std::string& uri) {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
+        return shell::make_error(take_message(error));
+    return shell::ok();
+}
+
+shell::Result<void> reveal_in_file_manager(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        absolute = path;
+    if (show_items(file_uri(absolute)))
+        return shell::ok();
+    std::filesystem::path folder = absolute.parent_path();
+    return open_uri(file_uri(folder.empty() ? absolute : folder));
+}
+
+} // namespace platform
