@@ -141,6 +141,13 @@ describe("pnl.series", () => {
     expect(series.points.at(-1).t).toBe(Date.now());
     expect(series.uncoveredWallets).toEqual([]);
   });
+
+  it("ends for a bucket far below a millisecond", async () => {
+    const rt = startTestRuntime();
+    const series = await rt.ask("pnl.series", { sinceMs: 0, bucketMs: 1e-7 });
+    expect(series.points.length).toBeGreaterThan(0);
+    expect(series.points.length).toBeLessThanOrEqual(maxPnlPoints);
+  });
 });
 
 describe("venue wallets", () => {

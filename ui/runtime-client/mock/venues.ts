@@ -165,7 +165,10 @@ function pnlSeries(ctx: MockContext, params: Params) {
   let first = Math.ceil(sinceMs / bucketMs) * bucketMs;
   first = Math.max(first, newest - (maxPnlPoints - 1) * bucketMs);
   const points = [];
-  for (let t = first; t <= now; t += bucketMs) {
+  // Counted steps, not `t += bucketMs`: a bucket far below the clock's precision would leave `t` unchanged.
+  for (let i = 0; i < maxPnlPoints; i += 1) {
+    const t = first + i * bucketMs;
+    if (t > now) break;
     if (t >= holeStart && t < holeEnd) continue;
     points.push(pnlPoint(t));
   }
