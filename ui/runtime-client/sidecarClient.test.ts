@@ -82,6 +82,12 @@ const table: Row[] = [
   ["getPredictFunConfig", [], "config.getPredictfun", null],
   ["getPolymarketConfig", [], "config.getPolymarket", null],
   ["setPredictFunConfig", [{ apiKey: "k" }], "config.setPredictfun", { apiKey: "k" }],
+  [
+    "setPredictFunConfig",
+    [{ network: "testnet", baseUrl: "https://api-testnet.example" }],
+    "config.setPredictfun",
+    { network: "testnet", baseUrl: "https://api-testnet.example" },
+  ],
   ["setAgentVenue", ["a1", "polymarket"], "agents.setVenue", { agentId: "a1", venue: "polymarket" }],
   ["setAgentStrategy", ["a1", { skill: "s" }], "agents.setStrategy", { agentId: "a1", strategy: { skill: "s" } }],
   ["setAgentStrategy", ["a1", null], "agents.setStrategy", { agentId: "a1", strategy: null }],

@@ -205,7 +205,7 @@ export class SidecarClient {
   getPolymarketConfig() {
     return this.call("config.getPolymarket", null);
   }
-  setPredictFunConfig(config: { network?: { baseUrl: string }; apiKey?: string }) {
+  setPredictFunConfig(config: { network?: string; baseUrl?: string; apiKey?: string }) {
     return this.call("config.setPredictfun", config);
   }
 
