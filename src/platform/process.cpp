@@ -2,13 +2,17 @@
 
 #include "platform/os_error.h"
 
+// This glibc's pidfd header lacks the C linkage wrapper.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -136,6 +136,14 @@ std::string strip_verbatim_prefix(std::string_view path) {
     return std::string(path);
 }
 
+std::string strip_verbatim_prefix(const std::string& path) {
+    return strip_verbatim_prefix(std::string_view(path));
+}
+
+std::string strip_verbatim_prefix(const char* path) {
+    return strip_verbatim_prefix(std::string_view(path));
+}
+
 std::filesystem::path strip_verbatim_prefix(const std::filesystem::path& path) {
     return std::filesystem::path(strip_verbatim_prefix(std::string_view(path.native())));
 }

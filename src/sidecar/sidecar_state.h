@@ -72,6 +72,8 @@ shell::Result<std::string> new_transport_token();
 
 // Drops a leading "\\?\" before a drive letter and colon; any other text is returned unchanged.
 std::string strip_verbatim_prefix(std::string_view path);
+std::string strip_verbatim_prefix(const std::string& path);
+std::string strip_verbatim_prefix(const char* path);
 std::filesystem::path strip_verbatim_prefix(const std::filesystem::path& path);
 
 // "exit code: N" (hexadecimal with 0x when the top bit is set); "signal: N (NAME)" for a killed child.

@@ -1,0 +1,28 @@
+#pragma once
+
+// Orphan reaping: a sidecar that outlived the host that started it still holds the socket, so before every
+// launch the pid file it keeps is checked and such an orphan is killed. Blocking; runs on the launching
+// thread and keeps no state.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sidecar {
+
+inline constexpr std::chrono::milliseconds kOrphanExitWait{5000};
+
+// Reads sidecar.pid in `data_dir`; when it names a live process that runs `node` and serves `socket_path`,
+// kills it and waits up to `exit_wait` for its end. Returns the one report line, or nothing when the file
+// is absent, malformed, names another socket or a process that cannot be opened.
+std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& data_dir,
+                                                 const std::string& socket_path,
+                                                 const std::filesystem::path& node,
+                                                 std::chrono::milliseconds exit_wait = kOrphanExitWait);
+
+// Whether `image` and `node` are the same executable: their canonical paths when both resolve, else the
+// texts compared without regard to ASCII letter case.
+bool same_executable(const std::filesystem::path& image, const std::filesystem::path& node);
+
+} // namespace sidecar
