@@ -1,28 +1,33 @@
-// Turns the built UI folder into an assembler file that embeds every file and a C++ index of them.
+// Turns the built UI folder into the embedded asset table: one brotli blob per file, an assembler file
+// that embeds the blobs, and the C++ index (perfect hashes, script hashes, per-page hashes).
 // Usage: tavrelin_assetgen DIST_DIR OUT_DIR
 
-#include <algorithm>
-#include <filesystem>
+#include "config/assetgen/asset_pack.h"
+
 #include <fstream>
 #include <iostream>
-#include <string>
-#include <vector>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string cpp_string(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
+// Rewrites a file only when its content changes, so an unchanged UI does not recompile the index.
+void write_if_changed(const fs::path& path, const std::string& content) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::ostringstream existing;
+            existing << in.rdbuf();
+            if (existing.str() == content)
+                return;
+        }
     }
-    return out + "\"";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
-
-std::string asm_string(const std::string& text) { return cpp_string(text); }
 
 } // namespace
 
@@ -31,42 +36,21 @@ int main(int argc, char** argv) {
         std::cerr << "usage: tavrelin_assetgen DIST_DIR OUT_DIR\n";
         return 2;
     }
-    fs::path dist = fs::absolute(argv[1]);
-    fs::path out = argv[2];
-    if (!fs::is_directory(dist)) {
-        std::cerr << "tavrelin_assetgen: " << dist << " is not a folder (build the UI first)\n";
+    try {
+        auto pack = config::assetgen::pack_ui_dist(fs::absolute(argv[1]));
+        fs::path out = fs::absolute(argv[2]);
+        fs::create_directories(out / "blobs");
+        std::vector<fs::path> blobs;
+        for (std::size_t i = 0; i < pack.files.size(); ++i) {
+            blobs.push_back(out / "blobs" / (std::to_string(i) + ".br"));
+            const auto& bytes = pack.files[i].compressed;
+            write_if_changed(blobs.back(), std::string(bytes.begin(), bytes.end()));
+        }
+        write_if_changed(out / "embedded_assets.S", config::assetgen::assembly_source(pack, blobs));
+        write_if_changed(out / "embedded_assets_index.cpp", config::assetgen::index_source(pack));
+    } catch (const std::exception& e) {
+        std::cerr << "tavrelin_assetgen: " << e.what() << "\n";
         return 1;
     }
-    std::vector<std::pair<std::string, fs::path>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dist)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::string key = "/" + fs::relative(entry.path(), dist).generic_string();
-        files.emplace_back(key, entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    fs::create_directories(out);
-
-    std::ofstream s(out / "embedded_assets.S");
-    s << "    .section .rodata\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        s << "    .balign 16\n    .global tavrelin_asset_" << i << "\ntavrelin_asset_" << i << ":\n"
-          << "    .incbin " << asm_string(files[i].second.string()) << "\n"
-          << "    .global tavrelin_asset_" << i << "_end\ntavrelin_asset_" << i << "_end:\n";
-    }
-    s << "    .section .note.GNU-stack,\"\",@progbits\n";
-
-    std::ofstream c(out / "embedded_assets_index.cpp");
-    c << "#include \"config/embedded_files.h\"\n\nextern \"C\" {\n";
-    for (std::size_t i = 0; i < files.size(); ++i)
-        c << "extern const unsigned char tavrelin_asset_" << i << "[];\nextern const unsigned char tavrelin_asset_"
-          << i << "_end[];\n";
-    c << "}\n\nnamespace config {\n\nconst EmbeddedFile kEmbeddedFiles[] = {\n";
-    for (std::size_t i = 0; i < files.size(); ++i)
-        c << "    {" << cpp_string(files[i].first) << ", tavrelin_asset_" << i << ", tavrelin_asset_" << i
-          << "_end},\n";
-    if (files.empty())
-        c << "    {nullptr, nullptr, nullptr},\n";
-    c << "};\nconst std::size_t kEmbeddedFileCount = " << files.size() << ";\n\n} // namespace config\n";
-    return s && c ? 0 : 1;
+    return 0;
 }

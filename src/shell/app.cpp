@@ -1,21 +1,25 @@
 #include "shell/app.h"
 
+#include "platform/folders.h"
+#include "shell/asset_server.h"
+#include "shell/page_bridge.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
 
-#include "platform/folders.h"
-#include "shell/asset_server.h"
-#include "shell/page_bridge.h"
-
 namespace shell {
 namespace {
 
 // The plugins the framework itself provides; their commands are not routed to registered plugins.
-bool is_core_plugin(std::string_view name) { return name == "app" || name == "event" || name == "webview"; }
+bool is_core_plugin(std::string_view name) {
+    return name == "app" || name == "event" || name == "webview";
+}
 
-std::string not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
+std::string not_found(std::string_view command) {
+    return "Command " + std::string(command) + " not found";
+}
 
 } // namespace
 
@@ -52,20 +56,23 @@ void App::on_ready() {
         std::string label = definition.label;
         WindowCallbacks callbacks;
         callbacks.on_page_message = [this](PageMessage message) { handle_page_message(message); };
-        callbacks.serve_asset = [this](const std::string& raw_path) { return serve_asset(m_context, raw_path); };
+        callbacks.serve_asset = [this](const std::string& raw_path) {
+            return serve_asset(m_context, raw_path);
+        };
         callbacks.on_close_requested = [this, label] {
             if (m_on_run_event)
                 m_on_run_event(*this, RunEvent{RunEventKind::WindowCloseRequested, label, 0});
             close_window(label);
         };
         callbacks.on_page_reset = [this, label] {
-            std::erase_if(m_page_subscriptions, [&](const PageSubscription& s) { return s.window_label == label; });
+            std::erase_if(m_page_subscriptions,
+                          [&](const PageSubscription& s) { return s.window_label == label; });
         };
         callbacks.on_file_drop = [this](std::vector<std::string> paths) {
             emit("windowFileDrop", Json{{"paths", std::move(paths)}});
         };
-        auto window = m_backend->create_window(
-            WindowSetup{definition, m_context, data_dir ? *data_dir : std::filesystem::path{}, std::move(callbacks)});
+        auto window = m_backend->create_window(WindowSetup{
+            definition, m_context, data_dir ? *data_dir : std::filesystem::path{}, std::move(callbacks)});
         if (!window) {
             std::fprintf(stderr, "Failed to setup app: %s\n", window.error().c_str());
             std::fflush(stderr);
@@ -73,6 +80,8 @@ void App::on_ready() {
         }
         m_windows.emplace(label, std::move(*window));
     }
+    if (m_context.assets)
+        m_context.assets->setup(*this);
     if (m_setup) {
         if (auto result = m_setup(*this); !result) {
             std::fprintf(stderr, "Failed to setup app: %s\n", result.error().c_str());
@@ -95,17 +104,19 @@ void App::handle_page_message(const PageMessage& message) {
     Responder responder([this, label, id](bool ok, Json value) {
         post_to_ui([this, label, id, ok, value = std::move(value)] { answer_page(label, id, ok, value); });
     });
-    dispatch(PageCall{std::move(request->command), std::move(request->args), label, std::move(responder)}, message);
+    dispatch(PageCall{std::move(request->command), std::move(request->args), label, std::move(responder)},
+             message);
 }
 
 void App::dispatch(PageCall call, const PageMessage& message) {
-    // Only our own top-level document may reach the host; anything else gets every command refused.
-    bool trusted = message.main_frame && message.origin == kAppOrigin;
+    // Only our own top-level document in the main window may reach the host; anything else (another
+    // origin, a frame inside the page, another window) gets every command refused.
+    bool trusted =
+        message.main_frame && message.origin == kAppOrigin && message.window_label == kMainWindowLabel;
     constexpr std::string_view prefix = "plugin:";
     try {
         if (call.command.rfind(prefix, 0) == 0) {
-            if (!trusted ||
-                !m_context.authority ||
+            if (!trusted || !m_context.authority ||
                 !m_context.authority->is_allowed(call.command, call.window_label, ExecutionContext::Local)) {
                 call.responder.reject("Command " + call.command + " not allowed by ACL");
                 return;
@@ -113,7 +124,8 @@ void App::dispatch(PageCall call, const PageMessage& message) {
             std::string_view rest = std::string_view(call.command).substr(prefix.size());
             auto bar = rest.find('|');
             std::string plugin_name(rest.substr(0, bar));
-            std::string command = bar == std::string_view::npos ? std::string() : std::string(rest.substr(bar + 1));
+            std::string command =
+                bar == std::string_view::npos ? std::string() : std::string(rest.substr(bar + 1));
             if (is_core_plugin(plugin_name)) {
                 if (!handle_core_command(plugin_name, command, call))
                     call.responder.reject(not_found(call.command));
@@ -150,7 +162,8 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
         auto handler = call.args.find("handler");
         if (event == call.args.end() || !event->is_string() || handler == call.args.end() ||
             !handler->is_number_unsigned()) {
-            call.responder.reject("invalid args for command `listen`: `event` (text) and `handler` (id) are required");
+            call.responder.reject(
+                "invalid args for command `listen`: `event` (text) and `handler` (id) are required");
             return true;
         }
         auto handler_id = handler->get<std::uint64_t>();
@@ -163,7 +176,8 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
         auto event_id = call.args.find("eventId");
         if (event == call.args.end() || !event->is_string() || event_id == call.args.end() ||
             !event_id->is_number_unsigned()) {
-            call.responder.reject("invalid args for command `unlisten`: `event` (text) and `eventId` (id) are required");
+            call.responder.reject(
+                "invalid args for command `unlisten`: `event` (text) and `eventId` (id) are required");
             return true;
         }
         std::erase_if(m_page_subscriptions, [&](const PageSubscription& s) {
@@ -176,7 +190,8 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
     if (plugin == "webview" && command == "set_webview_zoom") {
         auto value = call.args.find("value");
         if (value == call.args.end() || !value->is_number() || value->get<double>() <= 0.0) {
-            call.responder.reject("invalid args `value` for command `set_webview_zoom`: a positive number is required");
+            call.responder.reject(
+                "invalid args `value` for command `set_webview_zoom`: a positive number is required");
             return true;
         }
         std::string label = call.window_label;
@@ -236,9 +251,13 @@ void App::unlisten(ListenerId id) {
     std::erase_if(m_host_listeners, [id](const HostListener& l) { return l.id == id; });
 }
 
-void App::post_to_ui(std::function<void()> task) { m_loop->post(std::move(task)); }
+void App::post_to_ui(std::function<void()> task) {
+    m_loop->post(std::move(task));
+}
 
-void App::post_to_io(std::function<void()> task) { asio::post(m_runtime->io(), std::move(task)); }
+void App::post_to_io(std::function<void()> task) {
+    asio::post(m_runtime->io(), std::move(task));
+}
 
 WebWindow* App::window(std::string_view label) const {
     auto it = m_windows.find(label);

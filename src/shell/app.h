@@ -4,6 +4,13 @@
 // thread and owns the asynchronous runtime. Unless a method says otherwise it must be called on the UI
 // thread; emit, post_to_ui, post_to_io, state lookups and exit requests are thread-safe.
 
+#include "shell/backend.h"
+#include "shell/context.h"
+#include "shell/page_call.h"
+#include "shell/plugin.h"
+#include "shell/result.h"
+#include "shell/runtime.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,13 +21,6 @@
 #include <string_view>
 #include <typeindex>
 #include <vector>
-
-#include "shell/backend.h"
-#include "shell/context.h"
-#include "shell/page_call.h"
-#include "shell/plugin.h"
-#include "shell/result.h"
-#include "shell/runtime.h"
 
 namespace shell {
 
@@ -39,6 +39,8 @@ using InvokeHandler = std::function<bool(App&, PageCall&)>;
 using RunEventHandler = std::function<void(App&, const RunEvent&)>;
 
 inline constexpr std::string_view kAppOrigin = "app://localhost";
+// The one window whose pages may call the host.
+inline constexpr std::string_view kMainWindowLabel = "main";
 
 class App {
 public:
@@ -56,7 +58,8 @@ public:
     template <typename T>
     bool manage(std::shared_ptr<T> record) {
         std::lock_guard lock(m_state_mutex);
-        return m_state.emplace(std::type_index(typeid(T)), std::static_pointer_cast<void>(std::move(record))).second;
+        return m_state.emplace(std::type_index(typeid(T)), std::static_pointer_cast<void>(std::move(record)))
+            .second;
     }
     template <typename T>
     std::shared_ptr<T> try_state() const {

@@ -1,49 +1,215 @@
 #include "shell/asset_server.h"
 
+#include "shell/app.h"
+
+#include <algorithm>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace shell {
 namespace {
 
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
 std::string content_type_for(std::string_view key, const std::vector<std::uint8_t>& body) {
-    auto ends_with = [&](std::string_view suffix) {
-        return key.size() >= suffix.size() && key.substr(key.size() - suffix.size()) == suffix;
-    };
-    if (ends_with(".html"))
+    if (ends_with(key, ".html"))
         return "text/html";
-    if (ends_with(".js") || ends_with(".mjs"))
+    if (ends_with(key, ".js") || ends_with(key, ".mjs"))
         return "text/javascript";
-    if (ends_with(".css"))
+    if (ends_with(key, ".css"))
         return "text/css";
-    if (ends_with(".svg"))
+    if (ends_with(key, ".svg"))
         return "image/svg+xml";
     static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
     if (body.size() >= 8 && std::equal(std::begin(png), std::end(png), body.begin()))
         return "image/png";
     if (body.size() >= 3 && body[0] == 0xff && body[1] == 0xd8 && body[2] == 0xff)
         return "image/jpeg";
-    if (ends_with(".json"))
+    if (ends_with(key, ".json"))
         return "application/json";
-    if (ends_with(".woff2"))
+    if (ends_with(key, ".woff2"))
         return "font/woff2";
     return "application/octet-stream";
 }
 
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percent_decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int hi = hex_value(text[i + 1]);
+            int lo = hex_value(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// Replaces every byte sequence that is not valid UTF-8 with U+FFFD.
+std::string valid_utf8(std::string_view text) {
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned char c = s[i];
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (s[i + k] & 0xc0) == 0x80;
+        if (ok && len > 1) {
+            std::uint32_t cp = c & (0xff >> (len + 1));
+            for (std::size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (s[i + k] & 0x3f);
+            static const std::uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= min_for_len[len] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
+        }
+        if (!ok) {
+            out += "\xef\xbf\xbd";
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+std::string fresh_nonce() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("no random bytes for a page nonce");
+    unsigned char encoded[25];
+    int length = EVP_EncodeBlock(encoded, bytes, sizeof bytes);
+    return std::string(reinterpret_cast<char*>(encoded), static_cast<std::size_t>(length));
+}
+
+// Replaces each occurrence of `placeholder` in `page` with a nonce of its own; returns the nonces used.
+std::vector<std::string> fill_nonces(std::string& page, std::string_view placeholder) {
+    std::vector<std::string> nonces;
+    for (std::size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at)) {
+        nonces.push_back(fresh_nonce());
+        page.replace(at, placeholder.size(), nonces.back());
+        at += nonces.back().size();
+    }
+    return nonces;
+}
+
+std::string_view trim(std::string_view text) {
+    auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
 } // namespace
 
-AssetResponse serve_asset(const AppContext& context, const std::string& raw_path) {
-    AssetResponse response;
-    std::string path = raw_path;
+std::string asset_key_for_path(std::string_view raw_path) {
+    std::string path = valid_utf8(percent_decode(raw_path));
     if (!path.empty() && path.back() == '/')
         path.pop_back();
     if (path.empty())
         path = "index.html";
-    std::string key = path.front() == '/' ? path : "/" + path;
+    std::string key;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string_view component = std::string_view(path).substr(start, end - start);
+        if (!component.empty() && component != ".")
+            key += "/" + std::string(component);
+        start = end + 1;
+    }
+    return key.empty() ? "/index.html" : key;
+}
 
+std::string content_security_policy(std::string_view policy, const std::vector<CspHash>& hashes,
+                                    const std::vector<std::string>& script_nonces,
+                                    const std::vector<std::string>& style_nonces) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> directives;
+    std::size_t start = 0;
+    while (start <= policy.size()) {
+        std::size_t end = policy.find(';', start);
+        if (end == std::string_view::npos)
+            end = policy.size();
+        std::string_view part = trim(policy.substr(start, end - start));
+        start = end + 1;
+        if (part.empty())
+            continue;
+        std::vector<std::string> words;
+        std::size_t w = 0;
+        while (w < part.size()) {
+            std::size_t next = part.find(' ', w);
+            if (next == std::string_view::npos)
+                next = part.size();
+            if (next > w)
+                words.emplace_back(part.substr(w, next - w));
+            w = next + 1;
+        }
+        directives.emplace_back(words.front(), std::vector<std::string>(words.begin() + 1, words.end()));
+    }
+    auto extend = [&](const std::string& name, CspHashKind kind, const std::vector<std::string>& nonces) {
+        std::vector<std::string> kind_hashes;
+        for (const auto& h : hashes)
+            if (h.kind == kind)
+                kind_hashes.push_back(h.text);
+        if (nonces.empty() && kind_hashes.empty())
+            return;
+        auto it = std::find_if(directives.begin(), directives.end(),
+                               [&](const auto& d) { return d.first == name; });
+        if (it == directives.end()) {
+            directives.emplace_back(name, std::vector<std::string>{});
+            it = directives.end() - 1;
+        }
+        auto& sources = it->second;
+        if (std::find(sources.begin(), sources.end(), "'self'") == sources.end())
+            sources.push_back("'self'");
+        for (const auto& nonce : nonces)
+            sources.push_back("'nonce-" + nonce + "'");
+        sources.insert(sources.end(), kind_hashes.begin(), kind_hashes.end());
+    };
+    extend("script-src", CspHashKind::Script, script_nonces);
+    extend("style-src", CspHashKind::Style, style_nonces);
+
+    std::string header;
+    for (const auto& [name, sources] : directives) {
+        if (!header.empty())
+            header += "; ";
+        header += name;
+        for (const auto& source : sources)
+            header += " " + source;
+    }
+    return header;
+}
+
+AssetResponse serve_asset(const AppContext& context, const std::string& raw_path) {
+    AssetResponse response;
+    std::string key = asset_key_for_path(raw_path);
     std::optional<std::vector<std::uint8_t>> body;
     std::string answered;
-    for (const std::string& candidate : {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
+    for (const std::string& candidate :
+         {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
         if (!context.assets)
             break;
         body = context.assets->get(candidate);
@@ -58,9 +224,18 @@ AssetResponse serve_asset(const AppContext& context, const std::string& raw_path
         return response;
     }
     response.mime_type = content_type_for(answered, *body);
-    response.headers.emplace_back("Access-Control-Allow-Origin", "app://localhost");
-    if (response.mime_type == "text/html" && context.config.csp)
-        response.headers.emplace_back("Content-Security-Policy", *context.config.csp);
+    response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
+    if (ends_with(answered, ".html") && context.config.csp) {
+        std::string page(body->begin(), body->end());
+        auto script_nonces = fill_nonces(page, kScriptNoncePlaceholder);
+        auto style_nonces = fill_nonces(page, kStyleNoncePlaceholder);
+        response.headers.emplace_back("Content-Security-Policy",
+                                      content_security_policy(*context.config.csp,
+                                                              context.assets->page_hashes(answered),
+                                                              script_nonces, style_nonces));
+        response.body.assign(page.begin(), page.end());
+        return response;
+    }
     response.body = std::move(*body);
     return response;
 }

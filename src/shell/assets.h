@@ -19,9 +19,13 @@ struct CspHash {
     std::string text; // "'sha256-…'"
 };
 
+class App;
+
 class AssetProvider {
 public:
     virtual ~AssetProvider() = default;
+    // Called once when the window's assets start being served; the embedded table needs nothing.
+    virtual void setup(App&) const {}
     // The file's plain bytes, freshly owned by the caller; nothing when absent or undecodable.
     virtual std::optional<std::vector<std::uint8_t>> get(std::string_view key) const = 0;
     // Every key with its stored bytes.

@@ -8,6 +8,7 @@ const std::string& core_page_script() {
   if (window.hostBridge) return;
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.hostBridge;
   if (!channel) return;
+  var token = "__HOST_BRIDGE_TOKEN__";
   var nextCall = 1;
   var nextHandler = 1;
   var pending = new Map();
@@ -17,7 +18,9 @@ const std::string& core_page_script() {
       var id = nextCall++;
       pending.set(id, { resolve: resolve, reject: reject });
       try {
-        channel.postMessage(JSON.stringify({ id: id, cmd: String(command), args: args === undefined ? {} : args }));
+        channel.postMessage(
+          JSON.stringify({ id: id, cmd: String(command), args: args === undefined ? {} : args, token: token })
+        );
       } catch (e) {
         pending.delete(id);
         reject(String((e && e.message) || e));
@@ -69,6 +72,13 @@ const std::string& core_page_script() {
     return script;
 }
 
+std::string bind_bridge_token(std::string script, std::string_view token) {
+    for (std::size_t at = script.find(kBridgeTokenPlaceholder); at != std::string::npos;
+         at = script.find(kBridgeTokenPlaceholder, at + token.size()))
+        script.replace(at, kBridgeTokenPlaceholder.size(), token);
+    return script;
+}
+
 std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
     Json parsed = Json::parse(body, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
@@ -80,6 +90,8 @@ std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
     BridgeRequest request;
     request.id = id->get<std::uint64_t>();
     request.command = cmd->get<std::string>();
+    if (auto token = parsed.find("token"); token != parsed.end() && token->is_string())
+        request.token = token->get<std::string>();
     if (auto args = parsed.find("args"); args != parsed.end() && args->is_object())
         request.args = std::move(*args);
     return request;

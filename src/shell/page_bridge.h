@@ -3,22 +3,28 @@
 // The wire between page and host: the core page script that defines `hostBridge`, the shape of the
 // messages it posts, and the scripts that carry answers and events back.
 
+#include "shell/json.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "shell/json.h"
 
 namespace shell {
 
 // Injected first at document start into the main frame of every window.
 const std::string& core_page_script();
 
+// The script message channel is visible to every frame of a page, so the core script proves it sent a
+// message by a per-window secret that the backend binds into it in place of this placeholder.
+inline constexpr std::string_view kBridgeTokenPlaceholder = "__HOST_BRIDGE_TOKEN__";
+std::string bind_bridge_token(std::string script, std::string_view token);
+
 struct BridgeRequest {
     std::uint64_t id = 0;
     std::string command;
     Json args = Json::object();
+    std::string token;
 };
 
 // Reads one message posted by the core script; nothing when it is not one.

@@ -1,14 +1,16 @@
 #include "platform/gtk/gtk_backend.h"
 
+#include "shell/page_bridge.h"
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <string>
+#include <sys/random.h>
 #include <thread>
 #include <webkit2/webkit2.h>
-
-#include "shell/page_bridge.h"
 
 namespace platform::gtk {
 namespace {
@@ -69,6 +71,26 @@ std::string preferred_language() {
     return "en-US";
 }
 
+// 32 hex characters from the kernel's random source; a frame that never saw it cannot forge it.
+std::string fresh_bridge_token() {
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            std::abort();
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += digits[b >> 4];
+        token += digits[b & 15];
+    }
+    return token;
+}
+
 class GtkWebWindow final : public shell::WebWindow {
 public:
     static shell::Result<std::unique_ptr<shell::WebWindow>> create(shell::WindowSetup setup);
@@ -82,8 +104,8 @@ public:
     }
     const std::string& label() const override { return m_label; }
     void evaluate_script(const std::string& script) override {
-        webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()),
+                                            nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     void set_zoom(double factor) override { webkit_web_view_set_zoom_level(m_view, factor); }
     void present() override { gtk_window_present(m_window); }
@@ -94,18 +116,21 @@ private:
 
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer data);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                     gpointer data);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
 
     std::string m_label;
     shell::WindowCallbacks m_callbacks;
+    std::string m_bridge_token = fresh_bridge_token();
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_manager = nullptr;
     SchemeRoute* m_route = nullptr;
 };
 
-void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                     gpointer data) {
     auto* self = static_cast<GtkWebWindow*>(data);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value))
@@ -114,10 +139,11 @@ void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascript
     shell::PageMessage message;
     message.window_label = self->m_label;
     message.origin = origin_of(webkit_web_view_get_uri(self->m_view));
-    // The bridge script is injected into the top frame only, so only the top frame can post here.
-    message.main_frame = true;
     message.body = text ? text : "";
     g_free(text);
+    // Every frame can reach the channel, but only the top frame's core script knows the token.
+    auto request = shell::parse_bridge_request(message.body);
+    message.main_frame = request && request->token == self->m_bridge_token;
     if (self->m_callbacks.on_page_message)
         self->m_callbacks.on_page_message(std::move(message));
 }
@@ -167,7 +193,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     if (uri) {
         std::string text(uri);
         auto after_scheme = text.find("://");
-        auto path_start = after_scheme == std::string::npos ? std::string::npos : text.find('/', after_scheme + 3);
+        auto path_start =
+            after_scheme == std::string::npos ? std::string::npos : text.find('/', after_scheme + 3);
         if (path_start != std::string::npos) {
             raw_path = text.substr(path_start);
             raw_path = raw_path.substr(0, raw_path.find_first_of("?#"));
@@ -176,7 +203,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     shell::AssetResponse answer = route->serve(raw_path);
     auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
     GBytes* bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
+        body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+        body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
@@ -199,11 +227,12 @@ WebKitWebContext* shared_context(const std::filesystem::path& data_dir, SchemeRo
         return context;
     std::string base = (data_dir / "webview").string();
     std::string cache = (data_dir / "webview-cache").string();
-    WebKitWebsiteDataManager* data = data_dir.empty()
-                                         ? webkit_website_data_manager_new_ephemeral()
-                                         : webkit_website_data_manager_new("base-data-directory", base.c_str(),
-                                                                           "base-cache-directory", cache.c_str(), nullptr);
-    context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
+    WebKitWebsiteDataManager* data =
+        data_dir.empty() ? webkit_website_data_manager_new_ephemeral()
+                         : webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                                           "base-cache-directory", cache.c_str(), nullptr);
+    context =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
     g_object_unref(data);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
@@ -224,7 +253,8 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
 
     self->m_manager = webkit_user_content_manager_new();
     if (setup.context.config.inject_global_api) {
-        for (const auto& source : setup.context.global_api_scripts.scripts) {
+        for (const auto& text : setup.context.global_api_scripts.scripts) {
+            std::string source = shell::bind_bridge_token(text, self->m_bridge_token);
             WebKitUserScript* script =
                 webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -256,9 +286,9 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 
     WebKitWebContext* context = shared_context(setup.data_dir, self->m_route);
-    self->m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                "user-content-manager", self->m_manager, "settings", settings,
-                                                nullptr));
+    self->m_view =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                     self->m_manager, "settings", settings, nullptr));
     g_object_unref(settings);
     g_signal_connect(self->m_view, "decide-policy", G_CALLBACK(on_decide_policy), self.get());
     g_signal_connect(self->m_view, "load-changed", G_CALLBACK(on_load_changed), self.get());
@@ -283,16 +313,17 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
         gtk_window_set_geometry_hints(self->m_window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
     const auto& icon = setup.context.default_window_icon;
     if (icon.width && icon.rgba.size() == static_cast<std::size_t>(icon.width) * icon.height * 4) {
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                     static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                                     static_cast<int>(icon.width * 4), nullptr, nullptr);
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+            icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+            static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
         gtk_window_set_icon(self->m_window, pixbuf);
         g_object_unref(pixbuf);
     }
     gtk_container_add(GTK_CONTAINER(self->m_window), GTK_WIDGET(self->m_view));
     g_signal_connect(self->m_window, "delete-event", G_CALLBACK(on_delete), self.get());
 
-    std::string url = def.url.find("://") != std::string::npos ? def.url : std::string(kOriginPrefix) + def.url;
+    std::string url =
+        def.url.find("://") != std::string::npos ? def.url : std::string(kOriginPrefix) + def.url;
     webkit_web_view_load_uri(self->m_view, url.c_str());
     if (def.visible)
         gtk_widget_show_all(GTK_WIDGET(self->m_window));
@@ -313,6 +344,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<shell::Backend> make_backend() { return std::make_unique<GtkBackend>(); }
+std::unique_ptr<shell::Backend> make_backend() {
+    return std::make_unique<GtkBackend>();
+}
 
 } // namespace platform::gtk
