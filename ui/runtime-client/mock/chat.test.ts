@@ -127,7 +127,9 @@ describe("chat threads", () => {
       "a turn is already running on this thread — wait for it to finish (or chat.stop it) before sending again",
     );
     expect(await rt.refusal("chat.retry", { threadId: "mock-thread-1" })).toMatch(/before retrying$/);
-    expect(await rt.refusal("chat.history", { threadId: "nope" })).toBe("chat: unknown thread nope");
+    for (const method of ["chat.history", "chat.stop", "chat.retry"]) {
+      expect(await rt.refusal(method, { threadId: "nope" })).toBe("chat: unknown thread nope");
+    }
   });
 
   it("retry replays the last operator message, or replaces it with a new text", async () => {

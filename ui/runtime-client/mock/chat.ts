@@ -198,12 +198,11 @@ function retry(ctx: MockContext, params: Params) {
 }
 
 function stop(ctx: MockContext, params: Params) {
-  const threadId = params.threadId;
-  const turn = ctx.state.chat.turns.get(threadId);
+  const thread = requireThread(ctx, params.threadId);
+  const turn = ctx.state.chat.turns.get(thread.threadId);
   if (!turn) return { stopped: false };
   for (const timer of turn.timers) ctx.clock.clearTimeout(timer);
-  ctx.state.chat.turns.delete(threadId);
-  const thread = requireThread(ctx, threadId);
+  ctx.state.chat.turns.delete(thread.threadId);
   thread.rows.push({
     sessionId: thread.sessionId,
     seq: ctx.nextSeq(),
