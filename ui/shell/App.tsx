@@ -1,0 +1,364 @@
+// The root component: owns the page's one runtime client, connects the host's lifecycle events and the
+// chat's event stream, starts the shell's hooks and polls, and chooses between the splash, the first-run
+// onboarding and the main layout.
+
+import { AnimatePresence, MotionConfig, motion } from "framer-motion";
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { applyChatEvent, archiveChatThread, refreshChatThreads, renameChatThread, useChatThreads, useInFlightThreads } from "../chat";
+import { currentDeployment } from "../runtime-client/endpoints";
+import { onActivationBusy } from "../runtime-client/activation";
+import { subscribeSidecarEvents } from "../runtime-client/events";
+import { browserLifecycle, type SidecarLifecycle } from "../runtime-client/lifecycle";
+import { SidecarClient } from "../runtime-client/sidecarClient";
+import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from "../runtime-client/transport";
+import type { WalletStatus } from "../runtime-client/types";
+import { CreditUsageDock, Onboarding, ProfileDialog, UnlockDialog } from "../wallet-account/placeholderScreens";
+import { ConfirmDialog } from "./dialogs";
+import { agentLabel, maxAgents } from "./format";
+import { CommandPalette } from "./frame/CommandPalette";
+import { ShellBanners, type BannerActions } from "./frame/banners";
+import { buildPaletteCommands } from "./frame/paletteCommands";
+import { Sidebar } from "./frame/Sidebar";
+import { SplashScreen } from "./frame/SplashScreen";
+import { TopBar } from "./frame/TopBar";
+import { useKeepAwake, useKeepAwakePreference } from "./hooks/keepAwake";
+import { useAutonomyControl } from "./hooks/useAutonomyControl";
+import { useAvailableUpdate } from "./hooks/useUpdater";
+import { useLocale, useTranslate } from "./i18n";
+import { isChatRoute, stoppedAgentIds, useNavigation, type RouteId } from "./navigation";
+import { renderRoute } from "./renderRoute";
+import { watchSkillInstallLinks } from "./state/deepLinks";
+import { discardLegacyBackupFlag } from "./state/legacyBackupFlag";
+import * as actions from "./state/shellActions";
+import { currentRekeyKey, loadVisibleAgents, shellPoll, shellPollIntervalMs } from "./state/shellPoll";
+import { createShellStore } from "./state/shellState";
+import { toggledThemePref, useTheme } from "./theme";
+
+export type AppProps = {
+  transport: SidecarTransport;
+  lifecycle?: SidecarLifecycle;
+  /** How the page reloads; tests pass their own. */
+  reloadPage?: () => void;
+};
+
+const reloadWindow = () => window.location.reload();
+
+function isPaletteShortcut(event: KeyboardEvent): boolean {
+  return (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "k";
+}
+
+export function App({ transport, lifecycle = browserLifecycle, reloadPage = reloadWindow }: AppProps) {
+  const client = useMemo(() => new SidecarClient(withAgentsChangedNotify(transport)), [transport]);
+  const store = useMemo(() => createShellStore(), []);
+  const state = useSyncExternalStore(store.subscribe, store.get, store.get);
+  const t = useTranslate();
+  const locale = useLocale();
+  const theme = useTheme();
+  const autonomy = useAutonomyControl(client);
+  const navigation = useNavigation();
+  const updateVersion = useAvailableUpdate();
+  const keepAwakePref = useKeepAwakePreference();
+  const chatThreads = useChatThreads();
+  const inFlightThreads = useInFlightThreads();
+  const [needsOnboarding, setNeedsOnboarding] = useState<boolean | null>(null);
+  const reloadRef = useRef(reloadPage);
+  reloadRef.current = reloadPage;
+  const { navigate, back, current } = navigation;
+
+  const stopped = stoppedAgentIds(autonomy);
+  const agentActive = state.agents.some((agent) => agent.enabled === true && !stopped.has(agent.agentId));
+  const canCreateAgent = state.agents.length < maxAgents || state.capLifted;
+  const rekeyKey = currentRekeyKey(state);
+  const globalStopped = autonomy.status?.globalStopped === true;
+
+  const runPoll = useCallback(() => shellPoll(client, store), [client, store]);
+
+  // 4. The palette shortcut works whatever is shown.
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!isPaletteShortcut(event)) return;
+      event.preventDefault();
+      store.update((s) => ({ paletteOpen: !s.paletteOpen }));
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [store]);
+
+  // 5. A runtime exit shows its banner until the page reloads.
+  useEffect(() => lifecycle.onExit((exit) => store.update({ sidecarExit: exit })), [lifecycle, store]);
+
+  // 6. Pushed runtime events reach only the chat store.
+  useEffect(() => subscribeSidecarEvents(applyChatEvent), []);
+
+  // 7.
+  useEffect(() => {
+    refreshChatThreads(client).catch(() => undefined);
+  }, [client]);
+
+  // 8. Every screen starts again against the relaunched runtime.
+  useEffect(() => lifecycle.onRestart(() => reloadRef.current()), [lifecycle]);
+
+  // 9.
+  useEffect(
+    () =>
+      watchSkillInstallLinks((ref) => {
+        store.update({ pendingInstallRef: ref });
+        navigate("settings:skills");
+      }),
+    [store, navigate],
+  );
+
+  // 10. The poll runs whether or not the page is visible; runs are not serialised.
+  useEffect(() => {
+    void runPoll();
+    const timer = setInterval(() => void runPoll(), shellPollIntervalMs);
+    return () => clearInterval(timer);
+  }, [runPoll]);
+
+  // 11.
+  useEffect(() => onAgentsChanged(() => void loadVisibleAgents(client, store)), [client, store]);
+
+  // 12. The placeholder stays until the poll the activation's end started has finished.
+  useEffect(
+    () =>
+      onActivationBusy((busy) => {
+        if (busy) {
+          store.update({ agentsBusy: true });
+          return;
+        }
+        runPoll().finally(() => store.update({ agentsBusy: false }));
+      }),
+    [runPoll, store],
+  );
+
+  // 13. The unlock dialog's own opening rule lives in the store: once per locked spell.
+
+  // 14. One start check per client; an answer after unmount is dropped.
+  const startCheck = useRef<{ client: SidecarClient; answer: Promise<WalletStatus> } | null>(null);
+  useEffect(() => {
+    if (startCheck.current?.client !== client) startCheck.current = { client, answer: client.walletStatus() };
+    let alive = true;
+    startCheck.current.answer.then(
+      (status) => {
+        if (alive) setNeedsOnboarding(status?.hasWallet === false);
+      },
+      () => {
+        if (alive) setNeedsOnboarding(false);
+      },
+    );
+    return () => {
+      alive = false;
+    };
+  }, [client]);
+
+  // 15.
+  useEffect(() => {
+    client.setOutputLanguage(locale).catch(() => undefined);
+  }, [client, locale]);
+
+  // 16.
+  const keepAwakeError = useKeepAwake(keepAwakePref.enabled, agentActive);
+
+  const onDone = useCallback(() => {
+    void runPoll();
+    setNeedsOnboarding(false);
+  }, [runPoll]);
+
+  const onWalletDeleted = useCallback(() => {
+    // The flag spoke of the deleted wallet; it must not vouch for the next one.
+    discardLegacyBackupFlag();
+    setNeedsOnboarding(true);
+  }, []);
+
+  if (needsOnboarding === null) return <SplashScreen />;
+  if (needsOnboarding) return <Onboarding client={client} onDone={onDone} />;
+
+  const openAccount = () => navigate("settings:account");
+  const bannerActions: BannerActions = {
+    restartRuntime: () => void actions.restartRuntime(lifecycle, store, () => reloadRef.current()),
+    dismissStartFailure: () => store.update({ startFailure: null }),
+    resumeProtection: () => void actions.resumeProtection(autonomy, store),
+    openUpdate: () => navigate("settings:application"),
+    dismissUpdate: () => store.update({ updateDismissed: true }),
+    openUnlock: () => store.update({ unlockOpen: true }),
+    openSignIn: openAccount,
+    dismissSignIn: () => store.update({ signInDismissed: true }),
+    switchRekey: () => void actions.switchRekey(client, store),
+    dismissRekey: () => actions.dismissRekey(store),
+    addCredit: openAccount,
+  };
+
+  const commands = buildPaletteCommands({
+    agents: state.agents,
+    canCreateAgent,
+    globalStopped,
+    navigate,
+    runAgent: (agentId) => void actions.runAgentFromPalette(client, store, agentId),
+    openStopAll: () => store.update({ confirmStopOpen: true }),
+    openResumeAll: () => store.update({ confirmResumeOpen: true }),
+  });
+
+  const chatRoute = isChatRoute(current);
+  const showDock = state.credit !== null && current !== "settings:account" && !chatRoute;
+
+  const screen = renderRoute({
+    route: current,
+    client,
+    autonomy,
+    navigate,
+    back,
+    application: {
+      keepAwake: keepAwakePref.enabled,
+      setKeepAwake: keepAwakePref.setEnabled,
+      keepAwakeError,
+      agentActive,
+    },
+    canCreateAgent,
+    ...(currentDeployment() === "dev" ? { onUnlockNewAgent: () => store.update({ capLifted: true }) } : {}),
+    pendingInstallRef: state.pendingInstallRef,
+    onInstallRefConsumed: () => store.update({ pendingInstallRef: undefined }),
+    onRequestUnlock: () => store.update({ unlockOpen: true }),
+    onWalletDeleted,
+    agents: state.agents,
+    pendingChatTarget: state.pendingChatTarget,
+    onChatTargetConsumed: () => store.update({ pendingChatTarget: undefined }),
+    onStartNewChat: (target) => {
+      store.update({ pendingChatTarget: target });
+      navigate("chat-new");
+    },
+    credit: state.credit,
+  });
+
+  return (
+    <MotionConfig reducedMotion="user">
+      <div className="flex h-screen overflow-hidden bg-bg text-text">
+        <Sidebar
+          current={current}
+          agents={state.agents.map((agent) => ({
+            agentId: agent.agentId,
+            label: agentLabel(agent),
+            active: agent.enabled === true && !stopped.has(agent.agentId),
+          }))}
+          agentsBusy={state.agentsBusy}
+          pendingApprovals={state.pendingApprovals}
+          onNavigate={navigate}
+          globalStopped={globalStopped}
+          onStopAll={() => store.update({ confirmStopOpen: true })}
+          onResumeAll={() => store.update({ confirmResumeOpen: true })}
+          {...(updateVersion !== null ? { update: { version: updateVersion, onUpdate: () => navigate("settings:application") } } : {})}
+          chatThreads={chatThreads.map((thread) => ({
+            threadId: thread.threadId,
+            title: thread.title,
+            preview: thread.preview ?? null,
+            target: thread.target,
+            inFlight: inFlightThreads.has(thread.threadId),
+          }))}
+          onNewChat={() => navigate("chat-new")}
+          onRenameThread={(threadId, title) => {
+            if (title.trim() === "") return;
+            renameChatThread(client, threadId, title).catch(() => undefined);
+          }}
+          onArchiveThread={(threadId, routeWhenChosen) => {
+            archiveChatThread(client, threadId).then(
+              () => {
+                if (routeWhenChosen === `chat:${threadId}`) navigate("chats");
+              },
+              () => undefined,
+            );
+          }}
+          {...(canCreateAgent && state.agents.length > 0 ? { onNewAgent: () => navigate("agent-new") } : {})}
+          {...(state.seedBackup ? { seedBackup: { onBackUp: () => navigate("settings:wallet") } } : {})}
+          {...(state.walletLocked ? { walletLocked: { onUnlock: () => store.update({ unlockOpen: true }) } } : {})}
+        />
+        <div className="flex min-w-0 flex-1 flex-col">
+          <TopBar
+            current={current}
+            onNavigate={navigate}
+            onBack={back}
+            theme={theme.resolved}
+            onToggleTheme={() => theme.setPref(toggledThemePref(theme.resolved))}
+            {...(state.avatarSeed ? { avatarSeed: state.avatarSeed, onOpenProfile: () => store.update({ profileOpen: true }) } : {})}
+            agentLabelFor={(agentId) => {
+              const agent = state.agents.find((entry) => entry.agentId === agentId);
+              return agent ? agentLabel(agent) : agentId;
+            }}
+          />
+          <ShellBanners input={{ state, autonomyStatus: autonomy.status, updateVersion, rekeyKey }} actions={bannerActions} />
+          <RouteArea route={current} chatRoute={chatRoute}>
+            {screen}
+          </RouteArea>
+          {showDock && state.credit ? (
+            <CreditUsageDock spentUusd={state.credit.spentUusd} balanceUusd={state.credit.balanceUusd} onOpen={openAccount} />
+          ) : null}
+        </div>
+      </div>
+      <CommandPalette open={state.paletteOpen} onClose={() => store.update({ paletteOpen: false })} commands={commands} />
+      <UnlockDialog
+        open={state.unlockOpen && state.walletLocked}
+        client={client}
+        onUnlocked={() => {
+          store.update({ unlockOpen: false });
+          void runPoll();
+        }}
+        onDismiss={() => store.update({ unlockOpen: false })}
+      />
+      <ProfileDialog
+        open={state.profileOpen}
+        onOpenChange={(open) => store.update({ profileOpen: open })}
+        client={client}
+        {...(state.avatarSeed ? { address: state.avatarSeed } : {})}
+        creditUusd={state.creditUusd}
+        onNavigate={navigate}
+      />
+      <ConfirmDialog
+        open={state.confirmStopOpen}
+        title={t("shell.confirm.stopTitle")}
+        confirmLabel={t("shell.confirm.stopLabel")}
+        danger
+        busy={state.stopBusy}
+        error={state.stopError ?? undefined}
+        onConfirm={() => void actions.confirmStopAll(autonomy, store)}
+        onCancel={() => store.update({ confirmStopOpen: false, stopError: null })}
+      >
+        {t("shell.confirm.stopBody")}
+      </ConfirmDialog>
+      <ConfirmDialog
+        open={state.confirmResumeOpen}
+        title={t("shell.confirm.resumeTitle")}
+        confirmLabel={t("shell.confirm.resumeLabel")}
+        busy={state.resumeBusy}
+        error={state.resumeError ?? undefined}
+        onConfirm={() => void actions.confirmResumeAll(autonomy, store)}
+        onCancel={() => store.update({ confirmResumeOpen: false, resumeError: null })}
+      >
+        {t("shell.confirm.resumeBody")}
+      </ConfirmDialog>
+    </MotionConfig>
+  );
+}
+
+/** The scrolling area of the current screen; a change of route id fades the old screen out first. */
+function RouteArea({ route, chatRoute, children }: { route: RouteId; chatRoute: boolean; children: ReactNode }) {
+  return (
+    <main
+      className={
+        chatRoute
+          ? "flex min-h-0 flex-1 flex-col overflow-hidden p-3"
+          : "min-h-0 flex-1 overflow-y-auto px-4 pb-16 pt-4 sm:px-6 sm:pt-6 lg:px-8 lg:pt-8"
+      }
+    >
+      <AnimatePresence mode="wait" initial={false}>
+        <motion.div
+          key={route}
+          className={chatRoute ? "flex min-h-0 flex-1 flex-col" : "mx-auto w-full max-w-[1160px]"}
+          initial={{ opacity: 0, y: 8 }}
+          animate={{ opacity: 1, y: 0 }}
+          exit={{ opacity: 0 }}
+          transition={{ duration: 0.2 }}
+        >
+          {children}
+        </motion.div>
+      </AnimatePresence>
+    </main>
+  );
+}

@@ -1,0 +1,67 @@
+// The searchable list of commands opened with Ctrl/Cmd+K. The command-menu kit does the matching and
+// the keyboard movement; choosing an item runs it and closes the palette.
+
+import { Command } from "cmdk";
+import { Search } from "lucide-react";
+import * as DialogPrimitive from "@radix-ui/react-dialog";
+import { mergeClasses } from "../cn";
+import { DialogOverlay, DialogPortal, Dialog } from "../dialogs";
+import { useTranslate } from "../i18n";
+import type { PaletteCommand, PaletteCommandKind } from "./paletteCommands";
+
+const kindLabelKeys: Record<PaletteCommandKind, string> = {
+  page: "components.commandPalette.kindPage",
+  agent: "components.commandPalette.kindAgent",
+  action: "components.commandPalette.kindAction",
+  danger: "components.commandPalette.kindDanger",
+};
+
+export type CommandPaletteProps = { open: boolean; onClose: () => void; commands: readonly PaletteCommand[] };
+
+export function CommandPalette({ open, onClose, commands }: CommandPaletteProps) {
+  const t = useTranslate();
+  return (
+    <Dialog open={open} onOpenChange={(next) => (next ? undefined : onClose())}>
+      <DialogPortal>
+        <DialogOverlay className="bg-[rgba(8,8,14,0.5)] backdrop-blur-[3px]" />
+        <DialogPrimitive.Content
+          className="dialog-panel fixed left-1/2 top-[12vh] z-50 w-[min(540px,calc(100vw-32px))] -translate-x-1/2 overflow-hidden rounded-[14px] border border-line bg-raised shadow-soft outline-none"
+        >
+          <DialogPrimitive.Title className="sr-only">{t("components.commandPalette.title")}</DialogPrimitive.Title>
+          <DialogPrimitive.Description className="sr-only">{t("components.commandPalette.description")}</DialogPrimitive.Description>
+          <Command label={t("components.commandPalette.title")} loop>
+            <div className="flex items-center gap-2 border-b border-line px-3">
+              <Search size={15} className="text-muted" aria-hidden="true" />
+              <Command.Input
+                autoFocus
+                placeholder={t("components.commandPalette.placeholder")}
+                className="h-11 w-full bg-transparent text-[13.5px] text-text outline-none placeholder:text-muted"
+              />
+            </div>
+            <Command.List className="max-h-[320px] overflow-y-auto p-1.5">
+              <Command.Empty className="px-3 py-6 text-center text-[12.5px] text-muted">{t("components.commandPalette.noResults")}</Command.Empty>
+              {commands.map((command, index) => (
+                <Command.Item
+                  key={`${index}:${command.label}`}
+                  value={`${command.label}\u0000${index}`}
+                  keywords={[command.label]}
+                  onSelect={() => {
+                    command.run();
+                    onClose();
+                  }}
+                  className={mergeClasses(
+                    "flex cursor-pointer items-center gap-3 rounded-md px-3 py-2 text-[13px] text-text data-[selected=true]:bg-accent-weak",
+                    command.kind === "danger" && "text-danger",
+                  )}
+                >
+                  <span className="min-w-0 flex-1 truncate">{command.label}</span>
+                  <span className="shrink-0 text-[10px] uppercase tracking-wide text-muted">{t(kindLabelKeys[command.kind])}</span>
+                </Command.Item>
+              ))}
+            </Command.List>
+          </Command>
+        </DialogPrimitive.Content>
+      </DialogPortal>
+    </Dialog>
+  );
+}

@@ -1,0 +1,51 @@
+import { render } from "@testing-library/react";
+import { expect, it } from "vitest";
+import type { SidecarClient } from "../runtime-client/sidecarClient";
+import { renderRoute, type RouteProps } from "./renderRoute";
+
+const noop = () => undefined;
+const agent = (agentId: string) => ({ agentId }) as RouteProps["agents"][number];
+
+function shown(route: string, visibleAgents: number) {
+  const props: RouteProps = {
+    route,
+    client: { chatSessions: async () => [] } as unknown as SidecarClient,
+    autonomy: { status: null, stop: async () => undefined, resume: async () => undefined },
+    navigate: noop,
+    back: noop,
+    application: { keepAwake: false, setKeepAwake: noop, keepAwakeError: null, agentActive: false },
+    canCreateAgent: visibleAgents < 3,
+    onInstallRefConsumed: noop,
+    onRequestUnlock: noop,
+    onWalletDeleted: noop,
+    agents: Array.from({ length: visibleAgents }, (_, i) => agent(`a${i}`)),
+    onChatTargetConsumed: noop,
+    onStartNewChat: noop,
+    credit: null,
+  };
+  const { container, unmount } = render(renderRoute(props));
+  const placeholder = container.querySelector("[data-placeholder]");
+  const result = placeholder ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")] : ["chat-list", null];
+  unmount();
+  return result;
+}
+
+it.each([
+  ["agent-new:2", 2, ["new-agent-wizard", "2"]],
+  ["agent-new:2", 3, ["agents", null]],
+  ["agent-new", 3, ["agents", null]],
+  ["agent-new", 0, ["new-agent-wizard", null]],
+  ["agent-new:x", 0, ["dashboard", null]],
+  ["agent-new:1.5", 0, ["dashboard", null]],
+  ["settings", 0, ["settings", "account"]],
+  ["settings:nope", 0, ["settings", "nope"]],
+  ["agent:a1", 0, ["agent-workspace", "a1"]],
+  ["chat:t1", 0, ["chat-thread", "chat:t1"]],
+  ["chat-new", 0, ["chat-thread", "chat-new"]],
+  ["chats", 0, ["chat-list", null]],
+  ["markets", 0, ["markets", null]],
+  ["topics", 0, ["topics", null]],
+  ["nobody-knows", 0, ["dashboard", null]],
+])("%s with %i visible agents shows %j", (route, agents, expected) => {
+  expect(shown(route, agents)).toEqual(expected);
+});

@@ -1,0 +1,93 @@
+// The route switch: the screen of the current route id and the part of the shell's state it gets. The
+// first matching row wins; an id nobody knows shows the dashboard.
+
+import type { ReactElement } from "react";
+import { AgentWorkspace, DashboardScreen, MarketsScreen } from "../agent-ops/placeholderScreens";
+import { AgentsScreen, NewAgentWizard, TopicsScreen } from "../agent-config/placeholderScreens";
+import { ChatListScreen } from "../chat";
+import { ChatThreadScreen } from "../chat/ChatThreadScreenPlaceholder";
+import { SettingsScreen } from "../settings/placeholderScreens";
+import {
+  agentRoutePrefix,
+  isChatRoute,
+  isNewAgentRoute,
+  isSettingsRoute,
+  pinnedWalletIndexOf,
+  settingsRoutePrefix,
+  stoppedAgentIds,
+} from "./navigation";
+import type { RouteProps } from "./routeProps";
+
+export type { RouteProps, ApplicationPrefs } from "./routeProps";
+
+export function renderRoute(props: RouteProps): ReactElement {
+  const { route, client, navigate } = props;
+  const dashboard = () => <DashboardScreen client={client} autonomy={props.autonomy} openTab={navigate} />;
+
+  if (route === "chats") return <ChatListScreen client={client} navigate={navigate} />;
+  if (isChatRoute(route)) {
+    return (
+      <ChatThreadScreen
+        client={client}
+        route={route}
+        navigate={navigate}
+        agents={props.agents}
+        pendingChatTarget={props.pendingChatTarget}
+        onChatTargetConsumed={props.onChatTargetConsumed}
+        onStartNewChat={props.onStartNewChat}
+        credit={props.credit}
+      />
+    );
+  }
+  if (route === "run") return dashboard();
+  if (route === "topics") return <TopicsScreen client={client} navigate={navigate} />;
+  if (route === "agents" || (isNewAgentRoute(route) && !props.canCreateAgent)) {
+    return (
+      <AgentsScreen
+        client={client}
+        navigate={navigate}
+        stoppedIds={stoppedAgentIds(props.autonomy)}
+        canCreateAgent={props.canCreateAgent}
+        globalStopped={props.autonomy.status?.globalStopped === true}
+        {...(props.onUnlockNewAgent ? { onUnlockNewAgent: props.onUnlockNewAgent } : {})}
+      />
+    );
+  }
+  if (isNewAgentRoute(route)) {
+    const pinned = pinnedWalletIndexOf(route);
+    return (
+      <NewAgentWizard
+        client={client}
+        openTab={navigate}
+        closeTab={() => props.back()}
+        {...(pinned !== undefined ? { pinnedWalletIndex: pinned } : {})}
+      />
+    );
+  }
+  if (isSettingsRoute(route)) {
+    return (
+      <SettingsScreen
+        client={client}
+        panel={route === "settings" ? "account" : route.slice(settingsRoutePrefix.length)}
+        navigate={navigate}
+        application={props.application}
+        pendingInstallRef={props.pendingInstallRef}
+        onInstallRefConsumed={props.onInstallRefConsumed}
+        onWalletDeleted={props.onWalletDeleted}
+      />
+    );
+  }
+  if (route.startsWith(agentRoutePrefix)) {
+    return (
+      <AgentWorkspace
+        agentId={route.slice(agentRoutePrefix.length)}
+        client={client}
+        openTab={navigate}
+        autonomy={props.autonomy}
+        onRequestUnlock={props.onRequestUnlock}
+      />
+    );
+  }
+  if (route === "markets") return <MarketsScreen client={client} />;
+  return dashboard();
+}

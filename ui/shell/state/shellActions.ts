@@ -1,0 +1,100 @@
+// Actions of the frame that call the runtime or the host: the palette's Run command, the banners'
+// restart, protection resume and rekey switch, and the stop/resume-all confirmations.
+
+import { NoBrowserRestartError, type SidecarLifecycle } from "../../runtime-client/lifecycle";
+import type { SidecarClient } from "../../runtime-client/sidecarClient";
+import { storageKeys, writeStorage } from "../storage";
+import type { AutonomyControl } from "../hooks/useAutonomyControl";
+import { actionErrorText, type ShellStore } from "./shellState";
+import { currentRekeyKey } from "./shellPoll";
+
+export async function runAgentFromPalette(
+  client: Pick<SidecarClient, "walletStatus" | "startAgent">,
+  store: ShellStore,
+  agentId: string,
+): Promise<void> {
+  store.update({ startFailure: null });
+  try {
+    const status = await client.walletStatus();
+    if (status?.hasWallet === true && status.unlocked !== true) {
+      store.update({ unlockOpen: true });
+      return;
+    }
+  } catch {
+    // Starting tells the user what is wrong, if anything.
+  }
+  try {
+    await client.startAgent(agentId, "user");
+  } catch (reason) {
+    store.update({ startFailure: { agentId, reason: actionErrorText(reason) } });
+  }
+}
+
+export async function restartRuntime(lifecycle: SidecarLifecycle, store: ShellStore, reload: () => void): Promise<void> {
+  store.update({ runtimeRestarting: true, runtimeRestartFailure: null });
+  try {
+    await lifecycle.restart();
+  } catch (reason) {
+    store.update({
+      runtimeRestarting: false,
+      runtimeRestartFailure:
+        reason instanceof NoBrowserRestartError ? { kind: "browserRestart" } : { kind: "relayed", message: actionErrorText(reason) },
+    });
+    return;
+  }
+  reload();
+}
+
+export async function resumeProtection(autonomy: Pick<AutonomyControl, "resume">, store: ShellStore): Promise<void> {
+  store.update({ protectionResumeBusy: true, protectionResumeError: null });
+  try {
+    await autonomy.resume("exit-controller");
+  } catch (reason) {
+    store.update({ protectionResumeError: actionErrorText(reason) });
+  } finally {
+    store.update({ protectionResumeBusy: false });
+  }
+}
+
+export async function switchRekey(client: Pick<SidecarClient, "accountLogin">, store: ShellStore): Promise<void> {
+  store.update({ rekeySwitchBusy: true, rekeySwitchError: null });
+  try {
+    await client.accountLogin({ asWallet0: true });
+    store.update({ rekey: null });
+  } catch (reason) {
+    store.update({ rekeySwitchError: actionErrorText(reason) });
+  } finally {
+    store.update({ rekeySwitchBusy: false });
+  }
+}
+
+export function dismissRekey(store: ShellStore): void {
+  const key = currentRekeyKey(store.get());
+  if (key === null) return;
+  writeStorage(storageKeys.shellRekeyDismissed, key);
+  store.update({ rekeyDismissedKey: key, rekeySwitchError: null });
+}
+
+export async function confirmStopAll(autonomy: Pick<AutonomyControl, "stop">, store: ShellStore): Promise<void> {
+  store.update({ stopBusy: true, stopError: null });
+  try {
+    await autonomy.stop();
+    store.update({ confirmStopOpen: false });
+  } catch (reason) {
+    store.update({ stopError: actionErrorText(reason) });
+  } finally {
+    store.update({ stopBusy: false });
+  }
+}
+
+export async function confirmResumeAll(autonomy: Pick<AutonomyControl, "resume">, store: ShellStore): Promise<void> {
+  store.update({ resumeBusy: true, resumeError: null });
+  try {
+    await autonomy.resume();
+    store.update({ confirmResumeOpen: false });
+  } catch (reason) {
+    store.update({ resumeError: actionErrorText(reason) });
+  } finally {
+    store.update({ resumeBusy: false });
+  }
+}

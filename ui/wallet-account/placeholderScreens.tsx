@@ -1,0 +1,105 @@
+// Placeholders of the wallet and account pieces the shell shows: the onboarding, the unlock and profile
+// dialogs and the credit dock, with the props the shell hands them. Each is replaced by the real piece
+// when that lands.
+
+import * as DialogPrimitive from "@radix-ui/react-dialog";
+import type { SidecarClient } from "../runtime-client/sidecarClient";
+import { Dialog, DialogOverlay, DialogPortal, dialogFrame } from "../shell/dialogs";
+import { LanguageMenu, useTranslate } from "../shell/i18n";
+import type { RouteId } from "../shell/navigation";
+import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
+
+export type OnboardingProps = { client: SidecarClient; onDone: () => void };
+export type UnlockDialogProps = { open: boolean; client: SidecarClient; onUnlocked: () => void; onDismiss: () => void };
+export type ProfileDialogProps = {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  client: SidecarClient;
+  address?: string;
+  creditUusd: number | null;
+  onNavigate: (route: RouteId) => void;
+};
+export type CreditUsageDockProps = { spentUusd: number; balanceUusd: number; onOpen: () => void };
+
+export function Onboarding(_: OnboardingProps) {
+  const t = useTranslate();
+  return (
+    <main className="flex h-screen flex-col items-center justify-center gap-4 bg-bg p-8">
+      <div className="absolute right-4 top-4">
+        <LanguageMenu variant="toolbar" />
+      </div>
+      <h1 className="font-display text-[20px] font-semibold text-text">{t("shell.placeholder.onboarding")}</h1>
+      <div className="w-full max-w-[440px]">
+        <ScreenPlaceholder screen="onboarding" />
+      </div>
+    </main>
+  );
+}
+
+function PlaceholderDialog({
+  open,
+  onClose,
+  title,
+  body,
+  closeLabel,
+  screen,
+}: {
+  open: boolean;
+  onClose: () => void;
+  title: string;
+  body?: string;
+  closeLabel: string;
+  screen: string;
+}) {
+  return (
+    <Dialog open={open} onOpenChange={(next) => (next ? undefined : onClose())}>
+      <DialogPortal>
+        <DialogOverlay className={dialogFrame.overlay} />
+        <DialogPrimitive.Content className={dialogFrame.content} aria-describedby={undefined}>
+          <div className={dialogFrame.panel}>
+            <DialogPrimitive.Title className="mb-2 text-[16px] font-semibold text-text">{title}</DialogPrimitive.Title>
+            {body ? <p className="mb-3 text-[13px] text-text-2">{body}</p> : null}
+            <ScreenPlaceholder screen={screen} />
+            <div className="mt-4 flex justify-end">
+              <button type="button" onClick={onClose} className="rounded-md border border-line px-3 py-1.5 text-[13px] text-text hover:bg-surface-2">
+                {closeLabel}
+              </button>
+            </div>
+          </div>
+        </DialogPrimitive.Content>
+      </DialogPortal>
+    </Dialog>
+  );
+}
+
+export function UnlockDialog({ open, onDismiss }: UnlockDialogProps) {
+  const t = useTranslate();
+  return (
+    <PlaceholderDialog
+      open={open}
+      onClose={onDismiss}
+      title={t("shell.unlockDialog.title")}
+      body={t("shell.unlockDialog.body")}
+      closeLabel={t("shell.unlockDialog.later")}
+      screen="unlock-dialog"
+    />
+  );
+}
+
+export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
+  const t = useTranslate();
+  return (
+    <PlaceholderDialog
+      open={open}
+      onClose={() => onOpenChange(false)}
+      title={t("shell.placeholder.profile")}
+      closeLabel={t("common.close")}
+      screen="profile-dialog"
+    />
+  );
+}
+
+/** Draws nothing yet; the marker lets the shell's placement be seen. */
+export function CreditUsageDock(_: CreditUsageDockProps) {
+  return <div data-placeholder="credit-usage-dock" hidden />;
+}
