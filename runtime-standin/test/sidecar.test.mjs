@@ -89,6 +89,8 @@ async function openClient(socketPath) {
   const waiting = new Map();
   const events = [];
   const replies = [];
+  // How many notifications had been read when each reply was read, by request id.
+  const eventsAtReply = new Map();
   let buffer = "";
   let closed = false;
   const closedPromise = new Promise((r) => socket.once("close", () => ((closed = true), r())));
@@ -101,6 +103,7 @@ async function openClient(socketPath) {
       if (message.kind === "event") events.push(message.event);
       else if (message.kind === "res") {
         replies.push(message);
+        eventsAtReply.set(message.id, events.length);
         waiting.get(message.id)?.(message);
       }
     }
@@ -109,6 +112,7 @@ async function openClient(socketPath) {
   return {
     events,
     replies,
+    eventsAtReply,
     isClosed: () => closed,
     closed: () => withTimeout(closedPromise, "the connection to close"),
     writeRaw: (text) => socket.write(text),
@@ -185,6 +189,15 @@ describe("stand-in runtime", { timeout: 30_000 }, () => {
       );
       assert.equal(subscribed.events[0].threadId, sent.result.threadId);
       assert.deepEqual(bystander.events, []);
+
+      // On the subscribed connection itself the turn's start arrives ahead of the send's reply, so the chat
+      // knows which thread the run belongs to before it hears back.
+      const before = subscribed.events.length;
+      const own = await subscribed.request("chat.send", { target: "supervisor", text: "and now?" });
+      assert.equal(own.ok, true);
+      const seen = subscribed.events.slice(before, subscribed.eventsAtReply.get(own.id));
+      assert.deepEqual(seen.map((e) => [e.type, e.threadId]), [["chat.turn.started", own.result.threadId]]);
+      await waitFor("the second finished turn", () => subscribed.events.filter((e) => e.type === "chat.turn.finished").length === 2);
       subscribed.close();
       bystander.close();
     } finally {
