@@ -73,6 +73,31 @@ export const tests = [
     },
   },
   {
+    name: "keeps menus and tooltips on their anchors under the CSS zoom",
+    async run({ page, baseUrl, expect }) {
+      await page.goto(kitUrl(baseUrl));
+      await page.getByRole("button", { name: "Larger" }).click();
+      const near = (a, b) => Math.abs(a - b) <= 2;
+
+      const languageButton = page.getByRole("button", { name: "English — Language" }).first();
+      const trigger = await languageButton.boundingBox();
+      await languageButton.click();
+      const menu = await page.getByRole("menu").boundingBox();
+      const viewport = page.viewportSize();
+      expect(near(menu.x + menu.width, trigger.x + trigger.width), `menu ends with its trigger: ${JSON.stringify({ menu, trigger })}`);
+      expect(menu.x + menu.width <= viewport.width, "menu inside the window");
+      await page.keyboard.press("Escape");
+
+      const marker = page.getByRole("button", { name: "What is this?" }).first();
+      await marker.hover();
+      await page.getByRole("tooltip").waitFor();
+      const m = await marker.boundingBox();
+      const tip = await page.locator("[data-radix-popper-content-wrapper]").first().boundingBox();
+      expect(near(tip.x + tip.width / 2, m.x + m.width / 2), `tooltip centred over its marker: ${JSON.stringify({ tip, m })}`);
+      expect(tip.y + tip.height <= m.y, "tooltip above its marker");
+    },
+  },
+  {
     name: "copies an address and opens a help tip",
     async run({ page, baseUrl, expect }) {
       await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: baseUrl });

@@ -4,6 +4,7 @@
 import { useSyncExternalStore } from "react";
 import { hostInvoke } from "../runtime-client/host";
 import { readStorage, storageKeys, writeStorage } from "./storage";
+import "./appearance.css";
 
 export type UiScale = "default" | "large" | "larger";
 export type FontChoice = "system" | "brand";
@@ -52,6 +53,7 @@ export function applyAppearance(): void {
   const invoke = hostInvoke();
   if (invoke) {
     root.style.removeProperty("zoom");
+    root.style.removeProperty("--ui-zoom");
     Promise.resolve()
       .then(() => invoke("plugin:webview|set_webview_zoom", { label: mainWebviewLabel, value: factor }))
       .catch(() => {
@@ -59,6 +61,8 @@ export function applyAppearance(): void {
       });
   } else {
     root.style.setProperty("zoom", String(factor));
+    // Read by appearance.css to keep floating layers on their anchors.
+    root.style.setProperty("--ui-zoom", String(factor));
   }
   if (appearance.font === "system") root.setAttribute("data-font", "system");
   else root.removeAttribute("data-font");
