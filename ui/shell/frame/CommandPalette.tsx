@@ -24,9 +24,9 @@ export function CommandPalette({ open, onClose, commands }: CommandPaletteProps)
     <Dialog open={open} onOpenChange={(next) => (next ? undefined : onClose())}>
       <DialogPortal>
         <DialogOverlay className="bg-[rgba(8,8,14,0.5)] backdrop-blur-[3px]" />
-        <DialogPrimitive.Content
-          className="dialog-panel fixed left-1/2 top-[12vh] z-50 w-[min(540px,calc(100vw-32px))] -translate-x-1/2 overflow-hidden rounded-[14px] border border-line bg-raised shadow-soft outline-none"
-        >
+        {/* The wrapper holds the position; the panel inside carries the entry animation's own transform. */}
+        <DialogPrimitive.Content className="fixed left-1/2 top-[12vh] z-50 w-[min(540px,calc(100vw-32px))] -translate-x-1/2 outline-none">
+          <div className="dialog-panel overflow-hidden rounded-[14px] border border-line bg-raised shadow-soft">
           <DialogPrimitive.Title className="sr-only">{t("components.commandPalette.title")}</DialogPrimitive.Title>
           <DialogPrimitive.Description className="sr-only">{t("components.commandPalette.description")}</DialogPrimitive.Description>
           <Command label={t("components.commandPalette.title")} loop>
@@ -35,7 +35,7 @@ export function CommandPalette({ open, onClose, commands }: CommandPaletteProps)
               <Command.Input
                 autoFocus
                 placeholder={t("components.commandPalette.placeholder")}
-                className="h-11 w-full bg-transparent text-[13.5px] text-text outline-none placeholder:text-muted"
+                className="h-11 w-full rounded-none border-0 bg-transparent p-0 text-[13.5px] text-text shadow-none outline-none placeholder:text-muted focus:shadow-none"
               />
             </div>
             <Command.List className="max-h-[320px] overflow-y-auto p-1.5">
@@ -60,6 +60,7 @@ export function CommandPalette({ open, onClose, commands }: CommandPaletteProps)
               ))}
             </Command.List>
           </Command>
+          </div>
         </DialogPrimitive.Content>
       </DialogPortal>
     </Dialog>

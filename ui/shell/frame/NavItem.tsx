@@ -16,8 +16,12 @@ export function SelectedMarker() {
   return <span data-testid="selected-marker" aria-hidden="true" className="absolute inset-y-1 left-0 w-[3px] rounded-r bg-accent" />;
 }
 
+/** Clears the kit's element-level button look, for buttons the frame draws itself. */
+export const bareButton = "rounded-none border-0 bg-transparent p-0 font-normal shadow-none hover:shadow-none";
+
 export const rowClasses = (selected: boolean) =>
   mergeClasses(
+    bareButton,
     "relative flex w-full items-center gap-2 rounded-md px-2.5 py-1.5 text-left text-[13px] text-text-2 hover:bg-surface-2 hover:text-text",
     selected && "bg-accent-weak text-text",
   );

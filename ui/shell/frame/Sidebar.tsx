@@ -8,7 +8,7 @@ import { useTranslate } from "../i18n";
 import type { RouteId } from "../navigation";
 import { SkeletonBar } from "../widgets";
 import { TavrelinLogo } from "./Logo";
-import { NavItem, rowClasses, SelectedMarker } from "./NavItem";
+import { bareButton, NavItem, rowClasses, SelectedMarker } from "./NavItem";
 
 /** The version the sidebar shows: the UI's own, not asked of the host. */
 export const sidebarVersionLabel = "0.1.11";
@@ -69,8 +69,10 @@ function AgentsLoadingSkeleton() {
   );
 }
 
-const smallButton =
-  "mt-1 w-full rounded-md px-2.5 py-1 text-left text-[12px] text-muted hover:bg-surface-2 hover:text-text";
+const smallButton = mergeClasses(
+  bareButton,
+  "mt-1 w-full rounded-md px-2.5 py-1 text-left text-[12px] text-muted hover:bg-surface-2 hover:text-text",
+);
 
 function ThreadRow({
   entry,
@@ -167,7 +169,7 @@ export function Sidebar(props: SidebarProps) {
             <button
               type="button"
               onClick={() => onNavigate("agent-new")}
-              className="my-1 w-full rounded-md bg-accent px-2.5 py-1.5 text-left text-[12.5px] font-semibold text-on-accent hover:bg-accent-hover"
+              className={mergeClasses(bareButton, "my-1 w-full rounded-md bg-accent px-2.5 py-1.5 text-left text-[12.5px] font-semibold text-on-accent hover:bg-accent-hover")}
             >
               {t("components.sidebar.createFirstAgent")}
             </button>
@@ -244,7 +246,7 @@ export function Sidebar(props: SidebarProps) {
           <button
             type="button"
             onClick={props.walletLocked.onUnlock}
-            className="rounded-md border border-warn/40 bg-warn-weak p-2.5 text-left text-[12px] text-text"
+            className={mergeClasses(bareButton, "rounded-md border border-warn/40 bg-warn-weak p-2.5 text-left text-[12px] text-text")}
           >
             <span className="block font-semibold">{t("components.sidebar.walletLockedHeading")}</span>
             <span className="block text-text-2">{t("components.sidebar.walletLockedBody")}</span>
@@ -261,18 +263,18 @@ export function Sidebar(props: SidebarProps) {
             <button
               type="button"
               onClick={props.seedBackup.onBackUp}
-              className="mt-2 w-full rounded-md bg-warn px-2 py-1 text-[12px] font-semibold text-[#2b1d05]"
+              className={mergeClasses(bareButton, "mt-2 w-full rounded-md bg-warn px-2 py-1 text-[12px] font-semibold text-[#2b1d05]")}
             >
               {t("components.sidebar.seedBackupButton")}
             </button>
           </div>
         ) : null}
         {props.globalStopped ? (
-          <button type="button" onClick={props.onResumeAll} className="w-full rounded-md bg-ok px-2 py-1.5 text-[12.5px] font-semibold text-[#06291c]">
+          <button type="button" onClick={props.onResumeAll} className={mergeClasses(bareButton, "w-full rounded-md bg-ok px-2 py-1.5 text-[12.5px] font-semibold text-[#06291c]")}>
             {t("components.sidebar.resumeAll")}
           </button>
         ) : (
-          <button type="button" onClick={props.onStopAll} className="w-full rounded-md bg-danger px-2 py-1.5 text-[12.5px] font-semibold text-white">
+          <button type="button" onClick={props.onStopAll} className={mergeClasses(bareButton, "w-full rounded-md bg-danger px-2 py-1.5 text-[12.5px] font-semibold text-white")}>
             {t("components.sidebar.stopAll")}
           </button>
         )}
@@ -285,7 +287,7 @@ export function Sidebar(props: SidebarProps) {
               type="button"
               title={`${t("shell.updateNotice.before")} ${props.update.version}`}
               onClick={props.update.onUpdate}
-              className="text-[11px] font-medium text-accent hover:underline"
+              className={mergeClasses(bareButton, "text-[11px] font-medium text-accent hover:underline")}
             >
               {t("shell.updateNotice.update")}
             </button>

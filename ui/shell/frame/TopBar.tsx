@@ -8,6 +8,7 @@ import { LanguageMenu, useTranslate } from "../i18n";
 import { chatRoutePrefix, agentRoutePrefix, isSettingsRoute, routeTitle, sectionRootOf, type RouteId } from "../navigation";
 import type { ResolvedTheme } from "../theme";
 import { IdenticonAvatar } from "../widgets";
+import { bareButton } from "./NavItem";
 
 export type TopBarProps = {
   current: RouteId;
@@ -20,8 +21,10 @@ export type TopBarProps = {
   agentLabelFor?: (agentId: string) => string;
 };
 
-const iconButton =
-  "inline-flex h-[34px] w-[34px] items-center justify-center rounded-full border border-line text-text-2 hover:border-line-strong hover:text-text";
+const iconButton = mergeClasses(
+  bareButton,
+  "inline-flex h-[34px] w-[34px] items-center justify-center rounded-full border border-solid border-line text-text-2 hover:border-line-strong hover:text-text",
+);
 
 export function TopBar(props: TopBarProps) {
   const t = useTranslate();
@@ -45,10 +48,10 @@ export function TopBar(props: TopBarProps) {
       <div className="flex min-w-0 flex-1 items-center gap-2 text-[14px]">
         {root !== current ? (
           <>
-            <button type="button" onClick={props.onBack} aria-label={t("components.topBar.back")} title={t("components.topBar.back")} className="rounded px-1.5 text-text-2 hover:text-text">
+            <button type="button" onClick={props.onBack} aria-label={t("components.topBar.back")} title={t("components.topBar.back")} className={mergeClasses(bareButton, "rounded px-1.5 text-[15px] text-text-2 hover:text-text")}>
               ←
             </button>
-            <button type="button" onClick={() => props.onNavigate(root)} className="text-text-2 hover:text-text hover:underline">
+            <button type="button" onClick={() => props.onNavigate(root)} className={mergeClasses(bareButton, "text-text-2 hover:text-text hover:underline")}>
               {routeTitle(root)}
             </button>
             <span className="text-muted" aria-hidden="true">
@@ -76,7 +79,7 @@ export function TopBar(props: TopBarProps) {
         </button>
         <LanguageMenu variant="toolbar" />
         <button type="button" onClick={props.onToggleTheme} aria-label={t("components.topBar.toggleTheme")} title={t("components.topBar.toggleTheme")} className={iconButton}>
-          <span aria-hidden="true">{props.theme === "dark" ? "☀" : "☾"}</span>
+          <span aria-hidden="true" className="text-[15px] leading-none">{props.theme === "dark" ? "☀" : "☾"}</span>
         </button>
       </div>
     </header>

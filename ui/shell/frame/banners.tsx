@@ -5,6 +5,7 @@ import { mergeClasses } from "../cn";
 import { useTranslate } from "../i18n";
 import type { AutonomyStatus } from "../../runtime-client/types";
 import type { ShellState } from "../state/shellState";
+import { bareButton } from "./NavItem";
 
 export const bannerOrder = [
   "sidecarExit",
@@ -87,7 +88,7 @@ function TextButton({ onClick, disabled, children }: { onClick: () => void; disa
       type="button"
       onClick={onClick}
       disabled={disabled}
-      className="font-medium underline underline-offset-2 hover:text-accent disabled:cursor-default disabled:opacity-60"
+      className={mergeClasses(bareButton, "font-medium text-text underline underline-offset-2 hover:bg-transparent hover:text-accent disabled:cursor-default disabled:opacity-60")}
     >
       {children}
     </button>
