@@ -23,14 +23,15 @@ const hostAnswers = {
   "config.setOutputLanguage": null,
 };
 
-async function installHostBridge(page) {
-  await page.addInitScript((answers) => {
+async function installHostBridge(page, { pending = [] } = {}) {
+  await page.addInitScript(({ answers, pending }) => {
     const calls = [];
     window.__hostCalls = calls;
     window.hostBridge = {
       invoke(command, args) {
         calls.push({ command, args });
         if (command === "sidecar_rpc") {
+          if (pending.includes(args.method)) return new Promise(() => {});
           if (Object.prototype.hasOwnProperty.call(answers, args.method)) return Promise.resolve(answers[args.method]);
           return Promise.reject(`unknown method ${args.method}`);
         }
@@ -48,7 +49,7 @@ async function installHostBridge(page) {
         return Promise.resolve(() => {});
       },
     };
-  }, hostAnswers);
+  }, { answers: hostAnswers, pending });
 }
 
 async function bodyText(page) {
@@ -56,6 +57,19 @@ async function bodyText(page) {
 }
 
 export const tests = [
+  {
+    name: "the splash stays while the wallet check has no answer",
+    async run({ page, baseUrl, screenshot, expect }) {
+      await installHostBridge(page, { pending: ["wallet.status"] });
+      await page.goto(`${baseUrl}/`);
+      const splash = page.getByRole("status");
+      await splash.getByText("Welcome to").waitFor();
+      await page.waitForTimeout(2_000);
+      expect(await splash.getByRole("img", { name: "Tavrelin" }).isVisible(), "the logo picture shows");
+      expect(!(await page.getByRole("navigation").count()), "no main layout yet");
+      await screenshot("shell-splash");
+    },
+  },
   {
     name: "browser build with the mock: no wallet shows the onboarding",
     async run({ page, baseUrl, screenshot, expect }) {
