@@ -2,10 +2,24 @@
 
 namespace rpc {
 
-// Holds no client yet; the RPC client adds the lock and the cached connection here.
-struct ClientCell::Impl {};
+asio::awaitable<ClientCell::Locked> ClientCell::lock() {
+    auto guard = co_await m_mutex.lock();
+    co_return Locked(this, std::move(guard));
+}
 
-ClientCell::ClientCell() : impl(std::make_unique<Impl>()) {}
-ClientCell::~ClientCell() = default;
+asio::awaitable<shell::Result<shell::Json>> call_and_invalidate(ClientCell& cell, RpcClient client,
+                                                                std::string method, shell::Json params) {
+    auto outcome = co_await client.request(method, params);
+    if (auto* value = std::get_if<shell::Json>(&outcome))
+        co_return std::move(*value);
+    auto& error = std::get<RpcError>(outcome);
+    if (!error.remote) {
+        // A newer client (after a restart) may be cached by now; only this dead one is forgotten.
+        auto locked = co_await cell.lock();
+        if (locked.client() && locked.client()->same_client(client))
+            locked.client().reset();
+    }
+    co_return shell::make_error(std::move(error.message));
+}
 
 } // namespace rpc

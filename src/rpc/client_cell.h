@@ -1,21 +1,47 @@
 #pragma once
 
-// The cached pipe connection of SidecarState: an asynchronous lock over an optional RpcClient. The RPC
-// client code owns what is inside; the sidecar state only creates the empty cell and shares it. Shared by
-// every task that talks to the sidecar; the lock inside serialises connect, stop and restart.
+// The cached pipe connection of SidecarState: an asynchronous lock over an optional RpcClient. Shared by
+// every task that talks to the sidecar; the lock is held across a whole connect, stop, restart or
+// automatic relaunch, so those never overlap. Lock it before the child slot, never after.
 
-#include <memory>
+#include "rpc/async_mutex.h"
+#include "rpc/rpc_client.h"
+#include "shell/result.h"
+
+#include <asio.hpp>
+#include <optional>
 
 namespace rpc {
 
-struct ClientCell {
-    ClientCell();
-    ~ClientCell();
+class ClientCell {
+public:
+    // Access to the cached client while the lock is held; releases it when destroyed.
+    class Locked {
+    public:
+        std::optional<RpcClient>& client() { return m_cell->m_client; }
+        void unlock() { m_guard.unlock(); }
+
+    private:
+        friend class ClientCell;
+        Locked(ClientCell* cell, AsyncMutex::Guard guard) : m_cell(cell), m_guard(std::move(guard)) {}
+        ClientCell* m_cell;
+        AsyncMutex::Guard m_guard;
+    };
+
+    ClientCell() = default;
     ClientCell(const ClientCell&) = delete;
     ClientCell& operator=(const ClientCell&) = delete;
 
-    struct Impl;
-    std::unique_ptr<Impl> impl;
+    asio::awaitable<Locked> lock();
+
+private:
+    AsyncMutex m_mutex;
+    std::optional<RpcClient> m_client; // under m_mutex
 };
+
+// Runs one request for the page. A transport failure drops the cached client when it is still this one,
+// so the next call reconnects; a failure reply keeps it. The error is the text the page receives.
+asio::awaitable<shell::Result<shell::Json>> call_and_invalidate(ClientCell& cell, RpcClient client,
+                                                                std::string method, shell::Json params);
 
 } // namespace rpc

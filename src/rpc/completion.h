@@ -1,0 +1,55 @@
+#pragma once
+
+// A type-erased, move-only completion handler that resumes its waiting operation on that operation's own
+// executor, never inline on the caller's stack. Shared by AsyncMutex and the one-shot channel. Any thread
+// may call post(); the handler keeps its executor's work counted while it waits.
+
+#include <asio.hpp>
+#include <memory>
+#include <utility>
+
+namespace rpc::detail {
+
+template <typename... Args>
+class Completion {
+public:
+    Completion() = default;
+    template <typename Handler>
+    explicit Completion(Handler&& handler)
+        : m_impl(std::make_unique<Impl<std::decay_t<Handler>>>(std::forward<Handler>(handler))) {}
+
+    explicit operator bool() const { return m_impl != nullptr; }
+
+    // Hands `args` to the handler through its executor; the Completion is empty afterwards.
+    void post(Args... args) {
+        auto impl = std::move(m_impl);
+        impl->post(std::move(args)...);
+    }
+
+private:
+    struct Base {
+        virtual ~Base() = default;
+        virtual void post(Args... args) = 0;
+    };
+
+    template <typename Handler>
+    struct Impl final : Base {
+        explicit Impl(Handler h)
+            : handler(std::move(h)), work(asio::prefer(asio::get_associated_executor(handler),
+                                                       asio::execution::outstanding_work.tracked)) {}
+
+        void post(Args... args) override {
+            auto executor = asio::get_associated_executor(handler);
+            asio::post(executor, [h = std::move(handler), ... a = std::move(args)]() mutable {
+                std::move(h)(std::move(a)...);
+            });
+        }
+
+        Handler handler;
+        asio::any_io_executor work;
+    };
+
+    std::unique_ptr<Base> m_impl;
+};
+
+} // namespace rpc::detail

@@ -1,0 +1,132 @@
+#include "rpc/line_protocol.h"
+
+#include <cstdint>
+
+namespace rpc {
+
+std::string encode_request_line(std::string_view id, std::string_view method, const shell::Json& params) {
+    using shell::Json;
+    constexpr auto replace = Json::error_handler_t::replace;
+    std::string line;
+    line.reserve(128);
+    line += R"({"id":)";
+    line += Json(std::string(id)).dump(-1, ' ', false, replace);
+    line += R"(,"kind":"req","method":)";
+    line += Json(std::string(method)).dump(-1, ' ', false, replace);
+    line += R"(,"params":)";
+    line += params.dump(-1, ' ', false, replace);
+    line += "}\n";
+    return line;
+}
+
+ReceivedLine interpret_line(std::string_view line) {
+    using shell::Json;
+    // Blank lines, lines of white space and syntax errors all fail to parse and are skipped alike.
+    Json value = Json::parse(line.begin(), line.end(), nullptr, false);
+    if (value.is_discarded() || !value.is_object())
+        return std::monostate{};
+    auto kind = value.find("kind");
+    if (kind == value.end() || !kind->is_string())
+        return std::monostate{};
+
+    if (*kind == "event") {
+        auto event = value.find("event");
+        if (event == value.end())
+            return std::monostate{};
+        return RpcNotification{std::move(*event)};
+    }
+    if (*kind != "res")
+        return std::monostate{};
+
+    auto id = value.find("id");
+    if (id == value.end() || !id->is_string())
+        return std::monostate{};
+    RpcResponse response{id->get<std::string>(), Json()};
+
+    // Only the literal true counts as success; "true", 1 or a missing key are failures.
+    auto ok = value.find("ok");
+    if (ok != value.end() && ok->is_boolean() && ok->get<bool>()) {
+        auto result = value.find("result");
+        response.outcome = result == value.end() ? Json() : std::move(*result);
+        return response;
+    }
+    std::string message(kRemoteErrorFallback);
+    if (auto error = value.find("error"); error != value.end() && error->is_object()) {
+        if (auto text = error->find("message"); text != error->end() && text->is_string())
+            message = text->get<std::string>();
+    }
+    response.outcome = RpcError{true, std::move(message)};
+    return response;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        std::uint8_t b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        std::uint32_t min, code;
+        if ((b & 0xe0) == 0xc0) {
+            extra = 1, min = 0x80, code = b & 0x1f;
+        } else if ((b & 0xf0) == 0xe0) {
+            extra = 2, min = 0x800, code = b & 0x0f;
+        } else if ((b & 0xf8) == 0xf0) {
+            extra = 3, min = 0x10000, code = b & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+LineSplitter::Status LineSplitter::next_line(std::string& line) {
+    std::size_t feed = m_buffer.find('\n', m_scan);
+    if (feed == std::string::npos) {
+        m_scan = m_buffer.size();
+        // Keep the buffer from growing with lines already handed out.
+        if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+            m_buffer.erase(0, m_start);
+            m_scan -= m_start;
+            m_start = 0;
+        }
+        return Status::NeedMore;
+    }
+    return finish(line, feed, feed + 1);
+}
+
+LineSplitter::Status LineSplitter::take_last_line(std::string& line) {
+    if (m_start >= m_buffer.size())
+        return Status::NeedMore;
+    return finish(line, m_buffer.size(), m_buffer.size());
+}
+
+LineSplitter::Status LineSplitter::finish(std::string& line, std::size_t end, std::size_t next) {
+    std::size_t stop = end;
+    if (stop > m_start && end < m_buffer.size() && m_buffer[stop - 1] == '\r')
+        --stop;
+    line.assign(m_buffer, m_start, stop - m_start);
+    m_start = next;
+    m_scan = next;
+    if (m_start == m_buffer.size()) {
+        m_buffer.clear();
+        m_start = m_scan = 0;
+    }
+    return is_valid_utf8(line) ? Status::Line : Status::Broken;
+}
+
+} // namespace rpc

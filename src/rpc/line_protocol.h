@@ -1,0 +1,69 @@
+#pragma once
+
+// The wire format between the host and the agent runtime: one compact JSON object per line, ended by a
+// line feed. The host writes requests; the runtime writes replies and notifications. Pure functions and a
+// byte-stream splitter owned by one reader; no I/O here.
+
+#include "shell/json.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace rpc {
+
+// A failed request: `remote` when the runtime answered with a failure reply, otherwise the connection
+// itself failed. `message` is the whole text form that callers pass on.
+struct RpcError {
+    bool remote = false;
+    std::string message;
+};
+
+// What a request ends with: the reply's result, or an error.
+using RpcOutcome = std::variant<shell::Json, RpcError>;
+
+inline constexpr std::string_view kConnectionClosed = "sidecar connection closed";
+inline constexpr std::string_view kRemoteErrorFallback = "rpc error";
+
+// The request line with its keys in wire order (id, kind, method, params) and the ending line feed.
+std::string encode_request_line(std::string_view id, std::string_view method, const shell::Json& params);
+
+struct RpcResponse {
+    std::string id;
+    RpcOutcome outcome; // errors here are always remote
+};
+
+struct RpcNotification {
+    shell::Json event;
+};
+
+// A line that is blank, unparsable, a request, or of an unknown kind is skipped: std::monostate.
+using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification>;
+
+// Interprets one line whose line feed (and carriage return before it) was already removed.
+ReceivedLine interpret_line(std::string_view line);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Splits a byte stream at line feeds, dropping one carriage return before each. Lines have no length
+// limit. Bytes that are not UTF-8 end the stream: next_line() then reports Broken.
+class LineSplitter {
+public:
+    enum class Status { Line, NeedMore, Broken };
+
+    void feed(const char* data, std::size_t size) { m_buffer.append(data, size); }
+    // The next whole line into `line`, or NeedMore when no line feed is buffered.
+    Status next_line(std::string& line);
+    // At end of stream: the text after the last line feed, when there is any.
+    Status take_last_line(std::string& line);
+
+private:
+    Status finish(std::string& line, std::size_t end, std::size_t next);
+
+    std::string m_buffer;
+    std::size_t m_start = 0; // first byte not yet returned
+    std::size_t m_scan = 0;  // bytes before this hold no line feed
+};
+
+} // namespace rpc

@@ -1,0 +1,63 @@
+#include "rpc/uuid.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <sys/random.h>
+
+namespace rpc {
+namespace {
+
+// Bytes from the kernel's random source, fetched a few UUIDs at a time to spare a system call per request.
+class RandomBytes {
+public:
+    void fill(std::uint8_t* out, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (m_next == m_buffer.size())
+                refill();
+            out[i] = m_buffer[m_next++];
+        }
+    }
+
+private:
+    void refill() {
+        std::size_t got = 0;
+        while (got < m_buffer.size()) {
+            ssize_t n = getrandom(m_buffer.data() + got, m_buffer.size() - got, 0);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                std::abort(); // no random source: an id could repeat, which must never happen silently
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        m_next = 0;
+    }
+
+    std::array<std::uint8_t, 256> m_buffer{};
+    std::size_t m_next = m_buffer.size();
+};
+
+} // namespace
+
+std::string random_uuid_v4() {
+    thread_local RandomBytes source;
+    std::uint8_t bytes[16];
+    source.fill(bytes, sizeof bytes);
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
+
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text.push_back('-');
+        text.push_back(kHex[bytes[i] >> 4]);
+        text.push_back(kHex[bytes[i] & 0x0f]);
+    }
+    return text;
+}
+
+} // namespace rpc

@@ -1,0 +1,122 @@
+#include "rpc/line_protocol.h"
+
+#include <gtest/gtest.h>
+
+using rpc::LineSplitter;
+using shell::Json;
+
+namespace {
+
+std::vector<std::string> split_all(const std::string& stream, bool* broken = nullptr) {
+    LineSplitter splitter;
+    std::vector<std::string> lines;
+    std::string line;
+    // Byte by byte, so that no line depends on arriving in one read.
+    for (char c : stream) {
+        splitter.feed(&c, 1);
+        for (auto s = splitter.next_line(line); s != LineSplitter::Status::NeedMore;
+             s = splitter.next_line(line)) {
+            if (s == LineSplitter::Status::Broken) {
+                if (broken)
+                    *broken = true;
+                return lines;
+            }
+            lines.push_back(line);
+        }
+    }
+    if (splitter.take_last_line(line) == LineSplitter::Status::Line)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(LineSplitter, SplitsAtLineFeedsDroppingOneCarriageReturnAndKeepsTheLastLine) {
+    EXPECT_EQ(split_all("a\nb\r\n\r\r\n\n  \ntail"),
+              (std::vector<std::string>{"a", "b", "\r", "", "  ", "tail"}));
+    EXPECT_EQ(split_all("only\n"), (std::vector<std::string>{"only"}));
+    std::string long_line(100000, 'x');
+    EXPECT_EQ(split_all(long_line + "\n"), (std::vector<std::string>{long_line}));
+}
+
+TEST(LineSplitter, InvalidUtf8EndsTheStreamAfterTheLinesBeforeIt) {
+    bool broken = false;
+    EXPECT_EQ(split_all("good\nbad \xff\nnever\n", &broken), (std::vector<std::string>{"good"}));
+    EXPECT_TRUE(broken);
+    // A character split across reads is whole once its line is.
+    broken = false;
+    EXPECT_EQ(split_all("caf\xc3\xa9\n", &broken), (std::vector<std::string>{"caf\xc3\xa9"}));
+    EXPECT_FALSE(broken);
+}
+
+TEST(Utf8, RejectsMalformedSequences) {
+    struct Case {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"plain", true},     {"\xe2\x80\x94", true},  {"\xf0\x9f\x98\x80", true},
+        {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
+        {"\xe2\x80", false}, {"\x80", false},         {"\xf8\x88\x80\x80\x80", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(rpc::is_valid_utf8(c.bytes), c.valid);
+    }
+}
+
+TEST(RequestLine, WritesCompactJsonWithKeysInWireOrder) {
+    EXPECT_EQ(rpc::encode_request_line("0f8e3a9c-1b2d-4e5f-8a7b-6c5d4e3f2a1b", "chat.send",
+                                       Json{{"text", "hé \"x\""}, {"target", nullptr}}),
+              R"({"id":"0f8e3a9c-1b2d-4e5f-8a7b-6c5d4e3f2a1b","kind":"req","method":"chat.send",)"
+              R"("params":{"target":null,"text":"hé \"x\""}})"
+              "\n");
+    EXPECT_EQ(rpc::encode_request_line("i", "ping", Json()),
+              R"({"id":"i","kind":"req","method":"ping","params":null})"
+              "\n");
+}
+
+TEST(ReceivedLine, InterpretsRepliesNotificationsAndSkipsTheRest) {
+    struct Case {
+        const char* line;
+        std::string expect; // "skip", "event:<json>", "ok:<id>:<json>", "err:<id>:<message>"
+    } cases[] = {
+        {R"({"kind":"res","id":"a","ok":true,"result":{"x":1}})", R"(ok:a:{"x":1})"},
+        {R"({"kind":"res","id":"a","ok":true})", "ok:a:null"},
+        {R"({"kind":"res","id":"a","ok":"true","error":{"message":"boom"}})", "err:a:boom"},
+        {R"({"kind":"res","id":"a","ok":1,"result":5})", "err:a:rpc error"},
+        {R"({"kind":"res","id":"a","result":5})", "err:a:rpc error"},
+        {R"({"kind":"res","id":"a","ok":false,"error":{"message":7}})", "err:a:rpc error"},
+        {R"({"kind":"res","id":"a","ok":false,"error":"flat"})", "err:a:rpc error"},
+        {R"({"kind":"res","id":"a","ok":false})", "err:a:rpc error"},
+        {R"({"kind":"res","id":7,"ok":true})", "skip"},
+        {R"({"kind":"res","ok":true})", "skip"},
+        {R"({"kind":"event","event":{"type":"message.delta"}})", R"(event:{"type":"message.delta"})"},
+        {R"({"kind":"event","event":null})", "event:null"},
+        {R"({"kind":"event"})", "skip"},
+        {R"({"kind":"req","id":"a","method":"x","params":null})", "skip"},
+        {R"({"kind":5,"event":1})", "skip"},
+        {R"({"event":1})", "skip"},
+        {R"([{"kind":"event","event":1}])", "skip"},
+        {"   \t", "skip"},
+        {"", "skip"},
+        {"not json", "skip"},
+        {R"({"kind":"event","event":1} trailing)", "skip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto received = rpc::interpret_line(c.line);
+        std::string got = "skip";
+        if (auto* n = std::get_if<rpc::RpcNotification>(&received))
+            got = "event:" + n->event.dump();
+        if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
+            if (auto* value = std::get_if<Json>(&r->outcome))
+                got = "ok:" + r->id + ":" + value->dump();
+            else {
+                const auto& error = std::get<rpc::RpcError>(r->outcome);
+                EXPECT_TRUE(error.remote);
+                got = "err:" + r->id + ":" + error.message;
+            }
+        }
+        EXPECT_EQ(got, c.expect);
+    }
+}

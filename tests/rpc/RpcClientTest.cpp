@@ -1,0 +1,234 @@
+#include "rpc/client_cell.h"
+#include "rpc/rpc_client.h"
+#include "rpc_test_support.h"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <regex>
+
+using namespace testing_support;
+using rpc::RpcClient;
+using rpc::RpcError;
+using rpc::RpcOutcome;
+using shell::Json;
+
+namespace {
+
+// Records what the reader hands to the sink, in order.
+struct EventLog {
+    std::mutex mutex;
+    std::vector<Json> events;
+    rpc::EventSink sink() {
+        return std::make_shared<const std::function<void(Json)>>([this](Json e) {
+            std::lock_guard lock(mutex);
+            events.push_back(std::move(e));
+        });
+    }
+    std::vector<Json> snapshot() {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+};
+
+asio::awaitable<RpcOutcome> call(RpcClient client, std::string method, Json params) {
+    co_return co_await client.request(method, params);
+}
+
+std::string reply(const std::string& id, const Json& result) {
+    return Json{{"kind", "res"}, {"id", id}, {"ok", true}, {"result", result}}.dump() + "\n";
+}
+
+std::string id_of(const std::string& line) {
+    return Json::parse(line).at("id").get<std::string>();
+}
+
+std::string text_of(const RpcOutcome& outcome) {
+    if (auto* e = std::get_if<RpcError>(&outcome))
+        return std::string(e->remote ? "remote: " : "transport: ") + e->message;
+    return std::get<Json>(outcome).dump();
+}
+
+class RpcClientTest : public ::testing::Test {
+protected:
+    shell::AsyncRuntime runtime{2, 1};
+    SocketPair pair = make_socket_pair(runtime);
+    EventLog log;
+    RpcClient client = RpcClient::create(std::move(pair.client), log.sink());
+    PeerEnd& peer = pair.peer;
+};
+
+} // namespace
+
+TEST_F(RpcClientTest, WritesOneRequestLineAndReturnsTheMatchingResult) {
+    auto pending = start(runtime, call(client, "chat.send", Json{{"target", "supervisor"}, {"text", "hi"}}));
+    auto line = peer.read_line();
+    ASSERT_TRUE(line);
+    static const std::regex kShape(
+        R"(\{"id":"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}",)"
+        R"("kind":"req","method":"chat\.send","params":\{"target":"supervisor","text":"hi"\}\})");
+    EXPECT_TRUE(std::regex_match(*line, kShape)) << *line;
+    peer.write(reply(id_of(*line), Json{{"threadId", "t1"}}));
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(text_of(pending.get()), R"({"threadId":"t1"})");
+}
+
+TEST_F(RpcClientTest, PairsOutOfOrderRepliesToFiftyConcurrentCalls) {
+    std::vector<std::future<RpcOutcome>> calls;
+    for (int i = 0; i < 50; ++i)
+        calls.push_back(start(runtime, call(client, "echo", Json{{"n", i}})));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i) {
+        auto line = peer.read_line();
+        ASSERT_TRUE(line) << "request " << i;
+        lines.push_back(*line);
+    }
+    std::vector<std::string> ids;
+    for (const auto& l : lines)
+        ids.push_back(id_of(l));
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 50u) << "every request has a fresh id";
+    // Answer in reverse order, with events in between, each result naming the request's own params.
+    std::string burst;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        auto request = Json::parse(*it);
+        burst += reply(request["id"], request["params"]["n"]);
+        burst += R"({"kind":"event","event":{"type":"tick"}})"
+                 "\n";
+    }
+    peer.write(burst);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(calls[i].wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(text_of(calls[i].get()), std::to_string(i));
+    }
+    EXPECT_TRUE(wait_until([&] { return log.snapshot().size() == 50; }, std::chrono::seconds(5)));
+}
+
+TEST_F(RpcClientTest, SkipsMalformedLinesAndForwardsEventsInOrder) {
+    auto first = start(runtime, call(client, "a", nullptr));
+    auto second = start(runtime, call(client, "b", nullptr));
+    auto l1 = peer.read_line(), l2 = peer.read_line();
+    ASSERT_TRUE(l1 && l2);
+    std::string a = id_of(*l1) == id_of(*l1) && Json::parse(*l1)["method"] == "a" ? id_of(*l1) : id_of(*l2);
+    std::string b = a == id_of(*l1) ? id_of(*l2) : id_of(*l1);
+    peer.write("\n"
+               "   \t \r\n"
+               "garbage {\n"
+               R"({"kind":"event","event":{"type":"one"}})"
+               "\r\n"
+               R"({"kind":"res","id":7,"ok":true,"result":"numeric id"})"
+               "\n"
+               R"({"kind":"res","id":"no-such-request","ok":true,"result":"stray"})"
+               "\n"
+               R"({"kind":"req","id":")" +
+               a +
+               R"(","method":"x","params":null})"
+               "\n"
+               R"({"kind":"event"})"
+               "\n"
+               R"({"kind":"event","event":null})"
+               "\n"
+               R"({"kind":"res","id":")" +
+               a +
+               R"(","ok":"true","error":{"message":"not literally true"}})"
+               "\r\n"
+               R"({"kind":"res","id":")" +
+               a +
+               R"(","ok":true,"result":"second reply ignored"})"
+               "\n"
+               R"({"kind":"res","id":")" +
+               b +
+               R"(","ok":true})"
+               "\n");
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(text_of(first.get()), "remote: not literally true");
+    EXPECT_EQ(text_of(second.get()), "null");
+    EXPECT_EQ(log.snapshot(), (std::vector<Json>{Json{{"type", "one"}}, Json()}));
+}
+
+TEST_F(RpcClientTest, TakesTheLastLineWithoutLineFeedBeforeFailingTheRestOnClose) {
+    auto first = start(runtime, call(client, "a", nullptr));
+    auto l1 = peer.read_line();
+    auto second = start(runtime, call(client, "b", nullptr));
+    auto l2 = peer.read_line();
+    ASSERT_TRUE(l1 && l2);
+    peer.write(R"({"kind":"res","id":")" + id_of(*l1) + R"(","ok":true,"result":1})");
+    peer.close();
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(text_of(first.get()), "1");
+    EXPECT_EQ(text_of(second.get()), "transport: sidecar connection closed");
+    // A closed connection takes no new request.
+    EXPECT_EQ(text_of(run_sync(runtime, call(client, "c", nullptr))), "transport: sidecar connection closed");
+}
+
+TEST_F(RpcClientTest, InvalidUtf8EndsTheConnectionAndNothingMoreIsWritten) {
+    auto waiting = start(runtime, call(client, "a", nullptr));
+    auto line = peer.read_line();
+    ASSERT_TRUE(line);
+    peer.write("{\"kind\":\"event\",\"event\":\"\xc3\x28\"}\n" + reply(id_of(*line), 1));
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(text_of(waiting.get()), "transport: sidecar connection closed");
+    EXPECT_EQ(text_of(run_sync(runtime, call(client, "b", nullptr))), "transport: sidecar connection closed");
+    EXPECT_EQ(peer.read_all(std::chrono::milliseconds(200)), "");
+    EXPECT_TRUE(log.snapshot().empty());
+}
+
+namespace {
+
+asio::awaitable<shell::Result<Json>> invalidate_call(rpc::ClientCell& cell, RpcClient client,
+                                                     std::string method) {
+    co_return co_await rpc::call_and_invalidate(cell, client, method, nullptr);
+}
+
+asio::awaitable<std::optional<RpcClient>> cached(rpc::ClientCell& cell) {
+    auto locked = co_await cell.lock();
+    co_return locked.client();
+}
+
+asio::awaitable<void> cache(rpc::ClientCell& cell, RpcClient client) {
+    auto locked = co_await cell.lock();
+    locked.client() = client;
+}
+
+} // namespace
+
+TEST_F(RpcClientTest, CallAndInvalidateForgetsOnlyTheFailedConnection) {
+    const auto kTransportFailure =
+        ::testing::AnyOf(::testing::Eq("sidecar connection closed"), ::testing::StartsWith("write: Broken pipe"));
+    rpc::ClientCell cell;
+    run_sync(runtime, cache(cell, client));
+
+    // A failure reply keeps the connection cached.
+    auto remote = start(runtime, invalidate_call(cell, client, "wallet.unlock"));
+    auto line = peer.read_line();
+    ASSERT_TRUE(line);
+    peer.write(R"({"kind":"res","id":")" + id_of(*line) +
+               R"(","ok":false,"error":{"message":"bad passphrase"}})"
+               "\n");
+    auto remote_result = remote.get();
+    ASSERT_FALSE(remote_result);
+    EXPECT_EQ(remote_result.error(), "bad passphrase");
+    auto still = run_sync(runtime, cached(cell));
+    ASSERT_TRUE(still && still->same_client(client));
+
+    // The runtime goes away while a newer client is cached: the newer one stays.
+    auto newer_pair = make_socket_pair(runtime);
+    auto newer = RpcClient::create(std::move(newer_pair.client), nullptr);
+    run_sync(runtime, cache(cell, newer));
+    peer.close();
+    auto old_result = run_sync(runtime, invalidate_call(cell, client, "ping"));
+    ASSERT_FALSE(old_result);
+    // Either the reader saw the close first, or the write ran into it.
+    EXPECT_THAT(old_result.error(), kTransportFailure);
+    auto kept = run_sync(runtime, cached(cell));
+    ASSERT_TRUE(kept && kept->same_client(newer));
+
+    // The cached client itself fails in transport: it is dropped.
+    newer_pair.peer.close();
+    auto newer_result = run_sync(runtime, invalidate_call(cell, newer, "ping"));
+    ASSERT_FALSE(newer_result);
+    EXPECT_THAT(newer_result.error(), kTransportFailure);
+    EXPECT_FALSE(run_sync(runtime, cached(cell)));
+}
