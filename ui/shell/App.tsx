@@ -4,7 +4,7 @@
 
 import { AnimatePresence, MotionConfig, motion } from "framer-motion";
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
-import { applyChatEvent, archiveChatThread, refreshChatThreads, renameChatThread, useChatThreads, useInFlightThreads } from "../chat";
+import { applyChatEvent, refreshChatThreads, useChatThreads, useInFlightThreads } from "../chat";
 import { currentDeployment } from "../runtime-client/endpoints";
 import { onActivationBusy } from "../runtime-client/activation";
 import { subscribeSidecarEvents } from "../runtime-client/events";
@@ -254,18 +254,10 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
             inFlight: inFlightThreads.has(thread.threadId),
           }))}
           onNewChat={() => navigate("chat-new")}
-          onRenameThread={(threadId, title) => {
-            if (title.trim() === "") return;
-            renameChatThread(client, threadId, title).catch(() => undefined);
-          }}
-          onArchiveThread={(threadId, routeWhenChosen) => {
-            archiveChatThread(client, threadId).then(
-              () => {
-                if (routeWhenChosen === `chat:${threadId}`) navigate("chats");
-              },
-              () => undefined,
-            );
-          }}
+          onRenameThread={(threadId, title) => actions.renameThreadFromSidebar(client, threadId, title)}
+          onArchiveThread={(threadId, routeWhenChosen) =>
+            void actions.archiveThreadFromSidebar(client, threadId, routeWhenChosen, navigate)
+          }
           {...(canCreateAgent && state.agents.length > 0 ? { onNewAgent: () => navigate("agent-new") } : {})}
           {...(state.seedBackup ? { seedBackup: { onBackUp: () => navigate("settings:wallet") } } : {})}
           {...(state.walletLocked ? { walletLocked: { onUnlock: () => store.update({ unlockOpen: true }) } } : {})}

@@ -1,6 +1,9 @@
 // Actions of the frame that call the runtime or the host: the palette's Run command, the banners'
 // restart, protection resume and rekey switch, and the stop/resume-all confirmations.
 
+import { archiveChatThread, renameChatThread } from "../../chat";
+import type { ChatListClient } from "../../chat";
+import type { RouteId } from "../navigation";
 import { NoBrowserRestartError, type SidecarLifecycle } from "../../runtime-client/lifecycle";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import { storageKeys, writeStorage } from "../storage";
@@ -97,4 +100,25 @@ export async function confirmResumeAll(autonomy: Pick<AutonomyControl, "resume">
   } finally {
     store.update({ resumeBusy: false });
   }
+}
+
+/** The sidebar's rename: a title of blanks sends nothing; a failure is not shown (the list shows its own). */
+export function renameThreadFromSidebar(client: ChatListClient, threadId: string, title: string): void {
+  if (title.trim() === "") return;
+  renameChatThread(client, threadId, title).catch(() => undefined);
+}
+
+/** The sidebar's delete: leaves the thread's own route for the chat list once the archive succeeded. */
+export function archiveThreadFromSidebar(
+  client: ChatListClient,
+  threadId: string,
+  routeWhenChosen: RouteId,
+  navigate: (route: RouteId) => void,
+): Promise<void> {
+  return archiveChatThread(client, threadId).then(
+    () => {
+      if (routeWhenChosen === `chat:${threadId}`) navigate("chats");
+    },
+    () => undefined,
+  );
 }
