@@ -1,7 +1,15 @@
 #include "host/on_run_event.h"
 
+#include "sidecar/sidecar_state.h"
+
 namespace host {
 
-void on_run_event(shell::App&, const shell::RunEvent&) {}
+void on_run_event(shell::App& app, const shell::RunEvent& event) {
+    if (event.kind != shell::RunEventKind::Exit)
+        return;
+    // A sidecar started by hand sits in no slot, so only one the host launched is stopped here.
+    if (auto state = app.try_state<sidecar::SidecarState>())
+        sidecar::stop_sidecar(*state->child);
+}
 
 } // namespace host
