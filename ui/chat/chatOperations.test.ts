@@ -300,6 +300,23 @@ describe("thread list operations", () => {
     expect(chatStore.threads).toBe(before);
   });
 
+  it("drops a list answer older than the one already shown, so an archived thread stays gone", async () => {
+    const t = (threadId: string, updatedAt: number) => ({ threadId, sessionId: "s", target: "supervisor", title: null, archived: false, updatedAt, spentToday: 0 });
+    const early = deferred();
+    const { client } = scriptedClient({
+      chatSessions: [early, { threads: [t("t2", 1)] }],
+      chatArchive: [{ archived: true }],
+    });
+    const startup = refreshChatThreads(client);
+    await archiveChatThread(client, "t1");
+    expect(chatStore.threads.map((s) => s.threadId)).toEqual(["t2"]);
+    const count = notified;
+    early.resolve({ threads: [t("t1", 2), t("t2", 1)] });
+    await startup;
+    expect(chatStore.threads.map((s) => s.threadId)).toEqual(["t2"]);
+    expect(notified).toBe(count);
+  });
+
   it("renames and archives, then reloads the list; a refused call reloads nothing", async () => {
     const { client, calls } = scriptedClient({
       chatRename: [{ renamed: true }, new Error("chat.rename title must be 1..120 characters after trimming")],

@@ -34,9 +34,18 @@ function field(reply: unknown, name: string): unknown {
   return isRecord(reply) ? reply[name] : undefined;
 }
 
+// Refreshes overlap (the App, the list screen, a rename or archive each start one), and replies may
+// come back out of order: an answer older than the one already applied would bring back a thread
+// that was archived in between, so it is dropped.
+let refreshesStarted = 0;
+let newestRefreshApplied = 0;
+
 /** Reloads the thread list: archived threads dropped, newest first (ties keep the runtime's order). */
 export async function refreshChatThreads(client: Pick<ChatClient, "chatSessions">): Promise<void> {
+  const ticket = ++refreshesStarted;
   const reply = await client.chatSessions();
+  if (ticket < newestRefreshApplied) return;
+  newestRefreshApplied = ticket;
   const listed = field(reply, "threads");
   const threads = (Array.isArray(listed) ? listed : [])
     .filter((entry): entry is ChatThreadSummary => isRecord(entry) && typeof entry.threadId === "string")
