@@ -118,6 +118,27 @@ describe("the main layout", () => {
     expect(calls.map((c) => c.method)).not.toContain("agent.start");
   });
 
+  it("stop all asks first, keeps the dialog open with the error on failure, and closes on success", async () => {
+    const user = userEvent.setup();
+    let refuse = true;
+    const { transport, calls } = runtime({
+      "autonomy.stop": () => {
+        if (refuse) throw new Error("runtime busy");
+        return null;
+      },
+    });
+    render(<App transport={transport} />);
+    await user.click(await screen.findByRole("button", { name: "Stop all" }));
+    const dialog = await screen.findByRole("dialog", { name: "Stop all agents" });
+    expect(calls.map((c) => c.method)).not.toContain("autonomy.stop");
+    await user.click(within(dialog).getByRole("button", { name: "Stop all" }));
+    expect(await within(dialog).findByText("runtime busy")).toBeInTheDocument();
+    refuse = false;
+    await user.click(within(dialog).getByRole("button", { name: "Stop all" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(calls.filter((c) => c.method === "autonomy.stop").map((c) => c.params)).toEqual([null, null]);
+  });
+
   it("shows the banners in their fixed order", async () => {
     const { lifecycle, exit } = fakeLifecycle();
     const { transport } = runtime({

@@ -309,7 +309,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
         danger
         busy={state.stopBusy}
         error={state.stopError ?? undefined}
-        onConfirm={() => void actions.confirmStopAll(autonomy, store)}
+        onConfirm={() => void actions.confirmAll("stop", autonomy, store)}
         onCancel={() => store.update({ confirmStopOpen: false, stopError: null })}
       >
         {t("shell.confirm.stopBody")}
@@ -320,7 +320,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
         confirmLabel={t("shell.confirm.resumeLabel")}
         busy={state.resumeBusy}
         error={state.resumeError ?? undefined}
-        onConfirm={() => void actions.confirmResumeAll(autonomy, store)}
+        onConfirm={() => void actions.confirmAll("resume", autonomy, store)}
         onCancel={() => store.update({ confirmResumeOpen: false, resumeError: null })}
       >
         {t("shell.confirm.resumeBody")}

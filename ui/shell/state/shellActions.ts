@@ -78,27 +78,26 @@ export function dismissRekey(store: ShellStore): void {
   store.update({ rekeyDismissedKey: key, rekeySwitchError: null });
 }
 
-export async function confirmStopAll(autonomy: Pick<AutonomyControl, "stop">, store: ShellStore): Promise<void> {
-  store.update({ stopBusy: true, stopError: null });
-  try {
-    await autonomy.stop();
-    store.update({ confirmStopOpen: false });
-  } catch (reason) {
-    store.update({ stopError: actionErrorText(reason) });
-  } finally {
-    store.update({ stopBusy: false });
-  }
-}
+const confirmFields = {
+  stop: { open: "confirmStopOpen", busy: "stopBusy", error: "stopError" },
+  resume: { open: "confirmResumeOpen", busy: "resumeBusy", error: "resumeError" },
+} as const;
 
-export async function confirmResumeAll(autonomy: Pick<AutonomyControl, "resume">, store: ShellStore): Promise<void> {
-  store.update({ resumeBusy: true, resumeError: null });
+/** The confirm button of the stop-all or resume-all dialog: closes on success, shows the error otherwise. */
+export async function confirmAll(
+  which: keyof typeof confirmFields,
+  autonomy: Pick<AutonomyControl, "stop" | "resume">,
+  store: ShellStore,
+): Promise<void> {
+  const fields = confirmFields[which];
+  store.update({ [fields.busy]: true, [fields.error]: null });
   try {
-    await autonomy.resume();
-    store.update({ confirmResumeOpen: false });
+    await (which === "stop" ? autonomy.stop() : autonomy.resume());
+    store.update({ [fields.open]: false });
   } catch (reason) {
-    store.update({ resumeError: actionErrorText(reason) });
+    store.update({ [fields.error]: actionErrorText(reason) });
   } finally {
-    store.update({ resumeBusy: false });
+    store.update({ [fields.busy]: false });
   }
 }
 
