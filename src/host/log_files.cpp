@@ -1,25 +1,179 @@
 #include "host/log_files.h"
 
-namespace host {
+#include "host/utf8_lossy.h"
+#include "platform/opener.h"
+#include "sidecar/sidecar_state.h"
 
-std::vector<LogFile> collect_log_files(const shell::App&, const LogPaths&) {
-    return {};
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kThisRunLabel = "what the process printed (this run)";
+constexpr const char* kPreviousRunLabel = "what the process printed (previous run)";
+constexpr const char* kOwnLogLabel = "the sidecar's own log (today)";
+constexpr const char* kAssumedOwnLogLabel =
+    "the sidecar's own log \u2014 assumed location, this app did not start it";
+
+std::string os_error_text(int code) {
+    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
-std::optional<std::string> find_log_file(const shell::App&, const LogPaths&, const std::string&) {
+
+std::optional<fs::path> home_dir() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home);
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return fs::path(entry->pw_dir);
     return std::nullopt;
 }
-shell::Json logs_list(const shell::App&, const LogPaths&) {
-    return shell::Json::array();
+
+// The runtime's data folder when this app did not start it: TAVRELIN_DATA_DIR, else ~/.tavrelin.
+std::optional<fs::path> assumed_runtime_data_dir() {
+    if (auto dir = sidecar::env_text("TAVRELIN_DATA_DIR"); dir && !dir->empty())
+        return fs::path(*dir);
+    if (auto home = home_dir())
+        return *home / ".tavrelin";
+    return std::nullopt;
 }
-shell::Result<std::string> logs_tail(const shell::App&, const LogPaths&, const std::string& id,
-                                     std::uint64_t) {
-    return shell::make_error("unknown log id: " + id);
+
+void push_log_file(std::vector<LogFile>& list, std::string id, std::string label, const fs::path& path) {
+    LogFile entry{std::move(id), std::move(label),
+                  sidecar::strip_verbatim_prefix(std::string_view(path.native())), false, 0};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        entry.exists = true;
+        entry.size = static_cast<std::uint64_t>(info.st_size);
+    }
+    list.push_back(std::move(entry));
 }
-shell::Result<void> logs_reveal(const shell::App&, const LogPaths&, const std::string& id) {
-    return shell::make_error("unknown log id: " + id);
+
+} // namespace
+
+std::vector<LogFile> collect_log_files(const shell::App&, const LogPaths& paths) {
+    std::vector<LogFile> candidates;
+    if (paths.host_log_path) {
+        fs::path capture(*paths.host_log_path);
+        push_log_file(candidates, "host-stdio", kThisRunLabel, capture);
+        if (capture.has_parent_path())
+            push_log_file(candidates, "host-stdio-prev", kPreviousRunLabel,
+                          capture.parent_path() / "sidecar.log.prev");
+    }
+    if (paths.sidecar_log_path) {
+        push_log_file(candidates, "sidecar-own", kOwnLogLabel, fs::path(*paths.sidecar_log_path));
+    } else if (auto dir = assumed_runtime_data_dir()) {
+        push_log_file(candidates, "sidecar-own", kAssumedOwnLogLabel, *dir / "logs" / "sidecar.log");
+    }
+
+    // Two candidates naming one file are listed once, under the first one's id, with both labels.
+    std::vector<LogFile> kept;
+    std::vector<std::string> keys;
+    for (auto& candidate : candidates) {
+        std::error_code ec;
+        fs::path canonical = fs::canonical(candidate.path, ec);
+        std::string key = ec ? candidate.path : canonical.string();
+        bool merged = false;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (keys[i] == key) {
+                kept[i].label += " + " + candidate.label;
+                merged = true;
+                break;
+            }
+        }
+        if (!merged) {
+            kept.push_back(std::move(candidate));
+            keys.push_back(std::move(key));
+        }
+    }
+    return kept;
 }
-shell::Result<std::string> tail_file(const std::string& path, std::uint64_t) {
-    return shell::make_error(path + ": not implemented yet");
+
+std::optional<std::string> find_log_file(const shell::App& app, const LogPaths& paths,
+                                         const std::string& id) {
+    for (auto& entry : collect_log_files(app, paths))
+        if (entry.id == id)
+            return entry.path;
+    return std::nullopt;
+}
+
+shell::Json logs_list(const shell::App& app, const LogPaths& paths) {
+    shell::Json list = shell::Json::array();
+    for (const auto& entry : collect_log_files(app, paths)) {
+        shell::OrderedJson item;
+        item["id"] = entry.id;
+        item["label"] = entry.label;
+        item["path"] = entry.path;
+        item["exists"] = entry.exists;
+        item["size"] = entry.size;
+        list.push_back(shell::Json::parse(item.dump()));
+    }
+    return list;
+}
+
+shell::Result<std::string> tail_file(const std::string& path, std::uint64_t max_bytes) {
+    auto failure = [&](int code) { return shell::make_error(path + ": " + os_error_text(code)); };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failure(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return failure(errno);
+    auto length = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t start = length <= max_bytes ? 0 : length - max_bytes;
+    if (::lseek(fd, static_cast<off_t>(start), SEEK_SET) < 0)
+        return failure(errno);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure(errno);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    // Cut into the middle of a line: start at the next full one.
+    if (start > 0)
+        if (auto lf = bytes.find('\n'); lf != std::string::npos)
+            bytes.erase(0, lf + 1);
+    return decode_utf8_lossy(bytes);
+}
+
+shell::Result<std::string> logs_tail(const shell::App& app, const LogPaths& paths, const std::string& id,
+                                     std::uint64_t max_bytes) {
+    auto path = find_log_file(app, paths, id);
+    if (!path)
+        return shell::make_error("unknown log id: " + id);
+    return tail_file(*path, max_bytes);
+}
+
+shell::Result<void> logs_reveal(const shell::App& app, const LogPaths& paths, const std::string& id,
+                                const FileRevealer& reveal) {
+    auto path = find_log_file(app, paths, id);
+    if (!path)
+        return shell::make_error("unknown log id: " + id);
+    if (auto shown = reveal(*path); !shown)
+        return shell::make_error("could not reveal " + *path + ": " + shown.error());
+    return shell::ok();
+}
+
+shell::Result<void> logs_reveal(const shell::App& app, const LogPaths& paths, const std::string& id) {
+    return logs_reveal(app, paths, id, platform::reveal_in_file_manager);
 }
 
 } // namespace host

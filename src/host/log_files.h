@@ -9,6 +9,7 @@
 #include "shell/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ shell::Json logs_list(const shell::App& app, const LogPaths& paths);
 shell::Result<std::string> logs_tail(const shell::App& app, const LogPaths& paths, const std::string& id,
                                      std::uint64_t max_bytes = kDefaultTailBytes);
 shell::Result<void> logs_reveal(const shell::App& app, const LogPaths& paths, const std::string& id);
+
+// The same with `reveal` in place of the file manager; for tests.
+using FileRevealer = std::function<shell::Result<void>(const std::string& path)>;
+shell::Result<void> logs_reveal(const shell::App& app, const LogPaths& paths, const std::string& id,
+                                const FileRevealer& reveal);
 
 // The last `max_bytes` of the file at `path`, from the first full line on, decoded lossily.
 shell::Result<std::string> tail_file(const std::string& path, std::uint64_t max_bytes);
