@@ -50,7 +50,10 @@ public:
         std::lock_guard lock(m_log->mutex);
         m_record->zoom = factor;
     }
-    void present() override {}
+    void present() override {
+        std::lock_guard lock(m_log->mutex);
+        m_log->events.push_back("present:" + m_record->label);
+    }
 
 private:
     std::shared_ptr<FakeBackendLog> m_log;

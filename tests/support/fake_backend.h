@@ -41,7 +41,7 @@ struct FakeWindowRecord {
 struct FakeBackendLog {
     std::mutex mutex;
     std::vector<std::shared_ptr<FakeWindowRecord>> windows;
-    std::vector<std::string> events; // "window:main", ...
+    std::vector<std::string> events; // "window:main", "present:main", ...
     bool fail_window = false;
 };
 
