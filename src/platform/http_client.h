@@ -1,0 +1,33 @@
+#pragma once
+
+// A blocking HTTPS GET over libcurl with the system's certificate store, for the updater. Runs on whichever
+// thread calls it; each call is independent.
+
+#include "shell/result.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct HttpGetOptions {
+    // Plain HTTP is refused unless a test allows it where it builds the updater.
+    bool allow_plain_http = false;
+    std::size_t max_bytes = 64u * 1024 * 1024;
+    long connect_timeout_seconds = 30;
+    // A transfer slower than one byte a second for this long is abandoned rather than left hanging.
+    long stall_timeout_seconds = 60;
+    std::vector<std::string> headers;
+    // Called once the response headers are in, with the announced length when there is one.
+    std::function<void(std::optional<std::uint64_t> content_length)> on_start;
+    // Called for every received chunk; returning false aborts the transfer.
+    std::function<bool(const char* data, std::size_t size)> on_chunk;
+};
+
+// The body of a successful (2xx) answer, or the reason it failed.
+shell::Result<std::string> http_get(const std::string& url, const HttpGetOptions& options);
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+// Unpacks a gzip-compressed tar archive (ustar, with GNU long names and pax paths) from memory into an
+// existing empty folder. Only regular files, folders and symbolic links pointing down into the folder
+// (relative, without "..") are accepted; an absolute path, a ".." component or any other entry kind fails
+// the whole unpack.
+
+#include "shell/result.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform {
+
+shell::Result<void> unpack_tar_gz(std::string_view archive, const std::filesystem::path& destination);
+
+} // namespace platform

@@ -1,0 +1,262 @@
+// The updater against a local release server, with keys and signatures made by the minisign tool: a good
+// package installs, and a changed package, another key's signature, a cut-short download or a malformed
+// manifest are refused with nothing installed; the progress events add up to the content length.
+
+#include "shell/plugins/updater.h"
+
+#include "config/app_config.h"
+#include "platform/minisign.h"
+#include "platform/tar_gz.h"
+#include "support/fake_backend.h"
+#include "support/process_harness.h"
+#include "tests/shell/local_http_server.h"
+#include "tests/shell/page_driver.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string base64(const std::string& bytes) {
+    std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A key pair made by minisign in `dir`.
+struct KeyPair {
+    fs::path pub, sec;
+    KeyPair(const fs::path& dir, const std::string& name)
+        : pub(dir / (name + ".pub")), sec(dir / (name + ".key")) {
+        run_capture({"/usr/bin/minisign", "-G", "-W", "-p", pub.string(), "-s", sec.string()}, {});
+    }
+    std::string signature_of(const fs::path& file, bool legacy = false) const {
+        fs::path sig = file.string() + ".minisig";
+        fs::remove(sig);
+        std::vector<std::string> argv = {
+            "/usr/bin/minisign", "-S", "-s",         sec.string(), "-m",
+            file.string(),       "-x", sig.string(), "-t",         "tavrelin test release"};
+        if (legacy)
+            argv.insert(argv.begin() + 2, "-l");
+        run_capture(argv, {});
+        return read_file(sig);
+    }
+};
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(sodium_init(), 0);
+        install = dir.path() / "install";
+        write(install / "tavrelin", "old program");
+        write(install / "resources" / "old.txt", "old");
+        write(dir.path() / "tree" / "tavrelin", "new program");
+        write(dir.path() / "tree" / "resources" / "sidecar" / "src" / "sidecar.mjs", "// new\n");
+        package_path = dir.path() / "package.tar.gz";
+        run_capture(
+            {"/usr/bin/tar", "-czf", package_path.string(), "-C", (dir.path() / "tree").string(), "."}, {});
+        package = read_file(package_path);
+        ASSERT_FALSE(package.empty());
+    }
+
+    std::string manifest(const std::string& signature, const std::string& version = "0.2.0") {
+        return shell::Json{
+            {"version", version},
+            {"notes", "Faster start"},
+            {"pub_date", "2026-12-01T00:00:00Z"},
+            {"platforms",
+             {{"linux-x86_64", {{"url", server.url("/package.tar.gz")}, {"signature", base64(signature)}}}}}}
+            .dump();
+    }
+
+    // Runs the app with the updater pointed at the local server and `trusted` as its key.
+    void run(const KeyPair& trusted, const std::function<void(PageDriver&)>& scenario) {
+        auto log = std::make_shared<FakeBackendLog>();
+        auto context = config::build_app_context(nullptr);
+        context.config.plugin_settings["updater"] = {{"endpoints", {server.url("/latest.json")}},
+                                                     {"pubkey", base64(read_file(trusted.pub))}};
+        shell::Builder builder;
+        builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>(
+            shell::plugins::UpdaterOptions{true, install, "linux-x86_64", "tavrelin"}));
+        auto app = builder.build(std::move(context), make_fake_backend(log));
+        ASSERT_TRUE(app);
+        run_scenario(**app, log, scenario);
+    }
+
+    void expect_old_install() {
+        EXPECT_EQ(read_file(install / "tavrelin"), "old program");
+        EXPECT_EQ(read_file(install / "resources" / "old.txt"), "old");
+        std::size_t siblings = 0;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            siblings += e.path().filename().string().rfind("install.", 0) == 0;
+        EXPECT_EQ(siblings, 0u) << "a staging folder was left behind";
+    }
+
+    TempDir dir;
+    LocalHttpServer server;
+    KeyPair key{dir.path(), "release"};
+    fs::path install, package_path;
+    std::string package;
+};
+
+} // namespace
+
+TEST_F(UpdaterTest, InstallsAGoodPackageWithProgressThatAddsUpToItsLength) {
+    for (bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "Ed25519 over the bytes" : "prehashed");
+        write(install / "tavrelin", "old program");
+        server.put("/latest.json", {manifest(key.signature_of(package_path, legacy))});
+        server.put("/package.tar.gz", {package});
+        run(key, [&](PageDriver& page) {
+            auto check = page.call("plugin:updater|check", shell::Json::object());
+            ASSERT_TRUE(check.ok) << check.value.dump();
+            EXPECT_EQ(check.value["version"], "0.2.0");
+            EXPECT_EQ(check.value["currentVersion"], "0.1.11");
+            EXPECT_EQ(check.value["body"], "Faster start");
+            ASSERT_TRUE(
+                page.call("plugin:event|listen", {{"event", "updater://progress"}, {"handler", 1}}).ok);
+            auto download = page.call("plugin:updater|download",
+                                      {{"rid", check.value["rid"]}, {"progressEvent", "updater://progress"}});
+            ASSERT_TRUE(download.ok) << download.value.dump();
+            auto install_reply = page.call("plugin:updater|install", {{"rid", check.value["rid"]}});
+            ASSERT_TRUE(install_reply.ok) << install_reply.value.dump();
+
+            ASSERT_TRUE(wait_until(
+                [&] {
+                    return !page.events("updater://progress").empty() &&
+                           page.events("updater://progress").back().value("event", "") == "Finished";
+                },
+                std::chrono::seconds(5)));
+            auto events = page.events("updater://progress");
+            EXPECT_EQ(events.front()["event"], "Started");
+            EXPECT_EQ(events.front()["data"]["contentLength"], package.size());
+            std::uint64_t received = 0;
+            for (const auto& e : events)
+                if (e["event"] == "Progress")
+                    received += e["data"]["chunkLength"].get<std::uint64_t>();
+            EXPECT_EQ(received, package.size());
+        });
+        EXPECT_EQ(read_file(install / "tavrelin"), "new program");
+        EXPECT_FALSE(fs::exists(install / "resources" / "old.txt"));
+        EXPECT_EQ(read_file(install / "resources" / "sidecar" / "src" / "sidecar.mjs"), "// new\n");
+    }
+}
+
+TEST_F(UpdaterTest, RefusesEveryBadPackageOrManifestAndLeavesTheInstallAlone) {
+    KeyPair other(dir.path(), "other");
+    std::string good_signature = key.signature_of(package_path);
+    std::string changed = package;
+    changed[changed.size() / 2] ^= 0x01;
+    struct Case {
+        const char* name;
+        std::string manifest;
+        LocalHttpServer::Resource package;
+        const char* error; // part of the refusal text
+        bool refused_at_check;
+    };
+    const std::vector<Case> cases = {
+        {"one byte changed", manifest(good_signature), {changed}, "does not match its signature", false},
+        {"another key",
+         manifest(other.signature_of(package_path)),
+         {package},
+         "signed with another key",
+         false},
+        {"cut short", manifest(good_signature), {package, package.size() / 2}, "failed", false},
+        {"not JSON", "{\"version\": ", {package}, "the release manifest is not valid JSON", true},
+        {"no platform",
+         R"({"version":"0.2.0","platforms":{"windows-x86_64":{}}})",
+         {package},
+         "the release manifest has no package for linux-x86_64",
+         true},
+        {"bad version", R"({"version":"two","platforms":{}})", {package}, "not a semantic version", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.put("/latest.json", {c.manifest});
+        server.put("/package.tar.gz", c.package);
+        run(key, [&](PageDriver& page) {
+            auto check = page.call("plugin:updater|check", shell::Json::object());
+            if (c.refused_at_check) {
+                ASSERT_FALSE(check.ok);
+                EXPECT_NE(check.value.get<std::string>().find(c.error), std::string::npos) << check.value;
+                return;
+            }
+            ASSERT_TRUE(check.ok) << check.value.dump();
+            auto reply = page.call("plugin:updater|download_and_install", {{"rid", check.value["rid"]}});
+            ASSERT_TRUE(reply.answered);
+            ASSERT_FALSE(reply.ok);
+            EXPECT_NE(reply.value.get<std::string>().find(c.error), std::string::npos) << reply.value;
+            auto install_reply = page.call("plugin:updater|install", {{"rid", check.value["rid"]}});
+            EXPECT_FALSE(install_reply.ok);
+            EXPECT_NE(install_reply.value.get<std::string>().find("has not been downloaded"),
+                      std::string::npos);
+        });
+        expect_old_install();
+    }
+}
+
+TEST_F(UpdaterTest, OffersNothingWhenTheManifestIsNotNewer) {
+    for (const char* version : {"0.1.11", "0.1.2", "v0.1.11"}) {
+        SCOPED_TRACE(version);
+        server.put("/latest.json", {manifest(key.signature_of(package_path), version)});
+        run(key, [&](PageDriver& page) {
+            auto check = page.call("plugin:updater|check", shell::Json::object());
+            ASSERT_TRUE(check.ok) << check.value.dump();
+            EXPECT_TRUE(check.value.is_null());
+        });
+    }
+}
+
+TEST(Minisign, RefusesATamperedTrustedComment) {
+    TempDir dir;
+    KeyPair key(dir.path(), "k");
+    write(dir.path() / "file", "payload");
+    std::string signature = key.signature_of(dir.path() / "file");
+    ASSERT_TRUE(platform::minisign_verify("payload", read_file(key.pub), signature));
+    std::string tampered = signature;
+    tampered.replace(tampered.find("tavrelin test release"), 8, "TAVRELIN");
+    auto result = platform::minisign_verify("payload", read_file(key.pub), tampered);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("trusted comment"), std::string::npos);
+}
+
+TEST(TarGz, RefusesPathsAndLinksThatLeaveTheFolder) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> tar_args; // after -czf ARCHIVE
+    };
+    write(dir.path() / "src" / "a.txt", "a");
+    fs::create_symlink("../../etc", dir.path() / "src" / "up");
+    fs::create_symlink("/etc", dir.path() / "src" / "abs");
+    const std::vector<Case> cases = {
+        {"dot-dot path", {"-C", (dir.path() / "src").string(), "--transform", "s,^,../,", "a.txt"}},
+        {"absolute path", {"-P", (dir.path() / "src" / "a.txt").string()}},
+        {"link up", {"-C", (dir.path() / "src").string(), "up"}},
+        {"absolute link", {"-C", (dir.path() / "src").string(), "abs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path archive = dir.path() / "a.tar.gz";
+        std::vector<std::string> argv = {"/usr/bin/tar", "-czf", archive.string()};
+        argv.insert(argv.end(), c.tar_args.begin(), c.tar_args.end());
+        run_capture(argv, {});
+        fs::path out = dir.path() / "out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        auto result = platform::unpack_tar_gz(read_file(archive), out);
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(fs::exists(dir.path() / "a.txt"));
+    }
+}
