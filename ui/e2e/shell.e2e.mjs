@@ -67,6 +67,13 @@ export const tests = [
       await page.waitForTimeout(2_000);
       expect(await splash.getByRole("img", { name: "Tavrelin" }).isVisible(), "the logo picture shows");
       expect(!(await page.getByRole("navigation").count()), "no main layout yet");
+      // The page's security policy allows only its own files: no inline script, no data: pictures.
+      const sources = await page.evaluate(() => ({
+        inline: [...document.scripts].filter((s) => !s.src).length,
+        external: [...document.querySelectorAll("script[src], img[src], link[href]")].map((e) => e.src || e.href),
+      }));
+      expect(sources.inline === 0, "no inline script");
+      expect(sources.external.every((url) => url.startsWith(baseUrl)), `only own files: ${sources.external.join(", ")}`);
       await screenshot("shell-splash");
     },
   },
