@@ -6,6 +6,7 @@ import { EllipsisVertical, Pencil, Trash2 } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { createPortal, flushSync } from "react-dom";
 import { useTranslate } from "../shell/i18n";
+import "./chat.css";
 
 export type ChatThreadMenuProps = {
   onRename: () => void;
@@ -92,15 +93,17 @@ export function ChatThreadMenu({ onRename, onDelete }: ChatThreadMenuProps) {
             role="menu"
             aria-label={t("chat.menu.open")}
             style={{ position: "fixed", top: position.top, left: position.left, minWidth: menuWidthPx }}
-            className="z-[1000] rounded-md border border-line bg-raised p-1 text-[13px] shadow-card"
+            className="chat-menu-layer z-[1000]"
           >
-            <MenuItem icon={<Pencil size={14} aria-hidden />} label={t("chat.menu.rename")} onChoose={choose(onRename)} />
-            <MenuItem
-              icon={<Trash2 size={14} aria-hidden />}
-              label={t("chat.menu.delete")}
-              onChoose={choose(onDelete)}
-              danger
-            />
+            <div className="rounded-md border border-line bg-raised p-1 text-[13px] shadow-card">
+              <MenuItem icon={<Pencil size={14} aria-hidden />} label={t("chat.menu.rename")} onChoose={choose(onRename)} />
+              <MenuItem
+                icon={<Trash2 size={14} aria-hidden />}
+                label={t("chat.menu.delete")}
+                onChoose={choose(onDelete)}
+                danger
+              />
+            </div>
           </div>,
           document.body,
         )}

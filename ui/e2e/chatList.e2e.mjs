@@ -60,6 +60,27 @@ export const tests = [
     },
   },
   {
+    name: "under the browser build's UI scale (the root's CSS zoom) the menu still opens just below its trigger",
+    async run({ page, baseUrl, screenshot, expect }) {
+      await openList(page, baseUrl);
+      // What the appearance settings do for a larger UI scale in a browser.
+      await page.evaluate(() => {
+        document.documentElement.style.setProperty("zoom", "1.25");
+        document.documentElement.style.setProperty("--ui-zoom", "1.25");
+      });
+      await openMenu(page, "Getting started");
+      const trigger = await page.getByRole("button", { name: "Thread options" }).boundingBox();
+      const panel = await page.getByRole("menuitem", { name: "Rename" }).evaluate((item) => {
+        const rect = item.parentElement.getBoundingClientRect();
+        return { top: rect.top, width: rect.width };
+      });
+      const gap = panel.top - (trigger.y + trigger.height);
+      expect(Math.abs(gap - 4) < 1, `menu 4 px below its trigger, got a gap of ${gap}`);
+      expect(panel.width >= 150, `menu at least 150 px wide, got ${panel.width}`);
+      await screenshot("chat-list-menu-zoomed");
+    },
+  },
+  {
     name: "an outside press closes the menu; Delete archives the thread at once",
     async run({ page, baseUrl, screenshot, expect }) {
       await openList(page, baseUrl);
