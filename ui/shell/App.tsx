@@ -231,7 +231,8 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 
   return (
     <MotionConfig reducedMotion="user">
-      <div className="flex h-screen overflow-hidden bg-bg text-text">
+      {/* Pinned to the window: with the CSS zoom of a browser build, 100vh would overflow. */}
+      <div className="fixed inset-0 flex overflow-hidden bg-bg text-text">
         <Sidebar
           current={current}
           agents={state.agents.map((agent) => ({

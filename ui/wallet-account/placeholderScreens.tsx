@@ -24,7 +24,7 @@ export type CreditUsageDockProps = { spentUusd: number; balanceUusd: number; onO
 export function Onboarding(_: OnboardingProps) {
   const t = useTranslate();
   return (
-    <main className="flex h-screen flex-col items-center justify-center gap-4 bg-bg p-8">
+    <main className="fixed inset-0 flex flex-col items-center justify-center gap-4 bg-bg p-8">
       <div className="absolute right-4 top-4">
         <LanguageMenu variant="toolbar" />
       </div>

@@ -15,7 +15,7 @@ export function SplashScreen() {
   const t = useTranslate();
   const reduced = useReducedMotion() === true;
   return (
-    <div role="status" className="relative h-screen w-screen overflow-hidden">
+    <div role="status" className="fixed inset-0 overflow-hidden">
       <img src={heroUrl} alt="" aria-hidden="true" className="pointer-events-none absolute inset-0 h-full w-full object-cover object-center" />
       <div className="relative flex h-full items-center justify-center">
         <motion.div
