@@ -5,6 +5,7 @@
 import {
   bindRunToThread,
   chatStore,
+  isThreadArchived,
   nextLocalSeq,
   notifyChatStore,
   setApprovalCards,
@@ -160,9 +161,13 @@ function turnFinished(event: ChatEventPayload): void {
   notifyChatStore();
 }
 
-/** Moves the thread's summary to the top with `updatedAt` now, making a minimal one when unlisted. */
+/**
+ * Moves the thread's summary to the top with `updatedAt` now, making a minimal one when unlisted, unless
+ * the thread was archived here (the list no longer shows it).
+ */
 function touchThread(threadId: string, target: string, now: number): void {
   const listed = chatStore.threads.find((summary) => summary.threadId === threadId);
+  if (!listed && isThreadArchived(threadId)) return;
   const base: ChatThreadSummary = listed ?? {
     threadId,
     sessionId: "",

@@ -317,6 +317,15 @@ describe("thread list operations", () => {
     expect(notified).toBe(count);
   });
 
+  it("leaves a thread archived during its turn out of the list when the turn finishes", async () => {
+    applyChatEvent({ type: "chat.turn.started", runId: "r1", threadId: "t1" });
+    const { client } = scriptedClient({ chatArchive: [{ archived: true }], chatSessions: [{ threads: [] }] });
+    await archiveChatThread(client, "t1");
+    applyChatEvent({ type: "chat.turn.finished", threadId: "t1", runId: "r1", outcome: "completed", text: "done" });
+    expect(chatStore.threads).toEqual([]);
+    expect(getChatThreadState("t1")).toMatchObject({ inFlight: false, items: [{ kind: "row", row: { content: "done" } }] });
+  });
+
   it("renames and archives, then reloads the list; a refused call reloads nothing", async () => {
     const { client, calls } = scriptedClient({
       chatRename: [{ renamed: true }, new Error("chat.rename title must be 1..120 characters after trimming")],

@@ -6,6 +6,7 @@ import type { ChatClient } from "./chatClient";
 import { classifyChatError, errorMessageOf, type ChatSendOutcome } from "./chatErrors";
 import {
   chatStore,
+  markThreadArchived,
   notifyChatStore,
   setChatThreads,
   setQuestionCards,
@@ -240,6 +241,7 @@ export async function archiveChatThread(
   threadId: string,
 ): Promise<void> {
   await client.chatArchive(threadId);
+  markThreadArchived(threadId);
   await refreshChatThreads(client);
 }
 

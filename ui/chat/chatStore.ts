@@ -36,6 +36,9 @@ export const chatStore: Readonly<ChatStoreFields> = state;
 const runThreads = new Map<string, string>();
 const listeners = new Set<() => void>();
 let localSeq = 0;
+// Threads this page archived. Archiving does not stop a running turn, and its later finished event must
+// not put the thread back into the list as an unlisted one.
+const archivedThreads = new Set<string>();
 
 const defaultThreadState: ChatThreadState = Object.freeze({
   hydrated: false,
@@ -110,6 +113,14 @@ export function threadOfRun(runId: string): string | undefined {
   return runThreads.get(runId);
 }
 
+export function markThreadArchived(threadId: string): void {
+  archivedThreads.add(threadId);
+}
+
+export function isThreadArchived(threadId: string): boolean {
+  return archivedThreads.has(threadId);
+}
+
 /** The next sequence value for a locally made row: -1, -2, -3 ... shared by all threads. */
 export function nextLocalSeq(): number {
   localSeq -= 1;
@@ -123,6 +134,7 @@ export function resetChatStoreForTests(): void {
   state.cards = [];
   state.questionCards = [];
   runThreads.clear();
+  archivedThreads.clear();
   listeners.clear();
   localSeq = 0;
 }
