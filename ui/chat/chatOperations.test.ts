@@ -226,6 +226,22 @@ describe("history loads", () => {
     expect(getChatThreadState("t1")!.hydrated).toBe(true);
   });
 
+  it("merges no history answer older than one already merged, so a final reply stays shown", async () => {
+    const slowPoll = deferred();
+    const { client, calls } = scriptedClient({
+      chatHistory: [slowPoll, { rows: [row(1, "operator"), row(2, "assistant")] }],
+      pendingQuestions: [[]],
+    });
+    const poll = loadChatHistory(client, "t1", 60);
+    await loadChatHistory(client, "t1", 60);
+    const merged = getChatThreadState("t1")!;
+    slowPoll.resolve({ rows: [row(1, "operator")] });
+    await poll;
+    expect(getChatThreadState("t1")).toBe(merged);
+    expect(merged.items).toHaveLength(2);
+    expect(calls.filter(([method]) => method === "pendingQuestions")).toHaveLength(1);
+  });
+
   it.each([[[]], [{ questions: [] }], [null]])("recovers nothing from %j and notifies nobody", async (answer) => {
     const { client } = scriptedClient({ pendingQuestions: [answer] });
     const count = notified;

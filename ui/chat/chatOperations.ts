@@ -83,14 +83,35 @@ export function mergeChatHistory(threadId: string, rows: readonly ChatRow[]): vo
   notifyChatStore();
 }
 
+// Loads of one thread overlap too (the thread view's poll, loading older rows, a retry), and an
+// answer older than one already merged would take back rows the thread showed, such as a final reply.
+const historyLoadsStarted = new Map<string, number>();
+const newestHistoryMerged = new Map<string, number>();
+
+/** The thread's rows, or undefined when a load started later has already been merged. */
+async function newerHistoryRows(
+  client: Pick<ChatClient, "chatHistory">,
+  threadId: string,
+  limit?: number,
+): Promise<ChatRow[] | undefined> {
+  const ticket = (historyLoadsStarted.get(threadId) ?? 0) + 1;
+  historyLoadsStarted.set(threadId, ticket);
+  const reply = limit === undefined ? await client.chatHistory(threadId) : await client.chatHistory(threadId, limit);
+  if (ticket < (newestHistoryMerged.get(threadId) ?? 0)) return undefined;
+  newestHistoryMerged.set(threadId, ticket);
+  return rowsOf(reply);
+}
+
 /** Loads, merges and marks the thread hydrated; then re-creates its pending questions. */
 export async function loadChatHistory(
   client: Pick<ChatClient, "chatHistory" | "pendingQuestions">,
   threadId: string,
   limit?: number,
 ): Promise<void> {
-  const reply = limit === undefined ? await client.chatHistory(threadId) : await client.chatHistory(threadId, limit);
-  mergeChatHistory(threadId, rowsOf(reply));
+  const rows = await newerHistoryRows(client, threadId, limit);
+  // The newer load has merged, marked the thread hydrated and looked for questions already.
+  if (rows === undefined) return;
+  mergeChatHistory(threadId, rows);
   updateThreadState(threadId, { hydrated: true });
   notifyChatStore();
   try {
@@ -200,7 +221,8 @@ export async function retryChatTurn(
   try {
     const reply = text === undefined ? await client.chatRetry(threadId) : await client.chatRetry(threadId, text);
     messageId = field(reply, "messageId");
-    mergeChatHistory(threadId, rowsOf(await client.chatHistory(threadId)));
+    const rows = await newerHistoryRows(client, threadId);
+    if (rows !== undefined) mergeChatHistory(threadId, rows);
   } catch (error) {
     // A failed retry never offers a retry target: the thread's target is not known here.
     const failure = localError(error);
