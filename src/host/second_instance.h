@@ -1,9 +1,9 @@
 #pragma once
 
+#include "shell/app.h"
+
 #include <string>
 #include <vector>
-
-#include "shell/app.h"
 
 namespace host {
 
