@@ -1,0 +1,39 @@
+#include "support/x11_window.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <string>
+
+namespace testing_support {
+
+bool request_window_close(const std::string& display_name, const std::string& window_text) {
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
+    auto intern_atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
+    auto send_event =
+        reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
+    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XFlush"));
+    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
+    bool sent = false;
+    if (open_display && intern_atom && send_event && flush && close_display) {
+        if (Display* display = open_display(display_name.c_str())) {
+            Window window = std::stoul(window_text, nullptr, 16);
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = send_event(display, window, False, NoEventMask, &event) != 0;
+            flush(display);
+            close_display(display);
+        }
+    }
+    dlclose(library);
+    return sent;
+}
+
+} // namespace testing_support
