@@ -131,7 +131,8 @@ TEST_F(SidecarWindowTest, AFailedLaunchLeavesTheWindowUpAndOneLineOnStderr) {
         ": Not a directory (os error 20)\n";
     ASSERT_TRUE(host.wait_for_output(expected, 10s, /*from_stderr=*/true)) << host.stderr_text();
     std::string err = host.stderr_text();
-    EXPECT_EQ(err.find("spawn sidecar failed", err.find(expected) + expected.size()), std::string::npos) << err;
+    EXPECT_EQ(err.find("spawn sidecar failed", err.find(expected) + expected.size()), std::string::npos)
+        << err;
     EXPECT_TRUE(host.running());
     close_window_and_wait(host, env);
 }
