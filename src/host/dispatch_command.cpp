@@ -46,6 +46,21 @@ LogPaths log_paths(const SidecarState& state) {
     return LogPaths{state.host_log_path, state.sidecar_log_path};
 }
 
+// The first two arguments of logs_tail and logs_reveal: the state's log paths, then `id`.
+struct LogTarget {
+    LogPaths paths;
+    std::string id;
+};
+shell::Result<LogTarget> log_target(const shell::App& app, const PageCall& call) {
+    auto state = managed<SidecarState>(app, "SidecarState");
+    if (!state)
+        return std::move(state).take_error();
+    auto id = text_arg(call.args, call.command, "id");
+    if (!id)
+        return std::move(id).take_error();
+    return LogTarget{log_paths(**state), std::move(*id)};
+}
+
 // The eight commands that run on the UI thread inside the dispatcher. Each reads its arguments in order and
 // answers the call itself.
 using InlineCommand = std::function<void(shell::App&, const PageCall&)>;
@@ -61,29 +76,23 @@ const std::map<std::string, InlineCommand, std::less<>>& inline_commands() {
          }},
         {"logs_tail",
          [](shell::App& app, const PageCall& call) {
-             auto state = managed<SidecarState>(app, "SidecarState");
-             if (!state)
-                 return call.responder.reject(state.error());
-             auto id = text_arg(call.args, call.command, "id");
-             if (!id)
-                 return call.responder.reject(id.error());
+             auto target = log_target(app, call);
+             if (!target)
+                 return call.responder.reject(target.error());
              auto max_bytes = optional_u64_arg(call.args, call.command, "maxBytes");
              if (!max_bytes)
                  return call.responder.reject(max_bytes.error());
-             auto text = logs_tail(app, log_paths(**state), *id, max_bytes->value_or(kDefaultTailBytes));
+             auto text = logs_tail(app, target->paths, target->id, max_bytes->value_or(kDefaultTailBytes));
              if (!text)
                  return call.responder.reject(text.error());
              call.responder.resolve(*text);
          }},
         {"logs_reveal",
          [](shell::App& app, const PageCall& call) {
-             auto state = managed<SidecarState>(app, "SidecarState");
-             if (!state)
-                 return call.responder.reject(state.error());
-             auto id = text_arg(call.args, call.command, "id");
-             if (!id)
-                 return call.responder.reject(id.error());
-             answer(call, logs_reveal(app, log_paths(**state), *id));
+             auto target = log_target(app, call);
+             if (!target)
+                 return call.responder.reject(target.error());
+             answer(call, logs_reveal(app, target->paths, target->id));
          }},
         {"host_env_get",
          [](shell::App& app, const PageCall& call) { call.responder.resolve(host_env_get(app)); }},

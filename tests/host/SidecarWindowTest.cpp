@@ -16,14 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string window_id(const std::map<std::string, std::string>& env) {
-    std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
-    std::smatch match;
-    if (std::regex_search(tree, match, std::regex(R"((0x[0-9a-f]+) "Tavrelin")")))
-        return match[1];
-    return {};
-}
-
 std::map<std::string, std::string> process_environment(int pid) {
     std::string raw = read_file("/proc/" + std::to_string(pid) + "/environ");
     std::map<std::string, std::string> env;
@@ -51,8 +43,9 @@ std::filesystem::path bundled(const char* relative) {
 // Waits for the main window, asks it to close as a window manager would, and waits for the host to end.
 void close_window_and_wait(Process& host, const std::map<std::string, std::string>& env) {
     std::string id;
-    ASSERT_TRUE(wait_until([&] { return !(id = window_id(env)).empty(); }, 30s)) << "no window; stderr:\n"
-                                                                                 << host.stderr_text();
+    ASSERT_TRUE(wait_until([&] { return !(id = main_window_id(env)).empty(); }, 30s))
+        << "no window; stderr:\n"
+        << host.stderr_text();
     ASSERT_TRUE(request_window_close(env.at("DISPLAY"), id));
     auto status = host.wait_for_exit(20s);
     ASSERT_TRUE(status.has_value()) << "the host did not exit after its window closed";
@@ -125,7 +118,7 @@ TEST_F(SidecarWindowTest, AFailedLaunchLeavesTheWindowUpAndOneLineOnStderr) {
     env["XDG_STATE_HOME"] = (blocker / "state").string();
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
     std::string id;
-    ASSERT_TRUE(wait_until([&] { return !(id = window_id(env)).empty(); }, 30s)) << host.stderr_text();
+    ASSERT_TRUE(wait_until([&] { return !(id = main_window_id(env)).empty(); }, 30s)) << host.stderr_text();
     std::string expected =
         "tavrelin: spawn sidecar failed: " + (blocker / "state" / "io.halvorn.tavrelin" / "logs").string() +
         ": Not a directory (os error 20)\n";

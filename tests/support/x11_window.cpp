@@ -1,10 +1,21 @@
 #include "support/x11_window.h"
 
+#include "support/process_harness.h"
+
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <regex>
 #include <string>
 
 namespace testing_support {
+
+std::string main_window_id(const std::map<std::string, std::string>& env) {
+    std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
+    std::smatch match;
+    if (std::regex_search(tree, match, std::regex(R"((0x[0-9a-f]+) "Tavrelin")")))
+        return match[1];
+    return {};
+}
 
 bool request_window_close(const std::string& display_name, const std::string& window_text) {
     void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
