@@ -4,15 +4,16 @@
 // tests use a recording double. Every call on these objects happens on the UI (main) thread, except
 // EventLoop::post, which any thread may call.
 
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "shell/assets.h"
 #include "shell/context.h"
 #include "shell/result.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace shell {
 
@@ -44,6 +45,21 @@ struct WindowCallbacks {
     std::function<void()> on_page_reset;
 };
 
+// What the page asked the native open dialog for.
+struct OpenDialogFilter {
+    std::string name;
+    std::vector<std::string> extensions; // without the dot
+};
+struct OpenDialogOptions {
+    bool directory = false;
+    bool multiple = false;
+    std::optional<std::string> title;
+    std::vector<OpenDialogFilter> filters;
+    std::optional<std::string> default_path;
+};
+// The chosen paths; none when the user cancelled.
+using OpenDialogDone = std::function<void(Result<std::vector<std::string>>)>;
+
 class WebWindow {
 public:
     virtual ~WebWindow() = default;
@@ -51,6 +67,10 @@ public:
     virtual void evaluate_script(const std::string& script) = 0;
     virtual void set_zoom(double factor) = 0;
     virtual void present() = 0;
+    // Shows the native open dialog over this window; `done` runs once, on the UI thread.
+    virtual void show_open_dialog(const OpenDialogOptions&, OpenDialogDone done) {
+        done(make_error("this window cannot show dialogs"));
+    }
 };
 
 struct WindowSetup {

@@ -109,6 +109,7 @@ public:
     }
     void set_zoom(double factor) override { webkit_web_view_set_zoom_level(m_view, factor); }
     void present() override { gtk_window_present(m_window); }
+    void show_open_dialog(const shell::OpenDialogOptions& options, shell::OpenDialogDone done) override;
 
 private:
     GtkWebWindow(std::string label, shell::WindowCallbacks callbacks)
@@ -116,6 +117,10 @@ private:
 
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
+    static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint time, gpointer data);
+    static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint,
+                                      guint time, gpointer data);
+    bool m_taking_drop = false;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                      gpointer data);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
@@ -183,6 +188,90 @@ void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
     auto* self = static_cast<GtkWebWindow*>(data);
     if (event == WEBKIT_LOAD_COMMITTED && self->m_callbacks.on_page_reset)
         self->m_callbacks.on_page_reset();
+}
+
+GdkAtom uri_list_target() {
+    return gdk_atom_intern_static_string("text/uri-list");
+}
+
+gboolean GtkWebWindow::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
+                                    gpointer data) {
+    auto* self = static_cast<GtkWebWindow*>(data);
+    GList* targets = gdk_drag_context_list_targets(context);
+    if (!g_list_find(targets, uri_list_target()))
+        return FALSE;
+    self->m_taking_drop = true;
+    gtk_drag_get_data(widget, context, uri_list_target(), time);
+    g_signal_stop_emission_by_name(widget, "drag-drop");
+    return TRUE;
+}
+
+void GtkWebWindow::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                                         GtkSelectionData* selection, guint, guint time, gpointer data) {
+    auto* self = static_cast<GtkWebWindow*>(data);
+    if (!self->m_taking_drop)
+        return;
+    self->m_taking_drop = false;
+    g_signal_stop_emission_by_name(widget, "drag-data-received");
+    std::vector<std::string> paths;
+    if (gchar** uris = gtk_selection_data_get_uris(selection)) {
+        for (gchar** uri = uris; *uri; ++uri)
+            if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+                paths.emplace_back(path);
+                g_free(path);
+            }
+        g_strfreev(uris);
+    }
+    gtk_drag_finish(context, !paths.empty(), FALSE, time);
+    if (!paths.empty() && self->m_callbacks.on_file_drop)
+        self->m_callbacks.on_file_drop(std::move(paths));
+}
+
+void GtkWebWindow::show_open_dialog(const shell::OpenDialogOptions& options, shell::OpenDialogDone done) {
+    GtkFileChooserAction action =
+        options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+    std::string title = options.title.value_or(options.directory ? "Choose a folder" : "Choose a file");
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(title.c_str(), m_window, action, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, options.multiple);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    if (!options.directory) {
+        for (const auto& filter : options.filters) {
+            GtkFileFilter* gtk_filter = gtk_file_filter_new();
+            gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+            for (const auto& extension : filter.extensions)
+                gtk_file_filter_add_pattern(gtk_filter, ("*." + extension).c_str());
+            gtk_file_chooser_add_filter(chooser, gtk_filter);
+        }
+    }
+    if (options.default_path) {
+        if (g_file_test(options.default_path->c_str(), G_FILE_TEST_IS_DIR))
+            gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
+        else
+            gtk_file_chooser_set_filename(chooser, options.default_path->c_str());
+    }
+    struct Pending {
+        GtkFileChooserNative* dialog;
+        shell::OpenDialogDone done;
+    };
+    auto* pending = new Pending{dialog, std::move(done)};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog*, gint response, gpointer data) {
+                         std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+                         std::vector<std::string> paths;
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(p->dialog));
+                             for (GSList* f = files; f; f = f->next) {
+                                 paths.emplace_back(static_cast<char*>(f->data));
+                                 g_free(f->data);
+                             }
+                             g_slist_free(files);
+                         }
+                         p->done(std::move(paths));
+                         g_object_unref(p->dialog);
+                     }),
+                     pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -292,6 +381,11 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     g_object_unref(settings);
     g_signal_connect(self->m_view, "decide-policy", G_CALLBACK(on_decide_policy), self.get());
     g_signal_connect(self->m_view, "load-changed", G_CALLBACK(on_load_changed), self.get());
+    if (def.drag_drop_enabled) {
+        // Our handlers run before the web view's own, which would otherwise open the dropped file.
+        g_signal_connect(self->m_view, "drag-drop", G_CALLBACK(on_drag_drop), self.get());
+        g_signal_connect(self->m_view, "drag-data-received", G_CALLBACK(on_drag_data_received), self.get());
+    }
 
     self->m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(self->m_window, def.title.c_str());
@@ -330,11 +424,71 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     return std::unique_ptr<shell::WebWindow>(std::move(self));
 }
 
+// The desktop's colour preference (org.freedesktop.appearance color-scheme: 1 means prefer dark) as the
+// GTK dark-theme switch, which the web view turns into prefers-color-scheme.
+void apply_color_scheme(GVariant* value) {
+    while (value && g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT)) {
+        GVariant* inner = g_variant_get_variant(value);
+        g_variant_unref(value);
+        value = inner;
+    }
+    if (!value)
+        return;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32))
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                     g_variant_get_uint32(value) == 1 ? TRUE : FALSE, nullptr);
+    g_variant_unref(value);
+}
+
+void follow_desktop_color_scheme() {
+    // Without a known session bus GLib would autolaunch one; a desktop without a bus has no preference.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    bool known_bus =
+        (address && *address) ||
+        (runtime && *runtime && g_file_test((std::string(runtime) + "/bus").c_str(), G_FILE_TEST_EXISTS));
+    if (!known_bus)
+        return;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return; // No session bus: keep the toolkit's own theme.
+    constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+    constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+    constexpr const char* kSettings = "org.freedesktop.portal.Settings";
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus, kPortal, kPath, kSettings, "Read",
+                                    g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
+                                    G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
+    if (reply) {
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        apply_color_scheme(value);
+        g_variant_unref(reply);
+    }
+    g_dbus_connection_signal_subscribe(
+        bus, kPortal, kSettings, "SettingChanged", kPath, "org.freedesktop.appearance",
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+           gpointer) {
+            const gchar* ns = nullptr;
+            const gchar* key = nullptr;
+            GVariant* value = nullptr;
+            g_variant_get(parameters, "(&s&sv)", &ns, &key, &value);
+            if (key && std::strcmp(key, "color-scheme") == 0)
+                apply_color_scheme(value);
+            else if (value)
+                g_variant_unref(value);
+        },
+        nullptr, nullptr);
+    // The connection stays open for the signal for the life of the process.
+}
+
 class GtkBackend final : public shell::Backend {
 public:
     shell::Result<std::unique_ptr<shell::EventLoop>> create_event_loop() override {
         if (!gtk_init_check(nullptr, nullptr))
             return shell::make_error("failed to initialise GTK: cannot open the display");
+        follow_desktop_color_scheme();
         return std::unique_ptr<shell::EventLoop>(std::make_unique<GtkEventLoop>());
     }
     shell::Result<std::unique_ptr<shell::WebWindow>> create_window(shell::WindowSetup setup) override {
