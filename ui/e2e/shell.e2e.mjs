@@ -99,6 +99,15 @@ export const tests = [
       expect((await page.getByRole("button", { name: /^Dashboard\s*2/ }).count()) === 1, "approval badge on Dashboard");
       await page.getByText("Back up your recovery phrase").waitFor();
       await page.getByRole("button", { name: "Profile" }).waitFor();
+      // Theme colours are CSS variables: a utility that the style sheet never generated leaves these unpainted.
+      const painted = await page.evaluate(() => {
+        const dot = getComputedStyle(document.querySelector('[data-dot="idle"]'));
+        const card = [...document.querySelectorAll("nav div")].find((e) => e.textContent.startsWith("⚠"));
+        const cardStyle = getComputedStyle(card);
+        return { dot: dot.backgroundColor, cardBorder: cardStyle.borderTopColor, cardText: cardStyle.color };
+      });
+      expect(painted.dot !== "rgba(0, 0, 0, 0)", `the stopped agent's dot is grey, got ${painted.dot}`);
+      expect(painted.cardBorder !== painted.cardText, `the back-up card has its warning border, got ${JSON.stringify(painted)}`);
 
       await page.getByRole("button", { name: "Paper scout" }).click();
       await page.locator('[data-placeholder="agent-workspace"][data-detail="agent-paper"]').waitFor();

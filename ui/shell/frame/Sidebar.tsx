@@ -50,7 +50,7 @@ function StateDot({ tone }: { tone: DotTone }) {
       data-dot={tone}
       className={mergeClasses(
         "inline-block h-[7px] w-[7px] shrink-0 rounded-full",
-        tone === "idle" && "bg-muted/60",
+        tone === "idle" && "bg-[color-mix(in_srgb,var(--muted)_60%,transparent)]",
         tone === "ok" && "bg-ok shadow-[0_0_6px_var(--ok)]",
         tone === "pulse-ok" && "bg-ok shadow-[0_0_6px_var(--ok)] motion-safe:animate-[pulseDot_2.2s_ease-in-out_infinite]",
         tone === "pulse-accent" && "bg-accent shadow-[0_0_6px_var(--accent)] motion-safe:animate-[pulseDot_2.2s_ease-in-out_infinite]",
@@ -246,7 +246,7 @@ export function Sidebar(props: SidebarProps) {
           <button
             type="button"
             onClick={props.walletLocked.onUnlock}
-            className={mergeClasses(bareButton, "rounded-md border border-warn/40 bg-warn-weak p-2.5 text-left text-[12px] text-text")}
+            className={mergeClasses(bareButton, "rounded-md border border-[color-mix(in_srgb,var(--warn)_40%,transparent)] bg-warn-weak p-2.5 text-left text-[12px] text-text")}
           >
             <span className="block font-semibold">{t("components.sidebar.walletLockedHeading")}</span>
             <span className="block text-text-2">{t("components.sidebar.walletLockedBody")}</span>
@@ -254,7 +254,7 @@ export function Sidebar(props: SidebarProps) {
           </button>
         ) : null}
         {props.seedBackup ? (
-          <div className="rounded-md border border-warn/40 bg-warn-weak p-2.5 text-[12px] text-text">
+          <div className="rounded-md border border-[color-mix(in_srgb,var(--warn)_40%,transparent)] bg-warn-weak p-2.5 text-[12px] text-text">
             <p className="font-semibold">
               <span aria-hidden="true">⚠ </span>
               {t("components.sidebar.seedBackupHeading")}
@@ -263,14 +263,14 @@ export function Sidebar(props: SidebarProps) {
             <button
               type="button"
               onClick={props.seedBackup.onBackUp}
-              className={mergeClasses(bareButton, "mt-2 w-full rounded-md bg-warn px-2 py-1 text-[12px] font-semibold text-[#2b1d05]")}
+              className={mergeClasses(bareButton, "mt-2 w-full rounded-md bg-warn px-2 py-1 text-[12px] font-semibold text-bg")}
             >
               {t("components.sidebar.seedBackupButton")}
             </button>
           </div>
         ) : null}
         {props.globalStopped ? (
-          <button type="button" onClick={props.onResumeAll} className={mergeClasses(bareButton, "w-full rounded-md bg-ok px-2 py-1.5 text-[12.5px] font-semibold text-[#06291c]")}>
+          <button type="button" onClick={props.onResumeAll} className={mergeClasses(bareButton, "w-full rounded-md bg-ok px-2 py-1.5 text-[12.5px] font-semibold text-bg")}>
             {t("components.sidebar.resumeAll")}
           </button>
         ) : (

@@ -30,7 +30,7 @@ export function SplashScreen() {
           }}
         >
           <p className="text-[32px] font-semibold leading-[32px] text-white">{t("components.splash.welcomeTo")}</p>
-          <img src={logoUrl} alt="Tavrelin" className="mt-4 h-[52px] w-auto" />
+          <img src={logoUrl} alt="Tavrelin" className="mt-[16px] h-[52px] w-auto" />
         </motion.div>
       </div>
       <span className="sr-only">{t("common.loading")}</span>

@@ -44,7 +44,7 @@ export function TopBar(props: TopBarProps) {
   const root = sectionRootOf(current);
 
   return (
-    <header className="sticky top-0 z-20 flex h-[52px] shrink-0 items-center gap-3 border-b border-line bg-bg/90 px-4 backdrop-blur">
+    <header className="sticky top-0 z-20 flex h-[52px] shrink-0 items-center gap-3 border-b border-line bg-[color-mix(in_srgb,var(--bg)_90%,transparent)] px-4 backdrop-blur">
       <div className="flex min-w-0 flex-1 items-center gap-2 text-[14px]">
         {root !== current ? (
           <>
