@@ -1,7 +1,7 @@
 // The searchable list of commands opened with Ctrl/Cmd+K. The command-menu kit does the matching and
 // the keyboard movement; choosing an item runs it and closes the palette.
 
-import { Command } from "cmdk";
+import { Command, defaultFilter } from "cmdk";
 import { Search } from "lucide-react";
 import * as DialogPrimitive from "@radix-ui/react-dialog";
 import { mergeClasses } from "../cn";
@@ -16,6 +16,10 @@ const kindLabelKeys: Record<PaletteCommandKind, string> = {
   danger: "components.commandPalette.kindDanger",
 };
 
+// An item's value carries its place in the list, so that two commands with one label stay apart; only the
+// label is matched against the typed text.
+const matchLabel = (_value: string, search: string, keywords?: string[]) => defaultFilter(keywords?.[0] ?? "", search);
+
 export type CommandPaletteProps = { open: boolean; onClose: () => void; commands: readonly PaletteCommand[] };
 
 export function CommandPalette({ open, onClose, commands }: CommandPaletteProps) {
@@ -29,7 +33,7 @@ export function CommandPalette({ open, onClose, commands }: CommandPaletteProps)
           <div className="dialog-panel overflow-hidden rounded-[14px] border border-line bg-raised shadow-soft">
           <DialogPrimitive.Title className="sr-only">{t("components.commandPalette.title")}</DialogPrimitive.Title>
           <DialogPrimitive.Description className="sr-only">{t("components.commandPalette.description")}</DialogPrimitive.Description>
-          <Command label={t("components.commandPalette.title")} loop>
+          <Command label={t("components.commandPalette.title")} loop filter={matchLabel}>
             <div className="flex items-center gap-2 border-b border-line px-3">
               <Search size={15} className="text-muted" aria-hidden="true" />
               <Command.Input

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { archiveThreadFromSidebar, renameThreadFromSidebar } from "../state/shellActions";
 import { Sidebar, type SidebarProps, type SidebarThreadEntry } from "./Sidebar";
+import { CommandPalette } from "./CommandPalette";
 import { TopBar } from "./TopBar";
 
 const thread = (n: number): SidebarThreadEntry => ({
@@ -146,5 +147,23 @@ describe("TopBar", () => {
     rerender(<TopBar {...base} current="run" />);
     expect(screen.queryByRole("button", { name: "Back" })).toBeNull();
     expect(screen.getByRole("button", { name: "Switch light or dark theme" })).toHaveTextContent("☾");
+  });
+});
+
+describe("CommandPalette", () => {
+  // cmdk scrolls the chosen item into view; jsdom has no layout.
+  Element.prototype.scrollIntoView ??= function scrollIntoView() {};
+
+  it("matches typed text against the labels only, not the items' places in the list", async () => {
+    const user = userEvent.setup();
+    const commands = ["Go to Dashboard", "Go to Agents", "Go to Settings", "Open Scout 2"].map((label) => ({
+      label,
+      kind: "page" as const,
+      run: vi.fn(),
+    }));
+    render(<CommandPalette open onClose={vi.fn()} commands={commands} />);
+    await user.keyboard("2");
+    const palette = screen.getByRole("dialog");
+    expect(within(palette).getAllByRole("option").map((option) => option.textContent)).toEqual(["Open Scout 2page"]);
   });
 });
