@@ -1,6 +1,6 @@
 // The web view's services in the real window: local storage survives a restart made through
-// plugin:process|restart, the restarted app is again the one running instance, and a granted zoom changes
-// the page's zoom level.
+// plugin:process|restart, the restarted app is again the one running instance, the clipboard takes a
+// write from the app's origin, and a granted zoom changes the page's zoom level.
 
 #include "support/process_harness.h"
 
@@ -22,7 +22,7 @@ int count_windows(const std::map<std::string, std::string>& env) {
 
 } // namespace
 
-TEST(WebViewServices, StorageSurvivesARestartThatComesBackAsTheOneInstanceAndZoomApplies) {
+TEST(WebViewServices, StorageSurvivesARestartAsTheOneInstanceAndClipboardAndZoomWork) {
     Xvfb display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     TempDir home;
@@ -41,6 +41,8 @@ TEST(WebViewServices, StorageSurvivesARestartThatComesBackAsTheOneInstanceAndZoo
     hostBridge.invoke("plugin:process|restart", {}).catch(e => console.log("probe-restart-failed=" + e));
     return;
   }
+  const clip = await navigator.clipboard.writeText("probe-clip").then(() => "written", e => "refused " + e);
+  console.log("probe-clipboard " + clip + " secure=" + window.isSecureContext);
   // Let the UI apply its own saved scale first.
   await new Promise(resolve => setTimeout(resolve, 1500));
   await hostBridge.invoke("plugin:webview|set_webview_zoom", { label: "main", value: 1 });
@@ -58,6 +60,7 @@ TEST(WebViewServices, StorageSurvivesARestartThatComesBackAsTheOneInstanceAndZoo
         << host.stderr_text();
     ASSERT_TRUE(host.wait_for_output("probe-start runs=1", 30s, true)) << host.stderr_text();
     ASSERT_TRUE(host.wait_for_output("probe-zoom", 15s, true)) << host.stderr_text();
+    EXPECT_TRUE(host.wait_for_output("probe-clipboard written secure=true", 1s, true)) << host.stderr_text();
     EXPECT_TRUE(host.running()) << "the restart replaced the process rather than handing over and exiting";
     EXPECT_EQ(host.stderr_text().find("probe-restart-failed"), std::string::npos) << host.stderr_text();
 
