@@ -80,6 +80,23 @@ describe("the start decision", () => {
     expect(await screen.findByRole("heading", { name: "Dashboard" })).toBeInTheDocument();
     expect(document.querySelector('[data-placeholder="dashboard"]')).not.toBeNull();
   });
+  it("a relaunched runtime reloads the page, even while the onboarding shows", async () => {
+    let restarted: () => void = () => undefined;
+    const lifecycle: SidecarLifecycle = {
+      onExit: () => () => undefined,
+      onRestart: (listener) => {
+        restarted = listener;
+        return () => undefined;
+      },
+      restart: async () => undefined,
+    };
+    const reloads: number[] = [];
+    const { transport } = runtime({ "wallet.status": { hasWallet: false, unlocked: false, backedUp: false } });
+    render(<App transport={transport} lifecycle={lifecycle} reloadPage={() => reloads.push(1)} />);
+    await waitFor(() => expect(document.querySelector('[data-placeholder="onboarding"]')).not.toBeNull());
+    act(() => restarted());
+    expect(reloads).toHaveLength(1);
+  });
 });
 
 describe("the main layout", () => {
