@@ -1,5 +1,6 @@
 #include "support/process_harness.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -121,8 +122,11 @@ std::map<std::string, std::string> base_env(const std::filesystem::path& home) {
 
 Xvfb::Xvfb() {
     for (int n = 90; n < 140; ++n) {
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-            std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        // A lock left by a server that is gone does not hold the display: Xvfb replaces it itself.
+        std::string lock = read_file("/tmp/.X" + std::to_string(n) + "-lock");
+        pid_t owner = static_cast<pid_t>(std::atoi(lock.c_str()));
+        bool held = !lock.empty() && (owner <= 0 || ::kill(owner, 0) == 0 || errno == EPERM);
+        if (held || (lock.empty() && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))))
             continue;
         m_display = ":" + std::to_string(n);
         auto env = base_env(m_dir.path());
@@ -140,7 +144,14 @@ Xvfb::Xvfb() {
     }
 }
 
-Xvfb::~Xvfb() { m_process.reset(); }
+Xvfb::~Xvfb() {
+    // A terminated server removes its lock and socket; a killed one would leave them behind.
+    if (m_process) {
+        m_process->signal(SIGTERM);
+        m_process->wait_for_exit(std::chrono::seconds(5));
+    }
+    m_process.reset();
+}
 
 std::string run_capture(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                         std::chrono::milliseconds timeout) {
