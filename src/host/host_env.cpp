@@ -1,5 +1,7 @@
 #include "host/host_env.h"
 
+#include "platform/os_error.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,10 +17,6 @@ namespace {
 constexpr std::string_view kFileName = "host-env.json";
 constexpr std::string_view kDebugJudgmentKey = "debugJudgment";
 constexpr std::string_view kInsecurePaperAutounlockKey = "insecurePaperAutounlock";
-
-std::string os_error_text(int code) {
-    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
 
 // Strict SAX reading of the file's text: only the two switches are looked at, each must be a boolean and
 // may occur once; every other key is skipped with its value, whatever its shape.
@@ -211,11 +209,13 @@ shell::Result<void> write_host_env_file(const std::filesystem::path& path, const
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec)
-            return shell::make_error(folder.string() + ": " + os_error_text(ec.value()));
+            return shell::make_error(folder.string() + ": " + platform::os_error_text(ec.value()));
     }
     // A temporary file beside the target, renamed over it: an interrupted write never leaves the file
     // truncated or empty.
-    auto file_error = [&](int code) { return shell::make_error(path.string() + ": " + os_error_text(code)); };
+    auto file_error = [&](int code) {
+        return shell::make_error(path.string() + ": " + platform::os_error_text(code));
+    };
     std::filesystem::path temp = path;
     static std::atomic<unsigned> counter{0};
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);

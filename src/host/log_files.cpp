@@ -2,6 +2,7 @@
 
 #include "host/utf8_lossy.h"
 #include "platform/opener.h"
+#include "platform/os_error.h"
 #include "sidecar/sidecar_state.h"
 
 #include <cerrno>
@@ -23,10 +24,6 @@ constexpr const char* kPreviousRunLabel = "what the process printed (previous ru
 constexpr const char* kOwnLogLabel = "the sidecar's own log (today)";
 constexpr const char* kAssumedOwnLogLabel =
     "the sidecar's own log \u2014 assumed location, this app did not start it";
-
-std::string os_error_text(int code) {
-    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
 
 std::optional<fs::path> home_dir() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -119,7 +116,7 @@ shell::Json logs_list(const shell::App& app, const LogPaths& paths) {
 }
 
 shell::Result<std::string> tail_file(const std::string& path, std::uint64_t max_bytes) {
-    auto failure = [&](int code) { return shell::make_error(path + ": " + os_error_text(code)); };
+    auto failure = [&](int code) { return shell::make_error(path + ": " + platform::os_error_text(code)); };
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failure(errno);
