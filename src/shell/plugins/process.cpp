@@ -1,6 +1,7 @@
 #include "shell/plugins/process.h"
 
 #include "shell/app.h"
+#include "shell/plugins/single_instance.h"
 
 namespace shell::plugins {
 
@@ -15,6 +16,13 @@ bool ProcessPlugin::handle(App& app, const std::string& command, PageCall& call)
     call.responder.resolve(nullptr);
     app.request_restart();
     return true;
+}
+
+void ProcessPlugin::on_exit(App& app) {
+    // Whatever order the plugins were registered in, the socket is gone before the new instance starts.
+    if (app.restart_requested())
+        if (auto* single_instance = app.plugin<SingleInstancePlugin>())
+            single_instance->release();
 }
 
 } // namespace shell::plugins
