@@ -4,6 +4,7 @@
 #include "config/app_config.h"
 #include "host/deep_links.h"
 #include "host/dispatch_command.h"
+#include "rpc/client_cell.h"
 #include "sidecar/sidecar_state.h"
 #include "support/fake_backend.h"
 #include "support/process_harness.h"
@@ -30,7 +31,9 @@ protected:
             config::build_app_context(nullptr),
             testing_support::make_fake_backend(std::make_shared<testing_support::FakeBackendLog>()));
         app = std::move(*built);
+        // Built like the setup hook builds it: every cell present, as the sidecar commands expect.
         auto state = std::make_shared<sidecar::SidecarState>();
+        state->client = std::make_shared<rpc::ClientCell>();
         state->child = std::make_shared<sidecar::ChildSlot>();
         state->restart_budget = std::make_shared<sidecar::RestartBudget>();
         state->spawned_by_app = true;
