@@ -1,5 +1,7 @@
 #include "platform/opener.h"
 
+#include "platform/glib_error.h"
+
 #include <filesystem>
 #include <gio/gio.h>
 
@@ -8,13 +10,6 @@ namespace {
 
 // ShowItems is answered at once by a file manager; a bus that does not answer is given up on quickly.
 constexpr int kShowItemsTimeoutMs = 3000;
-
-std::string take_message(GError* error) {
-    std::string text = error ? error->message : "unknown error";
-    if (error)
-        g_error_free(error);
-    return text;
-}
 
 std::string file_uri(const std::filesystem::path& path) {
     GFile* file = g_file_new_for_path(path.c_str());
@@ -29,7 +24,7 @@ shell::Result<void> show_items(const std::string& uri) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus)
-        return shell::make_error(take_message(error));
+        return shell::make_error(take_error_message(error));
     const char* uris[] = {uri.c_str(), nullptr};
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
@@ -37,7 +32,7 @@ shell::Result<void> show_items(const std::string& uri) {
         nullptr, &error);
     g_object_unref(bus);
     if (!reply)
-        return shell::make_error(take_message(error));
+        return shell::make_error(take_error_message(error));
     g_variant_unref(reply);
     return shell::ok();
 }
@@ -47,7 +42,7 @@ shell::Result<void> show_items(const std::string& uri) {
 shell::Result<void> open_uri(const std::string& uri) {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
-        return shell::make_error(take_message(error));
+        return shell::make_error(take_error_message(error));
     return shell::ok();
 }
 

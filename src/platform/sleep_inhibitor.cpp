@@ -1,5 +1,7 @@
 #include "platform/sleep_inhibitor.h"
 
+#include "platform/glib_error.h"
+
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
@@ -9,20 +11,13 @@ namespace {
 
 constexpr int kInhibitTimeoutMs = 5000;
 
-std::string take_message(GError* error) {
-    std::string text = error ? error->message : "unknown error";
-    if (error)
-        g_error_free(error);
-    return text;
-}
-
 } // namespace
 
 shell::Result<int> take_sleep_inhibitor(const std::string& who, const std::string& why) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
     if (!bus)
-        return shell::make_error(take_message(error));
+        return shell::make_error(take_error_message(error));
     GUnixFDList* fds = nullptr;
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
         bus, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
@@ -30,7 +25,7 @@ shell::Result<int> take_sleep_inhibitor(const std::string& who, const std::strin
         G_DBUS_CALL_FLAGS_NONE, kInhibitTimeoutMs, nullptr, &fds, nullptr, &error);
     g_object_unref(bus);
     if (!reply)
-        return shell::make_error(take_message(error));
+        return shell::make_error(take_error_message(error));
     gint32 index = -1;
     g_variant_get(reply, "(h)", &index);
     g_variant_unref(reply);
@@ -38,7 +33,8 @@ shell::Result<int> take_sleep_inhibitor(const std::string& who, const std::strin
     if (fds)
         g_object_unref(fds);
     if (fd < 0)
-        return shell::make_error(error ? take_message(error) : "logind answered no inhibitor descriptor");
+        return shell::make_error(error ? take_error_message(error)
+                                       : "logind answered no inhibitor descriptor");
     return fd;
 }
 
