@@ -133,9 +133,11 @@ shell::Result<ChildProcess> spawn_process(const SpawnRequest& request) {
     envp.push_back(nullptr);
 
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    // The output descriptors go first: one may be 0 itself (a host started with stdin closed), which the
+    // open of /dev/null would otherwise replace before it was copied.
     posix_spawn_file_actions_adddup2(&setup.actions, request.stdout_fd, 1);
     posix_spawn_file_actions_adddup2(&setup.actions, request.stderr_fd, 2);
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     // Whatever else this process holds (GTK, WebKit, sockets) must not leak into the child.
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
 

@@ -60,6 +60,26 @@ TEST(SpawnProcess, ChildGetsNullStdinItsOwnSessionTheGivenEnvironmentAndNoStrayD
     EXPECT_EQ(out.find(" " + std::to_string(leaked) + " "), std::string::npos) << out;
 }
 
+TEST(SpawnProcess, OutputOnDescriptorZeroStillReachesTheFile) {
+    // A host started with stdin closed gets descriptor 0 for the capture file it opens first.
+    TempDir dir;
+    auto out = dir.path() / "out.txt";
+    int saved_stdin = dup(0);
+    ASSERT_GE(saved_stdin, 0);
+    close(0);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    auto child = platform::spawn_process(
+        platform::SpawnRequest{"/bin/sh", {"-c", "echo to-stdout; echo to-stderr >&2; cat"}, {}, fd, err});
+    close(err);
+    dup2(saved_stdin, 0);
+    close(saved_stdin);
+    ASSERT_EQ(fd, 0);
+    ASSERT_TRUE(child) << child.error();
+    ASSERT_TRUE(child->wait());
+    EXPECT_EQ(read_file(out), "to-stdout\nto-stderr\n");
+}
+
 TEST(SpawnProcess, AMissingProgramIsAnOsError) {
     auto child = platform::spawn_process(platform::SpawnRequest{"/nonexistent/program", {}, {}, 2, 2});
     ASSERT_FALSE(child);
