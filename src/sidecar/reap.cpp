@@ -45,7 +45,8 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
                                                  const std::filesystem::path& node,
                                                  std::chrono::milliseconds exit_wait) {
     auto text = read_whole_file(data_dir / "sidecar.pid");
-    if (!text)
+    // One JSON value with white space around it and nothing else; the parser would skip a byte-order mark.
+    if (!text || text->starts_with("\xEF\xBB\xBF"))
         return std::nullopt;
     shell::Json file = shell::Json::parse(*text, nullptr, false);
     if (file.is_discarded() || !file.is_object())

@@ -103,6 +103,7 @@ TEST_F(ReapTest, MalformedOrForeignPidFilesChangeNothing) {
         pid_file(orphan->pid(), socket + "-other"),
         pid_file(orphan->pid(), "/RUN/user/1/tavrelin-app-default"),
         pid_file(orphan->pid(), socket) + " trailing",
+        "\xEF\xBB\xBF" + pid_file(orphan->pid(), socket),
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
