@@ -4,7 +4,7 @@
 // `<runtime folder>/<identifier>.instance`: a start that finds a running copy of the same user hands it
 // `{args, cwd}` as one JSON line and ends with status 0 before any window exists. The first copy listens
 // on the app's io threads and runs the callback on the UI thread for each hand-over.
-// Built and called on the UI thread; release() may be called from any thread.
+// Built and called on the UI thread (release() too); the listener itself runs on the io threads.
 
 #include "shell/plugin.h"
 
