@@ -4,7 +4,8 @@
 //   {"sleep": ms}                  pause
 //   {"exit": code}                 end with that exit code
 //   {"pidfile": true}              write sidecar.pid ({pid, socketPath}) into TAVRELIN_DATA_DIR
-//   {"listen": true}               serve TAVRELIN_SOCKET: ipc.hello checks the token, other requests echo
+//   {"listen": true}               serve TAVRELIN_SOCKET: ipc.hello checks the token, other requests echo;
+//                                  `test.notify` first writes each of params.events as a notification line
 //   {"hang": true}                 stay alive until killed
 // Without a plan it writes the pid file and stays alive. The record ({argv, execPath, env, pid, cwd}) goes
 // to TAVRELIN_TEST_RECORD, else to test-runtime.json in TAVRELIN_DATA_DIR.
@@ -57,6 +58,9 @@ function serve() {
                         good ? {kind : 'res', id : request.id, ok : true, result : null}
                              : {kind : 'res', id : request.id, ok : false, error : {message : 'bad token'}};
                 } else {
+                    if (request.method === 'test.notify')
+                        for (const event of request.params.events)
+                            connection.write(`${JSON.stringify({kind : 'event', event})}\n`);
                     reply = {
                         kind : 'res',
                         id : request.id,

@@ -1,0 +1,132 @@
+// The real host binary launches the bundled stand-in runtime from resources/ (local mode): page calls reach
+// the mock runtime and come back unchanged, the stand-in keeps its pid file and its own log in the data
+// folder, and the window shows the UI shell without raw translation keys in each tested language.
+
+#include "desktop/desktop_session.h"
+#include "support/test_runtime.h"
+
+#include <csignal>
+
+using namespace desktop_e2e;
+using namespace testing_support;
+
+namespace {
+
+std::vector<std::string> command_line(int pid) {
+    std::string raw = read_file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (std::size_t start = 0; start < raw.size();) {
+        auto end = raw.find('\0', start);
+        args.push_back(raw.substr(start, end - start));
+        start = end == std::string::npos ? raw.size() : end + 1;
+    }
+    return args;
+}
+
+class LocalRuntime : public DesktopSession {};
+
+} // namespace
+
+TEST_F(LocalRuntime, PageCallsReachTheBundledStandInAndItsFilesAreInTheDataFolder) {
+    start_host(R"(
+(async () => {
+  const status = await hostBridge.invoke('sidecar_rpc', {method: 'wallet.status', params: null});
+  let refusal = 'resolved';
+  try {
+    await hostBridge.invoke('sidecar_rpc', {method: 'no.such', params: {a: 1}});
+  } catch (e) {
+    refusal = failed(e);
+  }
+  report('local', {status, refusal});
+})().catch((e) => report('local', {error: failed(e)}));
+)");
+    auto answer = reported("local");
+    ASSERT_TRUE(answer) << host_output();
+    // What the mock answers at start, and its refusal text, as they are in the browser build.
+    EXPECT_EQ((*answer)["status"],
+              shell::Json::parse(R"({"hasWallet":false,"unlocked":false,"backedUp":false})"))
+        << answer->dump();
+    EXPECT_EQ((*answer)["refusal"], R"(mock sidecar has no handler for no.such ({"a":1}))") << answer->dump();
+
+    auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s);
+    ASSERT_TRUE(pid_file);
+    int pid = (*pid_file)["pid"].get<int>();
+    watch_runtime(pid);
+    EXPECT_EQ((*pid_file)["socketPath"], (home.path() / "runtime" / "tavrelin-app-default").string());
+    auto args = command_line(pid);
+    auto resources = std::filesystem::path(TAVRELIN_BINARY).parent_path() / "resources";
+    ASSERT_EQ(args.size(), 2u) << "the stand-in is not running";
+    EXPECT_EQ(std::filesystem::canonical(args[1]),
+              std::filesystem::canonical(resources / "sidecar/src/sidecar.mjs"));
+
+    std::string own_log = read_file(data_dir() / "logs" / "sidecar.log");
+    for (const char* line :
+         {"ipc.hello accepted", "subscribed to events", "wallet.status ok", "no.such failed"})
+        EXPECT_NE(own_log.find(line), std::string::npos) << line << " is not in the stand-in's log:\n"
+                                                         << own_log;
+    // The host's capture of the child's output is a different file, in the log folder.
+    std::string capture = read_file(home.path() / "state" / kIdentifier / "logs" / "sidecar.log");
+    EXPECT_NE(capture.find("tavrelin stand-in runtime listening on"), std::string::npos) << capture;
+
+    auto shot = screenshot("local-runtime");
+    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    close_window();
+    EXPECT_TRUE(wait_until([&] { return ::kill(pid, 0) != 0; }, 10s)) << "the stand-in outlived the window";
+}
+
+struct ShellLanguage {
+    const char* lang; // LANG of the host; empty leaves it unset
+    const char* heading;
+    const char* screenshot;
+};
+
+class ShellInTheWindow : public DesktopSession, public ::testing::WithParamInterface<ShellLanguage> {};
+
+TEST_P(ShellInTheWindow, ShowsTheOnboardingPlaceholderWithoutRawKeys) {
+    if (*GetParam().lang)
+        env["LANG"] = GetParam().lang;
+    start_host(R"(
+(async () => {
+  const deadline = Date.now() + 30000;
+  while (!document.querySelector('[data-placeholder="onboarding"]')) {
+    if (Date.now() > deadline) {
+      report('shell', {error: 'no onboarding after 30 s: ' + document.body.innerText.slice(0, 300)});
+      return;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  // Let the entry animation and fonts finish before the screenshot.
+  await new Promise((resolve) => setTimeout(resolve, 800));
+  const key = /^[a-z]+(\.[a-zA-Z0-9]+){2,}$/;
+  const raw = [];
+  const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = texts.nextNode(); node; node = texts.nextNode())
+    if (key.test(node.textContent.trim())) raw.push(node.textContent.trim());
+  for (const element of document.querySelectorAll('[title], [aria-label], [placeholder]'))
+    for (const name of ['title', 'aria-label', 'placeholder']) {
+      const value = (element.getAttribute(name) || '').trim();
+      if (key.test(value)) raw.push(name + '=' + value);
+    }
+  report('shell', {heading: document.querySelector('h1') && document.querySelector('h1').textContent, raw});
+})().catch((e) => report('shell', {error: failed(e)}));
+)");
+    auto shell = reported("shell");
+    ASSERT_TRUE(shell) << host_output();
+    ASSERT_FALSE(shell->contains("error")) << shell->dump();
+    EXPECT_EQ((*shell)["heading"], GetParam().heading);
+    EXPECT_EQ((*shell)["raw"], shell::Json::array()) << shell->dump();
+    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
+        watch_runtime((*pid_file)["pid"].get<int>());
+
+    auto shot = screenshot(GetParam().screenshot);
+    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShellInTheWindow,
+                         ::testing::Values(ShellLanguage{"", "Getting started", "shell-en"},
+                                           ShellLanguage{"zh_TW.UTF-8", "開始使用", "shell-zh-TW"}),
+                         [](const auto& info) {
+                             std::string name = info.param.screenshot;
+                             std::erase(name, '-');
+                             return name;
+                         });

@@ -1,0 +1,126 @@
+#pragma once
+
+// One run of the real host binary with the embedded UI on a private X display, with private HOME and XDG
+// folders. A test puts a small script into the page (TAVRELIN_TEST_PAGE_SCRIPT); the script reports with
+// console.log("e2e:KEY=" + JSON) and the test reads those lines from the host's stderr, where WebKit prints
+// the page's console. Everything here runs on the test's thread.
+
+#include "shell/json.h"
+#include "support/process_harness.h"
+#include "support/x11_window.h"
+
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace desktop_e2e {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kIdentifier = "io.halvorn.tavrelin";
+
+// Shared by every page script: report(key, value) prints one line the test can find.
+constexpr const char* kReportPrelude =
+    "const report = (key, value) => console.log('e2e:' + key + '=' + JSON.stringify(value));\n"
+    "const failed = (e) => String(e && e.message ? e.message : e);\n";
+
+class DesktopSession : public ::testing::Test {
+private:
+    // First, so the display outlives the host.
+    testing_support::Xvfb m_display;
+    int m_runtime_pid = -1;
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_display.ok()) << "Xvfb did not start";
+        env = testing_support::base_env(home.path());
+        env["DISPLAY"] = m_display.display();
+        env["TAVRELIN_PAGE_CONSOLE"] = "1";
+    }
+
+    void TearDown() override {
+        close_window();
+        // A host that died without its exit path leaves a launched runtime behind: never leak it.
+        if (m_runtime_pid > 0 && ::kill(m_runtime_pid, 0) == 0 &&
+            testing_support::read_file("/proc/" + std::to_string(m_runtime_pid) + "/environ")
+                    .find(data_dir().string()) != std::string::npos)
+            ::kill(m_runtime_pid, SIGKILL);
+    }
+
+    std::filesystem::path data_dir() const { return home.path() / "data" / kIdentifier; }
+
+    void start_host(const std::string& page_script) {
+        auto script = home.path() / "page-probe.js";
+        std::ofstream(script) << kReportPrelude << page_script;
+        env["TAVRELIN_TEST_PAGE_SCRIPT"] = script.string();
+        host = std::make_unique<testing_support::Process>(std::vector<std::string>{TAVRELIN_BINARY}, env,
+                                                          home.path(), "host");
+    }
+
+    // Remembers the launched runtime's pid so that TearDown can make sure it is gone.
+    void watch_runtime(int pid) { m_runtime_pid = pid; }
+
+    // The JSON value the page reported under `key`, once it is there.
+    std::optional<shell::Json> reported(const std::string& key, std::chrono::milliseconds timeout = 40s) {
+        std::string marker = "CONSOLE LOG e2e:" + key + "=";
+        std::optional<shell::Json> value;
+        testing_support::wait_until(
+            [&] {
+                std::string err = host->stderr_text();
+                auto at = err.find(marker);
+                if (at == std::string::npos)
+                    return false;
+                at += marker.size();
+                auto end = err.find('\n', at);
+                if (end == std::string::npos)
+                    return false;
+                shell::Json parsed = shell::Json::parse(err.substr(at, end - at), nullptr, false);
+                if (!parsed.is_discarded())
+                    value = std::move(parsed);
+                return true;
+            },
+            timeout, 100ms);
+        return value;
+    }
+
+    std::string host_output() const {
+        return "host stdout:\n" + host->stdout_text() + "\nhost stderr:\n" + host->stderr_text();
+    }
+
+    // Saves the whole display into <build>/desktop-screenshots/NAME.png, kept after the run for a look.
+    std::filesystem::path screenshot(const std::string& name) {
+        auto folder = std::filesystem::path(TAVRELIN_BUILD_DIR) / "desktop-screenshots";
+        std::filesystem::create_directories(folder);
+        auto file = folder / (name + ".png");
+        std::filesystem::remove(file);
+        testing_support::run_capture({"/usr/bin/import", "-window", "root", file.string()}, env, 20s);
+        return file;
+    }
+
+    // How many colours a screenshot holds: a blank or single-colour window has one or two.
+    int colour_count(const std::filesystem::path& png) {
+        std::string count =
+            testing_support::run_capture({"/usr/bin/identify", "-format", "%k", png.string()}, env);
+        return std::atoi(count.c_str());
+    }
+
+    // Closes the window as a window manager would, so the host goes through its own exit path.
+    void close_window() {
+        if (!host || !host->running())
+            return;
+        std::string id = testing_support::main_window_id(env);
+        if (!id.empty() && testing_support::request_window_close(env.at("DISPLAY"), id) &&
+            host->wait_for_exit(20s))
+            return;
+        ADD_FAILURE() << "the host did not exit after its window was closed\n" << host_output();
+        host->kill_and_wait();
+    }
+
+    testing_support::TempDir home;
+    std::map<std::string, std::string> env;
+    std::unique_ptr<testing_support::Process> host;
+};
+
+} // namespace desktop_e2e
