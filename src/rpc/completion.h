@@ -20,16 +20,22 @@ public:
 
     explicit operator bool() const { return m_impl != nullptr; }
 
-    // Hands `args` to the handler through its executor; the Completion is empty afterwards.
+    // Hands `args` to the handler through its executor, never inline; the Completion is empty afterwards.
     void post(Args... args) {
         auto impl = std::move(m_impl);
-        impl->post(std::move(args)...);
+        impl->complete(false, std::move(args)...);
+    }
+    // Like post, but runs the handler at once when the calling thread already runs its executor. Only for
+    // callers that hold no lock and can let the resumed task run on their stack.
+    void dispatch(Args... args) {
+        auto impl = std::move(m_impl);
+        impl->complete(true, std::move(args)...);
     }
 
 private:
     struct Base {
         virtual ~Base() = default;
-        virtual void post(Args... args) = 0;
+        virtual void complete(bool may_run_inline, Args... args) = 0;
     };
 
     template <typename Handler>
@@ -38,11 +44,15 @@ private:
             : handler(std::move(h)), work(asio::prefer(asio::get_associated_executor(handler),
                                                        asio::execution::outstanding_work.tracked)) {}
 
-        void post(Args... args) override {
+        void complete(bool may_run_inline, Args... args) override {
             auto executor = asio::get_associated_executor(handler);
-            asio::post(executor, [h = std::move(handler), ... a = std::move(args)]() mutable {
+            auto resume = [h = std::move(handler), ... a = std::move(args)]() mutable {
                 std::move(h)(std::move(a)...);
-            });
+            };
+            if (may_run_inline)
+                asio::dispatch(executor, std::move(resume));
+            else
+                asio::post(executor, std::move(resume));
         }
 
         Handler handler;

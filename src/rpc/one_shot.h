@@ -30,7 +30,9 @@ struct OneShotState {
         if (waiter) {
             auto resume = std::move(waiter);
             lock.unlock();
-            resume.post(std::move(outcome));
+            // The receiver usually shares the sender's io thread; resuming it there saves a trip through
+            // the scheduler per reply.
+            resume.dispatch(std::move(outcome));
             return;
         }
         value = std::move(outcome);

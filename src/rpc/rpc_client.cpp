@@ -6,6 +6,7 @@
 #include <array>
 #include <asio/experimental/as_tuple.hpp>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace rpc {
@@ -18,14 +19,14 @@ RpcError connection_closed() {
     return RpcError{false, std::string(kConnectionClosed)};
 }
 
-asio::awaitable<void> deliver(PendingTable& pending, RpcResponse response) {
+void deliver(PendingTable& pending, RpcResponse response) {
     OneShotSender<RpcOutcome> waiter;
     {
-        auto guard = co_await pending.lock.lock();
+        std::lock_guard lock(pending.mutex);
         auto found = pending.waiters.find(response.id);
         // A second reply for an id, or one for a request nobody waits for, is dropped.
         if (found == pending.waiters.end())
-            co_return;
+            return;
         waiter = std::move(found->second);
         pending.waiters.erase(found);
     }
@@ -33,18 +34,18 @@ asio::awaitable<void> deliver(PendingTable& pending, RpcResponse response) {
 }
 
 // Returns false when the line ends the connection.
-asio::awaitable<bool> handle_line(LineSplitter::Status status, const std::string& line, PendingTable& pending,
-                                  const EventSink& sink) {
+bool handle_line(LineSplitter::Status status, const std::string& line, PendingTable& pending,
+                 const EventSink& sink) {
     if (status == LineSplitter::Status::Broken)
-        co_return false;
+        return false;
     auto received = interpret_line(line);
     if (auto* notification = std::get_if<RpcNotification>(&received)) {
         if (sink && *sink)
             (*sink)(std::move(notification->event));
     } else if (auto* response = std::get_if<RpcResponse>(&received)) {
-        co_await deliver(pending, std::move(*response));
+        deliver(pending, std::move(*response));
     }
-    co_return true;
+    return true;
 }
 
 } // namespace
@@ -55,13 +56,33 @@ RpcClient RpcClient::create(Socket socket, EventSink sink) {
     // separate objects used by separate tasks; the connection closes once both are released.
     Socket read_side(executor);
     int read_fd = ::fcntl(socket.native_handle(), F_DUPFD_CLOEXEC, 0);
-    if (read_fd >= 0) {
-        asio::error_code ignored;
+    asio::error_code ignored;
+    if (read_fd >= 0)
         read_side.assign(asio::local::stream_protocol(), read_fd, ignored);
-    }
+    socket.non_blocking(true, ignored); // so that a direct write never blocks the io thread
     auto pending = std::make_shared<PendingTable>();
     asio::co_spawn(executor, rpc_reader_task(std::move(read_side), pending, std::move(sink)), asio::detached);
     return RpcClient(std::make_shared<Writer>(std::move(socket)), std::move(pending));
+}
+
+void RpcClient::shutdown() const {
+    // Only the descriptor is read here, so this is safe beside a write in progress on another thread.
+    ::shutdown(m_writer->socket.native_handle(), SHUT_RDWR);
+}
+
+RpcClient::Weak RpcClient::weak() const {
+    Weak weak;
+    weak.m_writer = m_writer;
+    weak.m_pending = m_pending;
+    return weak;
+}
+
+std::optional<RpcClient> RpcClient::Weak::lock() const {
+    auto writer = m_writer.lock();
+    auto pending = m_pending.lock();
+    if (!writer || !pending)
+        return std::nullopt;
+    return RpcClient(std::move(writer), std::move(pending));
 }
 
 asio::awaitable<RpcOutcome> RpcClient::request(std::string_view method, const shell::Json& params) const {
@@ -71,31 +92,71 @@ asio::awaitable<RpcOutcome> RpcClient::request(std::string_view method, const sh
 
     // The waiter is in the table before the line goes out, so its reply can never arrive first.
     {
-        auto guard = co_await m_pending->lock.lock();
+        std::lock_guard lock(m_pending->mutex);
         if (m_pending->closed)
             co_return connection_closed();
         m_pending->waiters.emplace(id, std::move(sender));
     }
 
-    asio::error_code write_error;
+    bool flush = false;
     {
-        auto guard = co_await m_writer->lock.lock();
-        auto [ec, written] = co_await asio::async_write(m_writer->socket, asio::buffer(line), kNoThrow);
-        write_error = ec;
+        std::lock_guard lock(m_writer->mutex);
+        m_writer->outbox += line;
+        m_writer->outbox_ids.push_back(std::move(id));
+        flush = !std::exchange(m_writer->flushing, true);
     }
-    // A socket has no buffer of ours to flush: once the write returns, the line is with the kernel.
-    if (write_error) {
-        {
-            auto guard = co_await m_pending->lock.lock();
-            m_pending->waiters.erase(id);
-        }
-        co_return RpcError{false, "write: " + platform::os_error_text(write_error.value())};
-    }
+    if (flush)
+        co_await flush_outbox();
 
+    // A failed write reaches us through the waiter too, as does the end of the connection.
     auto outcome = co_await receiver.receive();
     if (!outcome)
         co_return connection_closed();
     co_return std::move(*outcome);
+}
+
+asio::awaitable<void> RpcClient::flush_outbox() const {
+    // Lines queued while a write is under way go out together in the next one.
+    for (;;) {
+        std::string batch;
+        std::vector<std::string> ids;
+        {
+            std::lock_guard lock(m_writer->mutex);
+            if (m_writer->outbox.empty()) {
+                m_writer->flushing = false;
+                co_return;
+            }
+            batch.swap(m_writer->outbox);
+            ids.swap(m_writer->outbox_ids);
+        }
+        asio::error_code error;
+        // Most batches fit the socket buffer at once: write directly and wait only for a remainder.
+        std::size_t written = m_writer->socket.write_some(asio::buffer(batch), error);
+        if (error == asio::error::would_block || error == asio::error::try_again ||
+            (!error && written < batch.size())) {
+            auto [ec, rest] =
+                co_await asio::async_write(m_writer->socket, asio::buffer(batch) + written, kNoThrow);
+            error = ec;
+        }
+        // A socket has no buffer of ours to flush: once the write returns, the lines are with the kernel.
+        if (error)
+            fail_unwritten(ids, "write: " + platform::os_error_text(error.value()));
+    }
+}
+
+void RpcClient::fail_unwritten(const std::vector<std::string>& ids, const std::string& text) const {
+    std::vector<OneShotSender<RpcOutcome>> failed;
+    {
+        std::lock_guard lock(m_pending->mutex);
+        for (const auto& id : ids) {
+            if (auto found = m_pending->waiters.find(id); found != m_pending->waiters.end()) {
+                failed.push_back(std::move(found->second));
+                m_pending->waiters.erase(found);
+            }
+        }
+    }
+    for (auto& waiter : failed)
+        waiter.send(RpcError{false, text});
 }
 
 asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending,
@@ -111,7 +172,7 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
             auto status = splitter.next_line(line);
             if (status == LineSplitter::Status::NeedMore)
                 break;
-            if (!co_await handle_line(status, line, *pending, sink)) {
+            if (!handle_line(status, line, *pending, sink)) {
                 ec = asio::error::connection_aborted;
                 break;
             }
@@ -119,14 +180,14 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
         if (ec == asio::error::eof) {
             // Text after the last line feed still counts when the runtime closes the pipe.
             if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
-                co_await handle_line(status, line, *pending, sink);
+                handle_line(status, line, *pending, sink);
         }
         open = !ec;
     }
 
     std::unordered_map<std::string, OneShotSender<RpcOutcome>> orphans;
     {
-        auto guard = co_await pending->lock.lock();
+        std::lock_guard lock(pending->mutex);
         pending->closed = true;
         orphans.swap(pending->waiters);
     }

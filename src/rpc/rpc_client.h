@@ -13,9 +13,12 @@
 #include <asio.hpp>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace rpc {
 
@@ -25,11 +28,12 @@ using Socket = asio::local::stream_protocol::socket;
 using EventSink = std::shared_ptr<const std::function<void(shell::Json)>>;
 
 // Requests waiting for their replies. Closed once, by the reader, when the connection ends; a closed table
-// takes no new waiters.
+// takes no new waiters. Its lock is held only for a few map operations and never across co_await, so a
+// plain mutex serves and nobody ever suspends for it.
 struct PendingTable {
-    AsyncMutex lock;
-    std::unordered_map<std::string, OneShotSender<RpcOutcome>> waiters; // under `lock`
-    bool closed = false;                                                // under `lock`
+    std::mutex mutex;
+    std::unordered_map<std::string, OneShotSender<RpcOutcome>> waiters; // under `mutex`
+    bool closed = false;                                                // under `mutex`
 };
 
 class RpcClient {
@@ -43,13 +47,40 @@ public:
     // Two handles are the same client when they share one connection.
     bool same_client(const RpcClient& other) const { return m_writer == other.m_writer; }
 
+    // Ends the connection in both directions, as if the runtime had closed it: the reader ends and every
+    // waiting request fails with "sidecar connection closed".
+    void shutdown() const;
+
+    struct Writer;
+    // A handle that does not keep the connection alive.
+    class Weak {
+    public:
+        std::optional<RpcClient> lock() const;
+
+    private:
+        friend class RpcClient;
+        std::weak_ptr<Writer> m_writer;
+        std::weak_ptr<PendingTable> m_pending;
+    };
+    Weak weak() const;
+
 private:
+    asio::awaitable<void> flush_outbox() const;
+    void fail_unwritten(const std::vector<std::string>& ids, const std::string& text) const;
+
+public:
+    // The write side. Request lines wait in `outbox` and one task at a time writes them out, so lines never
+    // interleave and lines queued together go out in one write.
     struct Writer {
         explicit Writer(Socket s) : socket(std::move(s)) {}
-        AsyncMutex lock;
-        Socket socket; // written only under `lock`
+        std::mutex mutex;                    // guards the next three; never held across co_await
+        std::string outbox;                  // whole lines, in the order they were queued
+        std::vector<std::string> outbox_ids; // the ids of those lines
+        bool flushing = false;
+        Socket socket; // written only by the flushing task
     };
 
+private:
     RpcClient(std::shared_ptr<Writer> writer, std::shared_ptr<PendingTable> pending)
         : m_writer(std::move(writer)), m_pending(std::move(pending)) {}
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // The three sidecar commands of the page. Each runs as its own task on the framework's runtime; the
-// dispatcher reads the page arguments and answers the page with the outcome.
+// dispatcher reads the page arguments and answers the page with the outcome (null on success).
 
 #include "shell/app.h"
 #include "shell/json.h"
 #include "shell/result.h"
+#include "sidecar/sidecar_services.h"
 #include "sidecar/sidecar_state.h"
 
 #include <asio.hpp>
@@ -18,6 +19,15 @@ asio::awaitable<shell::Result<shell::Json>> sidecar_rpc(shell::App& app, std::sh
                                                         std::string method, shell::Json params);
 asio::awaitable<shell::Result<shell::Json>> sidecar_stop(std::shared_ptr<SidecarState> state);
 asio::awaitable<shell::Result<shell::Json>> sidecar_restart(shell::App& app,
+                                                            std::shared_ptr<SidecarState> state);
+
+// The same commands over explicit services (the App forms above use the application's own).
+asio::awaitable<shell::Result<shell::Json>> sidecar_rpc(SidecarServices services,
+                                                        std::shared_ptr<SidecarState> state,
+                                                        std::string method, shell::Json params);
+asio::awaitable<shell::Result<shell::Json>> sidecar_stop(SidecarServices services,
+                                                         std::shared_ptr<SidecarState> state);
+asio::awaitable<shell::Result<shell::Json>> sidecar_restart(SidecarServices services,
                                                             std::shared_ptr<SidecarState> state);
 
 } // namespace sidecar
