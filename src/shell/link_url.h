@@ -1,6 +1,8 @@
 #pragma once
 
-// Absolute URLs as links carry them, read with GLib's GUri. Pure functions; any thread.
+// Absolute URLs as links carry them. A scheme that browsers do not know (the app's own) is read by the URL
+// standard's rules for such schemes, keeping host and path as written; web and file links are read with
+// GLib's GUri. Pure functions; any thread.
 
 #include <optional>
 #include <string>

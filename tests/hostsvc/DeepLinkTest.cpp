@@ -5,6 +5,7 @@
 #include "host/deep_links.h"
 #include "host/second_instance.h"
 #include "shell/app.h"
+#include "shell/link_url.h"
 #include "shell/plugins/deep_link.h"
 #include "support/fake_backend.h"
 
@@ -42,6 +43,18 @@ TEST(SkillsInstallRef, LinkTable) {
         {"tavrelin:/install?ref=abc", std::nullopt},
         {"tavrelin:skills/install?ref=abc", std::nullopt},
         {"https://skills/install?ref=abc", std::nullopt},
+        // Host and path are compared as written: an escaped letter is not that letter.
+        {"tavrelin://sk%69lls/install?ref=abc", std::nullopt},
+        {"tavrelin://skills/%69nstall?ref=abc", std::nullopt},
+        {"tavrelin://skills/x/../install?ref=abc", "abc"},
+        {"tavrelin://skills/%2E/install?ref=abc", "abc"},
+        {"tavrelin://skills/install/.?ref=abc", std::nullopt},
+        {"tavrelin://skills:/install?ref=abc", "abc"},
+        {"tavrelin://skills:99999/install?ref=abc", std::nullopt},
+        {"tavrelin://@skills/install?ref=abc", "abc"},
+        {"tavrelin://user@/install?ref=abc", std::nullopt},
+        {"tavrelin:///install?ref=abc", std::nullopt},
+        {"tavrelin://ski lls/install?ref=abc", std::nullopt},
         {"not a link", std::nullopt},
         {"", std::nullopt},
     };
@@ -160,6 +173,27 @@ TEST(SecondInstance, WithoutALinkStillRaisesTheWindowAndAnnouncesNothing) {
     EXPECT_EQ(run.events_after_window(), std::vector<std::string>{"present:main"});
     // The start's link stays the current one.
     EXPECT_EQ(current, (std::vector<std::string>{"tavrelin://skills/install?ref=R1"}));
+}
+
+TEST(LinkUrl, WrittenBackAsABrowserWritesALinkOfAnUnknownScheme) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"TAVRELIN://SKILLS/INSTALL?ref=abc", "tavrelin://SKILLS/INSTALL?ref=abc"},
+        {"tavrelin://sk%69lls/%69nstall?ref=%41", "tavrelin://sk%69lls/%69nstall?ref=%41"},
+        {"tavrelin://a@b:c@skills:0080/x/./y/../install?ref=a b#f g",
+         "tavrelin://a%40b:c@skills:80/x/install?ref=a%20b#f%20g"},
+        {"tavrelin://skills/\u00e9t\u00e9?ref=\u20ac", "tavrelin://skills/%C3%A9t%C3%A9?ref=%E2%82%AC"},
+        {"tavrelin:skills/install?ref=a", "tavrelin:skills/install?ref=a"},
+        {"tavrelin:/.//x", "tavrelin:/.//x"},
+        {"tavrelin://[0:0::1]/install", "tavrelin://[::1]/install"},
+        {"tavrelin://sk<lls/install", std::nullopt},
+        {"tavrelin://:80/install", std::nullopt},
+        {"1tavrelin://skills", std::nullopt},
+        {"no scheme", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        auto link = shell::parse_link_url(text);
+        EXPECT_EQ(link ? std::optional(link->normalized) : std::nullopt, expected) << text;
+    }
 }
 
 TEST(DeepLinkService, GetCurrentAnswersTheLinksOrNull) {
