@@ -1,5 +1,6 @@
 #include "host/keep_awake.h"
 
+#include "platform/os_error.h"
 #include "platform/sleep_inhibitor.h"
 
 #include <future>
@@ -71,7 +72,9 @@ shell::Result<void> start_worker(KeepAwakeState& state) {
         worker.thread =
             std::thread(keep_awake_thread_main, worker.stop.get_future(), std::move(taken), state.factory);
     } catch (const std::system_error& e) {
-        return shell::make_error(std::string("could not start the keep-awake thread: ") + e.what());
+        // The OS error's own wording, as every other host message gives it.
+        return shell::make_error("could not start the keep-awake thread: " +
+                                 platform::os_error_text(e.code().value()));
     }
     // A request the system refused is reported, not answered as success with nothing in force.
     auto result = taken_answer.get();
