@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +10,17 @@
 #include <vector>
 
 namespace platform {
+namespace {
+
+// The program's path as it was when the process started. An installed update replaces the file there, and
+// /proc/self/exe would then still run the old, deleted one.
+const std::string kStartExecutable = [] {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
+}();
+
+} // namespace
 
 void relaunch_self() {
     std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
@@ -26,6 +38,8 @@ void relaunch_self() {
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    if (!kStartExecutable.empty())
+        execv(kStartExecutable.c_str(), argv.data());
     execv("/proc/self/exe", argv.data());
     std::fprintf(stderr, "tavrelin: relaunch failed: %s\n", std::strerror(errno));
 }
