@@ -35,6 +35,7 @@ App::~App() {
 
 int App::run(RunEventHandler on_run_event) {
     m_on_run_event = std::move(on_run_event);
+    m_loop->on_termination_request([this] { request_exit(0); });
     m_loop->post([this] { on_ready(); });
     m_loop->run();
 

@@ -24,6 +24,9 @@ public:
     virtual void post(std::function<void()> task) = 0;
     virtual void run() = 0;
     virtual void quit() = 0;
+    // Runs `handler` on the loop's thread whenever the process is asked to end (SIGTERM, SIGINT, SIGHUP),
+    // so that it leaves through the normal exit path instead of dying on the spot.
+    virtual void on_termination_request(std::function<void()> handler) { (void)handler; }
 };
 
 // One message from a page's bridge, as the toolkit saw it arrive.

@@ -3,8 +3,10 @@
 #include "shell/page_bridge.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <string>
@@ -21,6 +23,11 @@ constexpr const char* kMessageChannel = "hostBridge";
 
 class GtkEventLoop final : public shell::EventLoop {
 public:
+    ~GtkEventLoop() override {
+        // With its last source gone GLib gives the signal back its default action.
+        for (guint source : m_signal_sources)
+            g_source_remove(source);
+    }
     void post(std::function<void()> task) override {
         auto* heap = new std::function<void()>(std::move(task));
         g_idle_add_full(
@@ -33,6 +40,25 @@ public:
     }
     void run() override { gtk_main(); }
     void quit() override { gtk_main_quit(); }
+    void on_termination_request(std::function<void()> handler) override {
+        m_on_termination = std::move(handler);
+        if (!m_signal_sources.empty())
+            return;
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            m_signal_sources.push_back(g_unix_signal_add(
+                signal,
+                [](gpointer data) -> gboolean {
+                    auto* self = static_cast<GtkEventLoop*>(data);
+                    if (self->m_on_termination)
+                        self->m_on_termination();
+                    return G_SOURCE_CONTINUE;
+                },
+                this));
+    }
+
+private:
+    std::function<void()> m_on_termination;
+    std::vector<guint> m_signal_sources;
 };
 
 // The web context is shared by every window; its scheme handler serves the app's own pages.
