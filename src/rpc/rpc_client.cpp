@@ -165,24 +165,29 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
     std::array<char, kReadBufferBytes> buffer;
     std::string line;
     bool open = read_side.is_open();
-    while (open) {
-        auto [ec, size] = co_await read_side.async_read_some(asio::buffer(buffer), kNoThrow);
-        splitter.feed(buffer.data(), size);
-        for (;;) {
-            auto status = splitter.next_line(line);
-            if (status == LineSplitter::Status::NeedMore)
-                break;
-            if (!handle_line(status, line, *pending, sink)) {
-                ec = asio::error::connection_aborted;
-                break;
+    try {
+        while (open) {
+            auto [ec, size] = co_await read_side.async_read_some(asio::buffer(buffer), kNoThrow);
+            splitter.feed(buffer.data(), size);
+            for (;;) {
+                auto status = splitter.next_line(line);
+                if (status == LineSplitter::Status::NeedMore)
+                    break;
+                if (!handle_line(status, line, *pending, sink)) {
+                    ec = asio::error::connection_aborted;
+                    break;
+                }
             }
+            if (ec == asio::error::eof) {
+                // Text after the last line feed still counts when the runtime closes the pipe.
+                if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
+                    handle_line(status, line, *pending, sink);
+            }
+            open = !ec;
         }
-        if (ec == asio::error::eof) {
-            // Text after the last line feed still counts when the runtime closes the pipe.
-            if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
-                handle_line(status, line, *pending, sink);
-        }
-        open = !ec;
+    } catch (const std::exception&) {
+        // Out of memory or a throwing sink: the connection ends as at a read error, and nobody is left
+        // waiting.
     }
 
     std::unordered_map<std::string, OneShotSender<RpcOutcome>> orphans;

@@ -3,6 +3,19 @@
 #include "shell/runtime.h"
 
 namespace sidecar {
+namespace {
+
+// The slot must end the job unlocked and consistent whatever the launcher does.
+shell::Result<LaunchedSidecar> launch_guarded(const SidecarServices& services, const std::string& socket_path,
+                                              const std::string& token) {
+    try {
+        return services.launch(socket_path, token);
+    } catch (const std::exception& e) {
+        return shell::make_error(e.what());
+    }
+}
+
+} // namespace
 
 asio::awaitable<Replacement> replace_child(SidecarServices services, std::shared_ptr<SidecarState> state,
                                            std::string token, std::optional<int> watched_pid) {
@@ -20,7 +33,7 @@ asio::awaitable<Replacement> replace_child(SidecarServices services, std::shared
             (void)old->kill();
             (void)old->wait();
         }
-        auto launched = services.launch(state->socket_path, token);
+        auto launched = launch_guarded(services, state->socket_path, token);
         if (!launched)
             return {ReplaceOutcome::LaunchFailed, -1, std::nullopt, launched.error()};
         Replacement replacement{ReplaceOutcome::Replaced, launched->child.pid(), launched->host_log_path, {}};

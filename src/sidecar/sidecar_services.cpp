@@ -9,7 +9,11 @@ SidecarServices sidecar_services(shell::App& app) {
     // The App outlives its runtime's tasks, which are the only users of these functions.
     shell::App* application = &app;
     services.emit = [application](std::string_view event, shell::Json payload) {
-        application->emit(event, std::move(payload));
+        // A failure to emit is the page's loss only; the watcher and the reader go on.
+        try {
+            application->emit(event, std::move(payload));
+        } catch (const std::exception&) {
+        }
     };
     services.find_state = [application] { return application->try_state<SidecarState>(); };
     services.launch = [application](const std::string& socket_path, const std::string& token) {

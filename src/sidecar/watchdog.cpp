@@ -25,8 +25,8 @@ Poll poll_child(ChildSlot& slot, int pid, std::string& status) {
     return Poll::Ended;
 }
 
-asio::awaitable<void> sidecar_watchdog(SidecarServices services, std::shared_ptr<ChildSlot> slot, int pid,
-                                       std::optional<std::string> host_log_path) {
+asio::awaitable<void> watch_child(SidecarServices services, std::shared_ptr<ChildSlot> slot, int pid,
+                                  std::optional<std::string> host_log_path) {
     std::string status;
     for (;;) {
         auto seen = poll_child(*slot, pid, status);
@@ -72,6 +72,17 @@ asio::awaitable<void> sidecar_watchdog(SidecarServices services, std::shared_ptr
     spawn_sidecar_watchdog(services, slot, replaced.pid, replaced.host_log_path);
     locked.client().reset();
     services.emit("sidecar-restarted", Json{{"attempt", attempt}});
+}
+
+// A detached task has nobody to hand an exception to; it ends the watcher instead of the application.
+asio::awaitable<void> sidecar_watchdog(SidecarServices services, std::shared_ptr<ChildSlot> slot, int pid,
+                                       std::optional<std::string> host_log_path) {
+    try {
+        co_await watch_child(std::move(services), std::move(slot), pid, std::move(host_log_path));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavrelin: sidecar exit watcher ended: %s\n", e.what());
+        std::fflush(stderr);
+    }
 }
 
 } // namespace
