@@ -127,6 +127,10 @@ shell::Result<HostEnv> host_env_from_text(std::string_view text) {
     // The parser would skip a byte-order mark silently; the file must not have one.
     if (text.starts_with("\xEF\xBB\xBF"))
         return shell::make_error("byte-order mark");
+    // The parser takes a NUL byte for the end of its input and would ignore whatever follows; JSON text
+    // has no NUL anywhere (not even inside a string), so one is trailing text.
+    if (text.find('\0') != std::string_view::npos)
+        return shell::make_error("malformed host environment");
     StrictReader reader;
     bool parsed =
         shell::Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json, true);

@@ -64,6 +64,8 @@ TEST(HostEnvReader, FileTextAcceptedAndRefusedForms) {
         {"byte-order mark", "\xEF\xBB\xBF{}", std::nullopt},
         {"trailing text", "{} x", std::nullopt},
         {"second value", "{}{}", std::nullopt},
+        {"NUL after the value", std::string("{\"debugJudgment\":false}") + '\0', std::nullopt},
+        {"NUL then text", std::string("{\"debugJudgment\":false}") + '\0' + "x", std::nullopt},
         {"not JSON", "debugJudgment=false", std::nullopt},
         {"empty text", "", std::nullopt},
         {"truncated", "{\n  \"debugJudgment\": fal", std::nullopt},
