@@ -46,6 +46,15 @@ std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& t = *static_cast<Transfer*>(user);
+    if (t.options->keep_going && !t.options->keep_going()) {
+        t.aborted = true;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 shell::Result<std::string> http_get(const std::string& url, const HttpGetOptions& options) {
@@ -79,6 +88,9 @@ shell::Result<std::string> http_get(const std::string& url, const HttpGetOptions
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &on_write);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &on_progress);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
 
     CURLcode code = curl_easy_perform(curl.get());
     if (transfer.too_large)

@@ -25,6 +25,9 @@ struct HttpGetOptions {
     std::function<void(std::optional<std::uint64_t> content_length)> on_start;
     // Called for every received chunk; returning false aborts the transfer.
     std::function<bool(const char* data, std::size_t size)> on_chunk;
+    // Polled about once a second, also while connecting or while no data arrives; returning false aborts
+    // the transfer, so a stalled server cannot hold up whoever waits for it.
+    std::function<bool()> keep_going;
 };
 
 // The body of a successful (2xx) answer, or the reason it failed.

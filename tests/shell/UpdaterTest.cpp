@@ -13,6 +13,7 @@
 #include "tests/shell/page_driver.h"
 
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -216,6 +217,40 @@ TEST_F(UpdaterTest, OffersNothingWhenTheManifestIsNotNewer) {
             EXPECT_TRUE(check.value.is_null());
         });
     }
+}
+
+TEST(UpdaterExit, ACheckWhoseServerNeverAnswersDoesNotHoldUpTheExit) {
+    // Connections complete in the kernel's backlog, but nothing is ever accepted or answered.
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string endpoint = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/latest.json";
+
+    auto log = std::make_shared<FakeBackendLog>();
+    auto context = config::build_app_context(nullptr);
+    context.config.plugin_settings["updater"]["endpoints"] = {endpoint};
+    shell::Builder builder;
+    builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>(shell::plugins::UpdaterOptions{true}));
+    auto app = builder.build(std::move(context), make_fake_backend(log));
+    ASSERT_TRUE(app);
+    auto run = std::async(std::launch::async, [&] {
+        run_scenario(**app, log, [](PageDriver& page) {
+            // The check is still waiting on its server when the app is asked to exit.
+            EXPECT_FALSE(
+                page.call("plugin:updater|check", shell::Json::object(), std::chrono::milliseconds(300))
+                    .answered);
+        });
+    });
+    // Well short of the transfer's own 60 s stall limit.
+    EXPECT_EQ(run.wait_for(std::chrono::seconds(15)), std::future_status::ready)
+        << "the exit waited for the stalled check";
+    run.wait();
+    ::close(listener);
 }
 
 TEST(Minisign, RefusesATamperedTrustedComment) {

@@ -107,6 +107,7 @@ Result<Json> UpdaterPlugin::check(const SemVer& current) {
         options.max_bytes = kMaxManifestBytes;
         options.headers = {"Accept: application/json"};
         options.on_chunk = [this](const char*, std::size_t) { return !m_stopping.load(); };
+        options.keep_going = [this] { return !m_stopping.load(); };
         auto body = platform::http_get(endpoint, options);
         if (!body) {
             last = std::move(body).take_error();
@@ -164,6 +165,7 @@ Result<void> UpdaterPlugin::download(App& app, std::uint64_t rid, const std::str
         report(Json{{"event", "Progress"}, {"data", {{"chunkLength", size}}}});
         return !m_stopping.load();
     };
+    options.keep_going = [this] { return !m_stopping.load(); };
     auto package = platform::http_get(update->url, options);
     if (!package)
         return std::move(package).take_error();
