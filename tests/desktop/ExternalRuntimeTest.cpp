@@ -44,6 +44,7 @@ const sent = [{type: 'first', n: 1}, null, 'plain text', 7, [1, 2], {type: 'last
 )");
     auto answer = reported("external");
     ASSERT_TRUE(answer) << host_output() << "\nruntime stderr:\n" << runtime.stderr_text();
+    ASSERT_FALSE(answer->contains("error")) << answer->dump();
     auto sent = shell::Json::parse(R"([{"type":"first","n":1},null,"plain text",7,[1,2],
                                        {"type":"last","nested":{"deep":true}}])");
     // The test runtime echoes a request's method and params as its result.

@@ -37,16 +37,19 @@ TEST_F(LocalRuntime, PageCallsReachTheBundledStandInAndItsFilesAreInTheDataFolde
   } catch (e) {
     refusal = failed(e);
   }
+  await onboardingShown();
   report('local', {status, refusal});
 })().catch((e) => report('local', {error: failed(e)}));
 )");
     auto answer = reported("local");
     ASSERT_TRUE(answer) << host_output();
+    ASSERT_FALSE(answer->contains("error")) << answer->dump();
     // What the mock answers at start, and its refusal text, as they are in the browser build.
     EXPECT_EQ((*answer)["status"],
               shell::Json::parse(R"({"hasWallet":false,"unlocked":false,"backedUp":false})"))
         << answer->dump();
-    EXPECT_EQ((*answer)["refusal"], R"(mock sidecar has no handler for no.such ({"a":1}))") << answer->dump();
+    EXPECT_EQ((*answer)["refusal"], std::string(R"(mock sidecar has no handler for no.such ({"a":1}))"))
+        << answer->dump();
 
     auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s);
     ASSERT_TRUE(pid_file);
@@ -80,6 +83,10 @@ struct ShellLanguage {
     const char* screenshot;
 };
 
+void PrintTo(const ShellLanguage& language, std::ostream* out) {
+    *out << "LANG=" << (*language.lang ? language.lang : "(unset)");
+}
+
 class ShellInTheWindow : public DesktopSession, public ::testing::WithParamInterface<ShellLanguage> {};
 
 TEST_P(ShellInTheWindow, ShowsTheOnboardingPlaceholderWithoutRawKeys) {
@@ -87,16 +94,7 @@ TEST_P(ShellInTheWindow, ShowsTheOnboardingPlaceholderWithoutRawKeys) {
         env["LANG"] = GetParam().lang;
     start_host(R"(
 (async () => {
-  const deadline = Date.now() + 30000;
-  while (!document.querySelector('[data-placeholder="onboarding"]')) {
-    if (Date.now() > deadline) {
-      report('shell', {error: 'no onboarding after 30 s: ' + document.body.innerText.slice(0, 300)});
-      return;
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  // Let the entry animation and fonts finish before the screenshot.
-  await new Promise((resolve) => setTimeout(resolve, 800));
+  await onboardingShown();
   const key = /^[a-z]+(\.[a-zA-Z0-9]+){2,}$/;
   const raw = [];
   const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -113,7 +111,7 @@ TEST_P(ShellInTheWindow, ShowsTheOnboardingPlaceholderWithoutRawKeys) {
     auto shell = reported("shell");
     ASSERT_TRUE(shell) << host_output();
     ASSERT_FALSE(shell->contains("error")) << shell->dump();
-    EXPECT_EQ((*shell)["heading"], GetParam().heading);
+    EXPECT_EQ((*shell)["heading"], std::string(GetParam().heading));
     EXPECT_EQ((*shell)["raw"], shell::Json::array()) << shell->dump();
     if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
         watch_runtime((*pid_file)["pid"].get<int>());
