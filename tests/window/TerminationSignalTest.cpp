@@ -6,6 +6,7 @@
 #include "support/test_runtime.h"
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 
