@@ -72,7 +72,6 @@ ServedPair served_pair() {
 }
 
 const Json kParams = Json{{"agentId", "a-1"}, {"limit", 20}};
-constexpr std::int64_t kRoundCalls = 2000;
 
 // `calls` round trips of the same request lines over a bare socket: write one, read its reply, repeat.
 void raw_round_trips(int fd, std::int64_t calls) {
@@ -118,8 +117,11 @@ double seconds_of(F&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
-// The three ways take turns within each iteration, so that they see the same load on the machine.
+// The three ways take turns within each iteration, so that they see the same load on the machine. The
+// argument is how many calls each way makes per turn: on a busy machine short turns and long turns can
+// favour the blocking ping-pong or the event loop very differently, so both are measured.
 void BM_SideBySide(benchmark::State& state) {
+    const std::int64_t turn_calls = state.range(0);
     auto raw = served_pair();
     shell::AsyncRuntime runtime(2, 1); // as the application runs its runtime
     auto served = served_pair();
@@ -129,11 +131,11 @@ void BM_SideBySide(benchmark::State& state) {
 
     double raw_seconds = 0, sequential_seconds = 0, inflight_seconds = 0;
     for (auto _ : state) {
-        raw_seconds += seconds_of([&] { raw_round_trips(raw.client_fd, kRoundCalls); });
-        sequential_seconds += seconds_of([&] { client_requests(runtime, client, 1, kRoundCalls); });
-        inflight_seconds += seconds_of([&] { client_requests(runtime, client, 64, kRoundCalls); });
+        raw_seconds += seconds_of([&] { raw_round_trips(raw.client_fd, turn_calls); });
+        sequential_seconds += seconds_of([&] { client_requests(runtime, client, 1, turn_calls); });
+        inflight_seconds += seconds_of([&] { client_requests(runtime, client, 64, turn_calls); });
     }
-    const double calls = static_cast<double>(state.iterations() * kRoundCalls);
+    const double calls = static_cast<double>(state.iterations() * turn_calls);
     state.counters["raw_per_s"] = calls / raw_seconds;
     state.counters["sequential_per_s"] = calls / sequential_seconds;
     state.counters["inflight64_per_s"] = calls / inflight_seconds;
@@ -147,18 +149,18 @@ void BM_SideBySide(benchmark::State& state) {
     runtime.shutdown();
 }
 
-BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_SideBySide)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// Keeps the counters of the run for the closing lines.
+// Keeps the counters of each run for the closing lines.
 class CounterReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
             for (const auto& [name, counter] : run.counters)
-                counters[name] = counter.value;
+                counters[run.benchmark_name()][name] = counter.value;
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> counters;
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 } // namespace
@@ -169,11 +171,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto& c = reporter.counters;
-    if (c.count("raw_per_s")) {
+    for (auto& [run, c] : reporter.counters) {
+        if (!c.count("raw_per_s"))
+            continue;
         std::printf(
-            "\nrequests per second: raw %.0f, RpcClient sequential %.0f, RpcClient 64 in flight %.0f\n",
-            c["raw_per_s"], c["sequential_per_s"], c["inflight64_per_s"]);
+            "\n%s\nrequests per second: raw %.0f, RpcClient sequential %.0f, RpcClient 64 in flight %.0f\n",
+            run.c_str(), c["raw_per_s"], c["sequential_per_s"], c["inflight64_per_s"]);
         std::printf("sequential / raw = %.2f (target >= 0.70)\n", c["sequential_vs_raw"]);
         std::printf("64 in flight / raw sequential = %.2f (target >= 2.00)\n", c["inflight64_vs_raw"]);
     }
