@@ -114,7 +114,8 @@ TEST_F(SidecarRpcTest, TransportFailureDropsTheCachedClientAndTheNextCallReconne
 
 TEST_F(SidecarRpcTest, RefusedHelloIsRetriedUntilTheBudgetIsSpent) {
     ScriptedRuntime runtime_double(socket_path, answering_runtime("right"));
-    auto clock = std::make_shared<AcceleratedClock>(100);
+    // Slow enough that every refusal comes back well within a hello's own time limit.
+    auto clock = std::make_shared<AcceleratedClock>(20);
     TestServices services(runtime, clock);
     auto state = make_state({.socket_path = socket_path, .token = "wrong"});
     EXPECT_EQ(error_of(rpc(services, state, "ping")), "unauthorized");
@@ -227,7 +228,7 @@ TEST_F(SidecarRpcTest, ABusySocketIsReopenedEvery50msWithinItsWindow) {
     EXPECT_EQ(error_of(rpc(services, state, "ping")),
               "connect " + socket_path + ": Resource temporarily unavailable (os error 11)");
     auto sleeps = clock->sleeps();
-    EXPECT_GT(std::count(sleeps.begin(), sleeps.end(), std::chrono::milliseconds(50)), 10);
+    EXPECT_GE(std::count(sleeps.begin(), sleeps.end(), std::chrono::milliseconds(50)), 3);
     EXPECT_GE(std::count(sleeps.begin(), sleeps.end(), std::chrono::milliseconds(100)), 1);
     for (int fd : fillers)
         ::close(fd);

@@ -41,7 +41,7 @@ class WatchdogTest : public ::testing::Test {
 protected:
     TempDir dir;
     shell::AsyncRuntime runtime{2, 2};
-    std::shared_ptr<AcceleratedClock> clock = std::make_shared<AcceleratedClock>(100);
+    std::shared_ptr<AcceleratedClock> clock = std::make_shared<AcceleratedClock>(50);
     TestServices services{runtime, clock};
     std::shared_ptr<sidecar::SidecarState> state = make_state({.socket_path = (dir.path() / "sock").string(),
                                                                .token = "tok",
@@ -51,10 +51,12 @@ protected:
     void SetUp() override { services.set_state(state); }
     void TearDown() override { sidecar::stop_sidecar(*state->child); }
 
-    // Children that exit at once with `code`, each with its own capture path.
+    // Children that exit with `code` right after starting, each with its own capture path. They live a
+    // moment, as a runtime that crashes while starting would, so that the relaunch is reported before
+    // the new watcher sees the next exit.
     void launch_crashing_children(int code) {
         services.set_launch([this, code](const std::string&, const std::string&) {
-            auto child = spawn_child({"/bin/sh", "-c", "exit " + std::to_string(code)});
+            auto child = spawn_child({"/bin/sh", "-c", "sleep 0.05; exit " + std::to_string(code)});
             return shell::Result<sidecar::LaunchedSidecar>(sidecar::LaunchedSidecar{
                 std::move(child), "/l/sidecar-" + std::to_string(services.launches()) + ".log"});
         });
@@ -77,7 +79,7 @@ TEST_F(WatchdogTest, RelaunchesTheFirstThreeEarlyExitsAfter1_5And30SecondsAndNot
     sidecar::spawn_sidecar_watchdog(services.services(), state->child, pid, state->host_log_path);
 
     ASSERT_TRUE(wait_until([&] { return services.events().size() >= 7; }, 10s));
-    std::this_thread::sleep_for(600ms); // a minute of this clock: nothing more may come
+    std::this_thread::sleep_for(1200ms); // a minute of this clock: nothing more may come
     auto events = services.events();
     ASSERT_EQ(events.size(), 7u);
     EXPECT_THAT(services.event_names(),
@@ -112,7 +114,7 @@ TEST_F(WatchdogTest, StopDuringTheBackOffPreventsTheRelaunch) {
     ASSERT_TRUE(wait_until([&] { return !services.events().empty(); }, 10s));
     ASSERT_TRUE(run_sync(runtime, sidecar::sidecar_stop(services.services(), state)));
 
-    std::this_thread::sleep_for(600ms); // past the back-off
+    std::this_thread::sleep_for(1200ms); // past the back-off
     EXPECT_THAT(services.event_names(), ElementsAre("sidecar-exited"));
     EXPECT_EQ(services.launches(), 0);
     EXPECT_FALSE(sidecar::child_pid(*state->child));
