@@ -1,6 +1,7 @@
 #pragma once
 
-// Client side of a Unix-domain stream socket, and the credentials of the process serving it.
+// Client side of a Unix-domain stream socket, and the credentials of the process serving it. Plain calls
+// that never block (the socket is non-blocking from the start); safe on any thread.
 
 #include <string>
 #include <sys/types.h>
