@@ -1,34 +1,10 @@
 // The chat's records. Everything here is built by the runtime or by the store and never mutated once
 // a reader can hold it: every change makes new objects for what it changes.
 
-/** One listed thread, as `chat.sessions` answers it. */
-export type ChatThreadSummary = {
-  threadId: string;
-  sessionId: string;
-  /** "supervisor" or an agent id. */
-  target: string;
-  title: string | null;
-  preview?: string;
-  archived: boolean;
-  /** Milliseconds since the epoch. */
-  updatedAt: number;
-  spentToday: number;
-};
+import type { ChatRow } from "../runtime-client/types";
 
-/** One stored message of a thread, from `chat.history`, or made locally for a finished turn. */
-export type ChatRow = {
-  sessionId: string;
-  /** Increasing within a thread on the runtime's side; negative for rows made in this page. */
-  seq: number;
-  /** "operator", "assistant", "aborted", "tool", or another role the runtime uses. */
-  role: string;
-  content: string;
-  runId?: string;
-  createdAt: number;
-  toolName?: string;
-  /** JSON text. */
-  toolPayload?: string;
-};
+// The runtime's own records of threads and rows, kept under the chat's names for its readers.
+export type { ChatRow, ChatThreadSummary } from "../runtime-client/types";
 
 export type ChatUsage = { inputTokens: number; outputTokens: number };
 

@@ -521,5 +521,36 @@ export type SwapHistoryRow = {
   detail?: string;
 };
 
+// ---- chat -----------------------------------------------------------------------------------------
+
+/** One listed thread, as `chat.sessions` answers it. */
+export type ChatThreadSummary = {
+  threadId: string;
+  sessionId: string;
+  /** "supervisor" or an agent id. */
+  target: string;
+  title: string | null;
+  preview?: string;
+  archived: boolean;
+  /** Milliseconds since the epoch. */
+  updatedAt: number;
+  spentToday: number;
+};
+
+/** One stored message of a thread, from `chat.history`, or made locally for a finished turn. */
+export type ChatRow = {
+  sessionId: string;
+  /** Increasing within a thread on the runtime's side; negative for rows made in this page. */
+  seq: number;
+  /** "operator", "assistant", "aborted", "tool", or another role the runtime uses. */
+  role: string;
+  content: string;
+  runId?: string;
+  createdAt: number;
+  toolName?: string;
+  /** JSON text. */
+  toolPayload?: string;
+};
+
 /** How a pending question is answered: a chosen option, free text, or both. */
 export type QuestionAnswer = { selectedIndex?: number; freeform?: string };

@@ -2,35 +2,13 @@
 
 import { dayMs, refuse, type HandlerTable, type MockContext, type Params } from "./context";
 import { agentRows, defaultStrategyFacts } from "./agentFixtures";
+import type { AgentConfig } from "../types";
 
 /** The amount that means "no limit" (the formatters show it as unlimited). */
 export const unlimitedUsd = 10_000_000_000;
 
-export type MockAgent = {
-  agentId: string;
-  name?: string;
-  walletIndex: number;
-  enabled: boolean;
-  hidden?: boolean;
-  venue: string;
-  approvalMode: "auto" | "manual";
-  autoLimits: { maxOrderUsd: number; maxTotalExposureUsd: number; maxDailyOrders: number };
-  exit: { maxAutoLossUsd: number };
-  autonomy: {
-    enabled: boolean;
-    intervalMs: number;
-    maxDailyRuns: number;
-    maxDailyOrders: number;
-    maxDailySpendUsd: number;
-    maxDailyDiscoverySourceCalls: number;
-  };
-  research: { sourceIds: string[]; fetch: { enabled: boolean } };
-  skills: string[];
-  strategy?: { skill: string; params?: Record<string, unknown> };
-  llm?: { credId: string; model: string };
-  instructions?: string;
-  [field: string]: unknown;
-};
+// The mock keeps whatever a caller stored on an agent, and takes any venue name it is given.
+export type MockAgent = Omit<AgentConfig, "venue"> & { venue: string; [field: string]: unknown };
 
 export type MockAgentsState = {
   agents: MockAgent[];

@@ -1,26 +1,9 @@
 // Chat threads and the synthetic chat turn played over the mock event bus.
 
 import { charCount, refuse, type HandlerTable, type MockContext, type Params } from "./context";
+import type { ChatRow, ChatThreadSummary } from "../types";
 
-export type MockChatRow = {
-  sessionId: string;
-  seq: number;
-  role: string;
-  content: string;
-  runId?: string;
-  createdAt: number;
-};
-
-export type MockChatThread = {
-  threadId: string;
-  sessionId: string;
-  target: string;
-  title: string | null;
-  archived: boolean;
-  updatedAt: number;
-  spentToday: number;
-  rows: MockChatRow[];
-};
+export type MockChatThread = ChatThreadSummary & { rows: ChatRow[] };
 
 type TurnInFlight = { runId: string; timers: unknown[] };
 

@@ -1,21 +1,9 @@
 // Fixed data of the mock's markets area: markets, positions, order receipts, judgments and run traces.
 // Times are relative to the moment the mock state is made.
 
-export type MockPosition = {
-  marketId: string;
-  tokenId: string;
-  outcome: string;
-  sharesHeld: number;
-  avgEntryPriceUsd: number;
-  currentPriceUsd: number;
-  currentValueUsd: number;
-  unrealizedPnlUsd: number;
-  realizedPnlUsd?: number;
-  question?: string;
-  slug?: string;
-  eventTitle?: string;
-  [field: string]: unknown;
-};
+import type { Position } from "../types";
+
+export type MockPosition = Position & { realizedPnlUsd?: number; [field: string]: unknown };
 
 export type MockReceipt = {
   clientOrderId: string;

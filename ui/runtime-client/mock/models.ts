@@ -2,6 +2,7 @@
 
 import { billingProxyUrl, currentDeployment } from "../endpoints";
 import { isPresent, type HandlerTable, type MockContext } from "./context";
+import type { AuthAccount } from "../types";
 
 // The maker's own model provider; the settings panel owns the same id for its maker-provider rule.
 export const mockMakerProviderId = "halvorn";
@@ -15,15 +16,10 @@ export type MockLlmConfig = {
   signedIn: boolean;
 };
 
-export type MockCredential = {
-  credId: string;
-  providerId: string;
-  label: string;
+export type MockCredential = AuthAccount & {
   kind: string;
   signedIn: boolean;
   hasApiKey: boolean;
-  model?: string;
-  active: boolean;
   baseURL?: string;
   wire?: string;
 };
