@@ -1,7 +1,5 @@
 #include "rpc/line_protocol.h"
 
-#include <cstdint>
-
 namespace rpc {
 
 std::string encode_request_line(std::string_view id, std::string_view method, const shell::Json& params) {
@@ -57,41 +55,6 @@ ReceivedLine interpret_line(std::string_view line) {
     }
     response.outcome = RpcError{true, std::move(message)};
     return response;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        std::uint8_t b = *p;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        std::uint32_t min, code;
-        if ((b & 0xe0) == 0xc0) {
-            extra = 1, min = 0x80, code = b & 0x1f;
-        } else if ((b & 0xf0) == 0xe0) {
-            extra = 2, min = 0x800, code = b & 0x0f;
-        } else if ((b & 0xf8) == 0xf0) {
-            extra = 3, min = 0x10000, code = b & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3f);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        p += extra + 1;
-    }
-    return true;
 }
 
 LineSplitter::Status LineSplitter::next_line(std::string& line) {

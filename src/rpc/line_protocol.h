@@ -4,6 +4,7 @@
 // line feed. The host writes requests; the runtime writes replies and notifications. Pure functions and a
 // byte-stream splitter owned by one reader; no I/O here.
 
+#include "rpc/utf8.h"
 #include "shell/json.h"
 
 #include <optional>
@@ -43,8 +44,6 @@ using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification>;
 
 // Interprets one line whose line feed (and carriage return before it) was already removed.
 ReceivedLine interpret_line(std::string_view line);
-
-bool is_valid_utf8(std::string_view bytes);
 
 // Splits a byte stream at line feeds, dropping one carriage return before each. Lines have no length
 // limit. Bytes that are not UTF-8 end the stream: next_line() then reports Broken.

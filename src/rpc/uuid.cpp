@@ -41,23 +41,27 @@ private:
 
 } // namespace
 
-std::string random_uuid_v4() {
-    thread_local RandomBytes source;
-    std::uint8_t bytes[16];
-    source.fill(bytes, sizeof bytes);
+std::string format_uuid_v4(std::array<std::uint8_t, 16> bytes) {
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
 
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     text.reserve(36);
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             text.push_back('-');
         text.push_back(kHex[bytes[i] >> 4]);
         text.push_back(kHex[bytes[i] & 0x0f]);
     }
     return text;
+}
+
+std::string random_uuid_v4() {
+    thread_local RandomBytes source;
+    std::array<std::uint8_t, 16> bytes;
+    source.fill(bytes.data(), bytes.size());
+    return format_uuid_v4(bytes);
 }
 
 } // namespace rpc

@@ -11,54 +11,11 @@
 namespace sidecar {
 namespace {
 
-// Length of the UTF-8 sequence starting at text[i] when it is well formed, else 0.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length;
-    std::uint32_t code;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 bool is_ascii_kept(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
 } // namespace
-
-bool is_valid_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = utf8_sequence_length(text, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 std::optional<std::string> env_text(const char* name) {
     const char* value = std::getenv(name);
@@ -79,7 +36,7 @@ std::string sanitize_pipe_component(std::string_view text) {
         }
         out.push_back('-');
         // A whole character becomes one hyphen; a stray byte counts as a character of its own.
-        std::size_t length = utf8_sequence_length(text, i);
+        std::size_t length = rpc::utf8_sequence_length(text, i);
         i += length == 0 ? 1 : length;
     }
     return out;
@@ -98,21 +55,6 @@ std::string sidecar_pipe_component(std::string_view identifier, const std::optio
 std::string sidecar_pipe_name(std::string_view identifier, const std::optional<std::string>& username,
                               const std::filesystem::path& runtime_dir) {
     return (runtime_dir / sidecar_pipe_component(identifier, username)).string();
-}
-
-std::string format_uuid_v4(std::array<std::uint8_t, 16> bytes) {
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            out.push_back('-');
-        out.push_back(kHex[bytes[i] >> 4]);
-        out.push_back(kHex[bytes[i] & 0x0F]);
-    }
-    return out;
 }
 
 shell::Result<std::string> new_transport_token() {

@@ -9,6 +9,8 @@
 
 #include "platform/process.h"
 #include "rpc/client_cell.h"
+#include "rpc/utf8.h"
+#include "rpc/uuid.h"
 #include "shell/result.h"
 
 #include <array>
@@ -50,8 +52,8 @@ struct SidecarState {
     bool spawned_by_app = false;
 };
 
-// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view text);
+// Well-formed UTF-8, as the pipe reader checks it.
+using rpc::is_valid_utf8;
 // An environment variable that is set and valid text; nothing otherwise.
 std::optional<std::string> env_text(const char* name);
 
@@ -65,8 +67,8 @@ std::string sidecar_pipe_component(std::string_view identifier, const std::optio
 std::string sidecar_pipe_name(std::string_view identifier, const std::optional<std::string>& username,
                               const std::filesystem::path& runtime_dir);
 
-// A version 4 UUID in its 36-character lower-case form, made from these 16 bytes.
-std::string format_uuid_v4(std::array<std::uint8_t, 16> bytes);
+// A version 4 UUID in its 36-character lower-case form, made from 16 bytes.
+using rpc::format_uuid_v4;
 // A fresh transport token from the kernel's random source.
 shell::Result<std::string> new_transport_token();
 
