@@ -9,7 +9,7 @@ void on_run_event(shell::App& app, const shell::RunEvent& event) {
         return;
     // A sidecar started by hand sits in no slot, so only one the host launched is stopped here.
     if (auto state = app.try_state<sidecar::SidecarState>())
-        sidecar::stop_sidecar(*state->child);
+        sidecar::close_child_slot(*state->child);
 }
 
 } // namespace host

@@ -81,6 +81,8 @@ asio::awaitable<Result<Json>> sidecar_restart(SidecarServices services, std::sha
             "this sidecar was started outside the app (TAVRELIN_SOCKET is set) \u2014 restart it yourself");
     if (replaced.outcome == ReplaceOutcome::LaunchFailed)
         co_return shell::make_error("the sidecar was stopped but could not be restarted: " + replaced.error);
+    if (replaced.outcome == ReplaceOutcome::Closed)
+        co_return shell::make_error(std::string(kExitingText));
 
     {
         std::lock_guard budget(state->restart_budget->mutex);

@@ -12,8 +12,13 @@
 #include <asio.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace sidecar {
+
+// What sidecar_restart answers once the application has begun to exit (the exit stopped the child).
+inline constexpr std::string_view kExitingText =
+    "the sidecar was stopped but could not be restarted: the application is exiting";
 
 asio::awaitable<shell::Result<shell::Json>> sidecar_rpc(shell::App& app, std::shared_ptr<SidecarState> state,
                                                         std::string method, shell::Json params);

@@ -28,6 +28,8 @@ asio::awaitable<Replacement> replace_child(SidecarServices services, std::shared
         } else if (!state->spawned_by_app) {
             return {ReplaceOutcome::NotOurs};
         }
+        if (slot.closed)
+            return {ReplaceOutcome::Closed};
         if (auto old = std::move(slot.child)) {
             slot.child.reset();
             (void)old->kill();

@@ -19,6 +19,7 @@ enum class ReplaceOutcome {
     NotOurs,      // the sidecar was started outside the app; nothing changed
     Superseded,   // the slot no longer holds the watched child; nothing changed
     LaunchFailed, // the old child is gone and the slot stays empty
+    Closed,       // the application is exiting: nothing was launched
 };
 
 struct Replacement {

@@ -108,8 +108,11 @@ std::string exit_status_text(const platform::ExitStatus& status) {
     return text;
 }
 
-void stop_sidecar(ChildSlot& slot) {
+namespace {
+
+void stop_child(ChildSlot& slot, bool close) {
     std::lock_guard lock(slot.mutex);
+    slot.closed = slot.closed || close;
     std::optional<platform::ChildProcess> child = std::move(slot.child);
     slot.child.reset();
     if (!child)
@@ -117,6 +120,16 @@ void stop_sidecar(ChildSlot& slot) {
     (void)child->kill();
     (void)child->wait();
     // Leaving scope closes the pidfd; the child had no other handles (its output went to a file).
+}
+
+} // namespace
+
+void stop_sidecar(ChildSlot& slot) {
+    stop_child(slot, false);
+}
+
+void close_child_slot(ChildSlot& slot) {
+    stop_child(slot, true);
 }
 
 std::optional<int> child_pid(ChildSlot& slot) {

@@ -27,9 +27,12 @@ namespace sidecar {
 
 // The running sidecar, if any. A child is put in only by a successful launch and taken out only by
 // stop_sidecar, sidecar_restart and an automatic relaunch; an ended child stays until then.
+// Once the application exits the slot is closed for good: a restart or relaunch that reaches it later
+// launches nothing, so no child outlives the host.
 struct ChildSlot {
     std::mutex mutex;
     std::optional<platform::ChildProcess> child;
+    bool closed = false;
 };
 
 // Bookkeeping of automatic restarts: when the last launch happened (wall clock) and how many early exits
@@ -85,6 +88,8 @@ std::string exit_status_text(const platform::ExitStatus& status);
 // Takes the child out of the slot, kills it, waits for it without a time limit and closes its handle;
 // every failure is ignored and an empty slot makes it a no-op. Blocks the calling thread.
 void stop_sidecar(ChildSlot& slot);
+// stop_sidecar for the application's exit: also closes the slot, under the same lock.
+void close_child_slot(ChildSlot& slot);
 
 // The pid of the child in the slot, if any.
 std::optional<int> child_pid(ChildSlot& slot);

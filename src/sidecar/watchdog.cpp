@@ -58,8 +58,8 @@ asio::awaitable<void> watch_child(SidecarServices services, std::shared_ptr<Chil
 
     auto locked = co_await state->client->lock();
     auto replaced = co_await replace_child(services, state, state->token.value_or(""), pid);
-    if (replaced.outcome == ReplaceOutcome::Superseded)
-        co_return; // stopped or restarted during the delay
+    if (replaced.outcome == ReplaceOutcome::Superseded || replaced.outcome == ReplaceOutcome::Closed)
+        co_return; // stopped, restarted or the application exiting during the delay
     if (replaced.outcome != ReplaceOutcome::Replaced) {
         std::fprintf(stderr, "tavrelin: sidecar auto-restart failed: %s\n", replaced.error.c_str());
         std::fflush(stderr);

@@ -169,3 +169,16 @@ TEST_F(StopRestartTest, AFailedRestartLeavesNoChildAndKeepsTheBudget) {
     std::lock_guard lock(state->restart_budget->mutex);
     EXPECT_EQ(state->restart_budget->attempt, 2u);
 }
+
+TEST_F(StopRestartTest, ARestartThatReachesTheSlotAfterTheExitHandlerLaunchesNothing) {
+    launch_node_runtimes();
+    state = make_state({.socket_path = socket_path, .token = "tok", .spawned_by_app = true});
+    services.set_state(state);
+    state->child->child = spawn_child({"/bin/sleep", "30"});
+
+    sidecar::close_child_slot(*state->child); // the application's exit
+    EXPECT_EQ(error_of(restart()),
+              "the sidecar was stopped but could not be restarted: the application is exiting");
+    EXPECT_FALSE(sidecar::child_pid(*state->child));
+    EXPECT_EQ(services.launches(), 0) << "a child launched now would outlive the host";
+}
