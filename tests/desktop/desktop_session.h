@@ -6,11 +6,9 @@
 // the page's console. Everything here runs on the test's thread.
 
 #include "shell/json.h"
-#include "support/process_harness.h"
 #include "support/x11_window.h"
 
 #include <csignal>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -37,20 +35,12 @@ const onboardingShown = async () => {
 };
 )";
 
-class DesktopSession : public ::testing::Test {
+// The display and home are the base's, so they outlive the host.
+class DesktopSession : public testing_support::RealWindowTest {
 private:
-    // First, so the display outlives the host.
-    testing_support::Xvfb m_display;
     int m_runtime_pid = -1;
 
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_display.ok()) << "Xvfb did not start";
-        env = testing_support::base_env(home.path());
-        env["DISPLAY"] = m_display.display();
-        env["TAVRELIN_PAGE_CONSOLE"] = "1";
-    }
-
     void TearDown() override {
         close_window();
         // A host that died without its exit path leaves a launched runtime behind: never leak it.
@@ -63,9 +53,7 @@ protected:
     std::filesystem::path data_dir() const { return home.path() / "data" / kIdentifier; }
 
     void start_host(const std::string& page_script) {
-        auto script = home.path() / "page-probe.js";
-        std::ofstream(script) << kReportPrelude << page_script;
-        env["TAVRELIN_TEST_PAGE_SCRIPT"] = script.string();
+        testing_support::set_page_script(env, home.path(), kReportPrelude + page_script);
         host = std::make_unique<testing_support::Process>(std::vector<std::string>{TAVRELIN_BINARY}, env,
                                                           home.path(), "host");
     }
@@ -129,8 +117,6 @@ protected:
         host->kill_and_wait();
     }
 
-    testing_support::TempDir home;
-    std::map<std::string, std::string> env;
     std::unique_ptr<testing_support::Process> host;
 };
 

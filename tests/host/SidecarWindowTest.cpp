@@ -2,7 +2,6 @@
 // it: a launched sidecar sees its environment and ends with the window; one started by hand outlives it; a
 // failed launch leaves the window up with one line on stderr.
 
-#include "support/process_harness.h"
 #include "support/test_runtime.h"
 #include "support/x11_window.h"
 
@@ -41,29 +40,16 @@ std::filesystem::path bundled(const char* relative) {
 }
 
 // Waits for the main window, asks it to close as a window manager would, and waits for the host to end.
-void close_window_and_wait(Process& host, const std::map<std::string, std::string>& env) {
-    std::string id;
-    ASSERT_TRUE(wait_until([&] { return !(id = main_window_id(env)).empty(); }, 30s))
-        << "no window; stderr:\n"
-        << host.stderr_text();
+void close_window_and_wait(Process& host, const Env& env) {
+    std::string id = wait_for_main_window(env, 30s);
+    ASSERT_FALSE(id.empty()) << "no window; stderr:\n" << host.stderr_text();
     ASSERT_TRUE(request_window_close(env.at("DISPLAY"), id));
     auto status = host.wait_for_exit(20s);
     ASSERT_TRUE(status.has_value()) << "the host did not exit after its window closed";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
-class SidecarWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-        env = base_env(home.path());
-        env["DISPLAY"] = display.display();
-    }
-
-    Xvfb display;
-    TempDir home;
-    std::map<std::string, std::string> env;
-};
+class SidecarWindowTest : public RealWindowTest {};
 
 } // namespace
 
@@ -117,8 +103,7 @@ TEST_F(SidecarWindowTest, AFailedLaunchLeavesTheWindowUpAndOneLineOnStderr) {
     std::ofstream(blocker) << "x";
     env["XDG_STATE_HOME"] = (blocker / "state").string();
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
-    std::string id;
-    ASSERT_TRUE(wait_until([&] { return !(id = main_window_id(env)).empty(); }, 30s)) << host.stderr_text();
+    ASSERT_FALSE(wait_for_main_window(env, 30s).empty()) << host.stderr_text();
     std::string expected =
         "tavrelin: spawn sidecar failed: " + (blocker / "state" / "io.halvorn.tavrelin" / "logs").string() +
         ": Not a directory (os error 20)\n";

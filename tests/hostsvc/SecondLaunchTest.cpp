@@ -1,26 +1,14 @@
 // A real second launch of the host binary under a private X display: it hands its link to the running
 // copy and ends with status 0 without a window; the running copy comes forward and emits the event once.
 
-#include "support/process_harness.h"
+#include "support/x11_window.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::vector<std::string> window_ids(const std::map<std::string, std::string>& env) {
-    std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
-    std::vector<std::string> ids;
-    std::regex pattern(R"((0x[0-9a-f]+) "Tavrelin")");
-    for (auto it = std::sregex_iterator(tree.begin(), tree.end(), pattern); it != std::sregex_iterator();
-         ++it)
-        ids.push_back((*it)[1]);
-    return ids;
-}
 
 bool viewable(const std::string& id, const std::map<std::string, std::string>& env) {
     return run_capture({"/usr/bin/xwininfo", "-id", id}, env).find("Map State: IsViewable") !=
@@ -48,26 +36,20 @@ std::size_t count(const std::string& text, const std::string& needle) {
     return n;
 }
 
+class SecondLaunch : public RealWindowTest {};
+
 } // namespace
 
-TEST(SecondLaunch, HandsItsLinkToTheRunningCopyWhichComesForwardAndEmitsOnce) {
-    Xvfb display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    TempDir home;
-    auto env = base_env(home.path());
-    env["DISPLAY"] = display.display();
-    env["TAVRELIN_PAGE_CONSOLE"] = "1";
-    env["TAVRELIN_SOCKET"] = (home.path() / "runtime" / "unused.sock").string(); // no sidecar launch
-    auto probe = home.path() / "probe.js";
-    std::ofstream(probe) << R"(
+TEST_F(SecondLaunch, HandsItsLinkToTheRunningCopyWhichComesForwardAndEmitsOnce) {
+    keep_sidecar_out(env, home.path());
+    set_page_script(env, home.path(), R"(
 const pending = (tag) => hostBridge.invoke('deep_link_pending_install_ref', {})
   .then(r => console.log(tag + '=' + JSON.stringify(r)), e => console.log(tag + '-error=' + e));
 hostBridge.listen('deep-link:skills-install', e => {
   console.log('skills-install=' + JSON.stringify(e.payload));
   pending('after-event-1').then(() => pending('after-event-2'));
 }).then(() => pending('start-1')).then(() => pending('start-2')).then(() => console.log('probe-ready'));
-)";
-    env["TAVRELIN_TEST_PAGE_SCRIPT"] = probe.string();
+)");
 
     Process first({TAVRELIN_BINARY, "tavrelin://skills/install?ref=R1"}, env, home.path(), "first");
     ASSERT_TRUE(first.wait_for_output("probe-ready", 30s, /*from_stderr=*/true))
@@ -82,7 +64,7 @@ hostBridge.listen('deep-link:skills-install', e => {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     std::vector<std::string> ids;
-    ASSERT_TRUE(wait_until([&] { return (ids = window_ids(env)).size() == 1; }, 10s));
+    ASSERT_TRUE(wait_until([&] { return (ids = main_window_ids(env)).size() == 1; }, 10s));
     const std::string id = ids[0];
     x11("hide", id, env);
     ASSERT_TRUE(wait_until([&] { return !viewable(id, env); }, 5s));
@@ -96,7 +78,7 @@ hostBridge.listen('deep-link:skills-install', e => {
     ASSERT_TRUE(first.wait_for_output("after-event-2=", 15s, /*from_stderr=*/true)) << first.stderr_text();
     EXPECT_TRUE(wait_until([&] { return viewable(id, env); }, 5s)) << "the window did not come back";
     EXPECT_EQ(x11("focus", id, env), id) << "the window did not take the focus";
-    EXPECT_EQ(window_ids(env).size(), 1u);
+    EXPECT_EQ(main_window_ids(env).size(), 1u);
     std::string out = first.stderr_text();
     EXPECT_EQ(count(out, R"(skills-install={"ref":"R2"})"), 1u) << out;
     EXPECT_NE(out.find(R"(after-event-1="R2")"), std::string::npos) << out;

@@ -4,17 +4,47 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <fstream>
 #include <regex>
 #include <string>
 
 namespace testing_support {
 
-std::string main_window_id(const std::map<std::string, std::string>& env) {
+void RealWindowTest::SetUp() {
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    env = base_env(home.path());
+    env["DISPLAY"] = display.display();
+}
+
+void keep_sidecar_out(Env& env, const std::filesystem::path& home) {
+    env["TAVRELIN_SOCKET"] = (home / "runtime" / "unused.sock").string();
+}
+
+void set_page_script(Env& env, const std::filesystem::path& home, const std::string& script) {
+    auto file = home / "probe.js";
+    std::ofstream(file) << script;
+    env["TAVRELIN_TEST_PAGE_SCRIPT"] = file.string();
+    env["TAVRELIN_PAGE_CONSOLE"] = "1";
+}
+
+std::vector<std::string> main_window_ids(const Env& env) {
     std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
-    std::smatch match;
-    if (std::regex_search(tree, match, std::regex(R"((0x[0-9a-f]+) "Tavrelin")")))
-        return match[1];
-    return {};
+    static const std::regex titled(R"((0x[0-9a-f]+) "Tavrelin")");
+    std::vector<std::string> ids;
+    for (auto it = std::sregex_iterator(tree.begin(), tree.end(), titled); it != std::sregex_iterator(); ++it)
+        ids.push_back((*it)[1]);
+    return ids;
+}
+
+std::string main_window_id(const Env& env) {
+    auto ids = main_window_ids(env);
+    return ids.empty() ? std::string() : ids.front();
+}
+
+std::string wait_for_main_window(const Env& env, std::chrono::milliseconds timeout) {
+    std::string id;
+    wait_until([&] { return !(id = main_window_id(env)).empty(); }, timeout);
+    return id;
 }
 
 bool request_window_close(const std::string& display_name, const std::string& window_text) {

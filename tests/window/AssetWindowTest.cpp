@@ -4,10 +4,10 @@
 
 #include "config/app_config.h"
 #include "shell/json.h"
-#include "support/process_harness.h"
+#include "support/x11_window.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -18,24 +18,20 @@ bool ends_with(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+class AssetWindow : public RealWindowTest {};
+
 } // namespace
 
-TEST(AssetWindow, ServesTheUiUnderItsPolicyAndKeepsThePageAtHome) {
+TEST_F(AssetWindow, ServesTheUiUnderItsPolicyAndKeepsThePageAtHome) {
     std::vector<std::string> images;
     for (const auto& [key, bytes] : config::embedded_asset_value()->list())
         if (ends_with(key, ".svg") || ends_with(key, ".png") || ends_with(key, ".jpg"))
             images.push_back(key);
 
-    Xvfb display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    TempDir home;
-    auto env = base_env(home.path());
-    env["DISPLAY"] = display.display();
-    env["TAVRELIN_PAGE_CONSOLE"] = "1";
-    env["TAVRELIN_SOCKET"] = (home.path() / "runtime" / "unused.sock").string();
-    auto probe = home.path() / "probe.js";
-    std::ofstream(probe) << "const images = " << shell::Json(images).dump() << ";\n"
-                         << R"JS(
+    keep_sidecar_out(env, home.path());
+    std::ostringstream probe;
+    probe << "const images = " << shell::Json(images).dump() << ";\n"
+          << R"JS(
 (async () => {
   const out = {};
   const answer = await fetch("/index.html");
@@ -62,7 +58,7 @@ TEST(AssetWindow, ServesTheUiUnderItsPolicyAndKeepsThePageAtHome) {
   console.log("probe=" + JSON.stringify(out));
 })().catch(e => console.log("probe-failed=" + e));
 )JS";
-    env["TAVRELIN_TEST_PAGE_SCRIPT"] = probe.string();
+    set_page_script(env, home.path(), probe.str());
 
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
     ASSERT_TRUE(host.wait_for_output("probe", 30s, /*from_stderr=*/true)) << host.stderr_text();

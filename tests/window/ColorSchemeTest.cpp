@@ -1,9 +1,8 @@
 // prefers-color-scheme follows the desktop's dark preference: a private session bus with a stand-in for
 // the desktop portal's settings tells the app "prefer dark", and the page's media query matches.
 
-#include "support/process_harness.h"
+#include "support/x11_window.h"
 
-#include <fstream>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -97,11 +96,11 @@ private:
     std::thread m_thread;
 };
 
+class ColorScheme : public RealWindowTest {};
+
 } // namespace
 
-TEST(ColorScheme, FollowsTheDesktopsDarkPreference) {
-    TempDir home;
-    auto env = base_env(home.path());
+TEST_F(ColorScheme, FollowsTheDesktopsDarkPreference) {
     Process bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, env, home.path(),
                 "bus");
     ASSERT_TRUE(bus.wait_for_output("unix:", 10s)) << bus.stderr_text();
@@ -110,16 +109,10 @@ TEST(ColorScheme, FollowsTheDesktopsDarkPreference) {
     FakePortal portal(address);
     ASSERT_TRUE(portal.ready());
 
-    Xvfb display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    env["DISPLAY"] = display.display();
     env["DBUS_SESSION_BUS_ADDRESS"] = address;
-    env["TAVRELIN_PAGE_CONSOLE"] = "1";
-    env["TAVRELIN_SOCKET"] = (home.path() / "runtime" / "unused.sock").string();
-    auto probe = home.path() / "probe.js";
-    std::ofstream(probe)
-        << "console.log('probe-dark=' + matchMedia('(prefers-color-scheme: dark)').matches);\n";
-    env["TAVRELIN_TEST_PAGE_SCRIPT"] = probe.string();
+    keep_sidecar_out(env, home.path());
+    set_page_script(env, home.path(),
+                    "console.log('probe-dark=' + matchMedia('(prefers-color-scheme: dark)').matches);\n");
 
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
     ASSERT_TRUE(host.wait_for_output("probe-dark=", 30s, true)) << host.stderr_text();

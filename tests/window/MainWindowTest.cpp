@@ -1,49 +1,33 @@
 // The real host binary in a real window on a private X display: the window's title and sizes, and a page
 // call that goes through hostBridge to the host and back.
 
+#include "support/x11_window.h"
+
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <regex>
-
-#include "support/process_harness.h"
 
 using namespace testing_support;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string window_id(const std::map<std::string, std::string>& env) {
-    std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
-    std::smatch match;
-    if (std::regex_search(tree, match, std::regex(R"((0x[0-9a-f]+) "Tavrelin")")))
-        return match[1];
-    return {};
-}
+class MainWindow : public RealWindowTest {};
 
 } // namespace
 
-TEST(MainWindow, OpensAtItsSizeWithItsTitleAndAnswersThePage) {
-    Xvfb display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    TempDir home;
-    auto env = base_env(home.path());
-    env["DISPLAY"] = display.display();
-    env["TAVRELIN_PAGE_CONSOLE"] = "1";
-    // WebKit writes page console lines to standard error.
-    // Keep the sidecar out of this test: external mode launches nothing.
-    env["TAVRELIN_SOCKET"] = (home.path() / "runtime" / "unused.sock").string();
-    auto probe = home.path() / "probe.js";
-    std::ofstream(probe) << "hostBridge.invoke('plugin:app|version', {}).then("
-                            "v => console.log('probe-version=' + v), e => console.log('probe-error=' + e));\n";
-    env["TAVRELIN_TEST_PAGE_SCRIPT"] = probe.string();
+TEST_F(MainWindow, OpensAtItsSizeWithItsTitleAndAnswersThePage) {
+    keep_sidecar_out(env, home.path());
+    set_page_script(env, home.path(),
+                    "hostBridge.invoke('plugin:app|version', {}).then("
+                    "v => console.log('probe-version=' + v), e => console.log('probe-error=' + e));\n");
 
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
     ASSERT_TRUE(host.wait_for_output("probe-version=0.1.11", 30s, /*from_stderr=*/true))
-        << "stdout:\n" << host.stdout_text() << "\nstderr:\n" << host.stderr_text();
+        << "stdout:\n"
+        << host.stdout_text() << "\nstderr:\n"
+        << host.stderr_text();
 
-    std::string id;
-    ASSERT_TRUE(wait_until([&] { return !(id = window_id(env)).empty(); }, 10s));
+    std::string id = wait_for_main_window(env, 10s);
+    ASSERT_FALSE(id.empty());
     std::string info = run_capture({"/usr/bin/xwininfo", "-id", id}, env);
     EXPECT_NE(info.find("Width: 1200"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 780"), std::string::npos) << info;

@@ -2,8 +2,8 @@
 // `kill`, Ctrl+C, a closed terminal) ends the host through its exit path, so the sidecar it launched is
 // stopped with it and the host exits 0.
 
-#include "support/process_harness.h"
 #include "support/test_runtime.h"
+#include "support/x11_window.h"
 
 #include <csignal>
 #include <cstring>
@@ -25,16 +25,11 @@ bool stopped(int pid) {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
-class TerminationSignalTest : public ::testing::TestWithParam<int> {};
+class TerminationSignalTest : public RealWindowTest, public ::testing::WithParamInterface<int> {};
 
 } // namespace
 
 TEST_P(TerminationSignalTest, EndsTheHostThroughItsExitPathAndStopsTheLaunchedSidecar) {
-    Xvfb display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    TempDir home;
-    auto env = base_env(home.path());
-    env["DISPLAY"] = display.display();
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
 
     auto pid_file = wait_for_json_file(home.path() / "data" / "io.halvorn.tavrelin" / "sidecar.pid", 30s);

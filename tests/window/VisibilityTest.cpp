@@ -1,21 +1,21 @@
 // document.visibilityState follows the window being minimised: the display pretends to have a window
 // manager (the EWMH hints on the root window) that marks the window hidden and shows it again.
 
-#include "support/process_harness.h"
+#include "support/x11_window.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
 
-TEST(Visibility, FollowsTheWindowBeingMinimisedAndRestored) {
-    Xvfb display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    TempDir home;
-    auto env = base_env(home.path());
-    env["DISPLAY"] = display.display();
+namespace {
+
+class Visibility : public RealWindowTest {};
+
+} // namespace
+
+TEST_F(Visibility, FollowsTheWindowBeingMinimisedAndRestored) {
     std::string root_info = run_capture({"/usr/bin/xwininfo", "-root"}, env);
     std::smatch root;
     ASSERT_TRUE(std::regex_search(root_info, root, std::regex(R"(Window id: (0x[0-9a-f]+))"))) << root_info;
@@ -26,27 +26,16 @@ TEST(Visibility, FollowsTheWindowBeingMinimisedAndRestored) {
                  "_NET_WM_STATE,_NET_WM_STATE_HIDDEN"},
                 env);
 
-    env["TAVRELIN_PAGE_CONSOLE"] = "1";
-    env["TAVRELIN_SOCKET"] = (home.path() / "runtime" / "unused.sock").string();
-    auto probe = home.path() / "probe.js";
-    std::ofstream(probe) << "console.log('probe-visibility ' + document.visibilityState);\n"
-                            "document.addEventListener('visibilitychange', () => "
-                            "console.log('probe-visibility ' + document.visibilityState));\n";
-    env["TAVRELIN_TEST_PAGE_SCRIPT"] = probe.string();
+    keep_sidecar_out(env, home.path());
+    set_page_script(env, home.path(),
+                    "console.log('probe-visibility ' + document.visibilityState);\n"
+                    "document.addEventListener('visibilitychange', () => "
+                    "console.log('probe-visibility ' + document.visibilityState));\n");
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
     ASSERT_TRUE(host.wait_for_output("probe-visibility visible", 30s, true)) << host.stderr_text();
 
-    std::string id;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            std::smatch m;
-            std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
-            if (!std::regex_search(tree, m, std::regex(R"((0x[0-9a-f]+) "Tavrelin")")))
-                return false;
-            id = m[1];
-            return true;
-        },
-        10s));
+    std::string id = wait_for_main_window(env, 10s);
+    ASSERT_FALSE(id.empty());
     run_capture({"/usr/bin/xprop", "-id", id, "-f", "_NET_WM_STATE", "32a", "-set", "_NET_WM_STATE",
                  "_NET_WM_STATE_HIDDEN"},
                 env);

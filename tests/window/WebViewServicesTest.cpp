@@ -2,9 +2,8 @@
 // plugin:process|restart, the restarted app is again the one running instance, the clipboard takes a
 // write from the app's origin, and a granted zoom changes the page's zoom level.
 
-#include "support/process_harness.h"
+#include "support/x11_window.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -13,25 +12,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int count_windows(const std::map<std::string, std::string>& env) {
-    std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
-    static const std::regex titled(R"(0x[0-9a-f]+ "Tavrelin")");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(tree.begin(), tree.end(), titled), std::sregex_iterator()));
+int count_windows(const Env& env) {
+    return static_cast<int>(main_window_ids(env).size());
 }
+
+class WebViewServices : public RealWindowTest {};
 
 } // namespace
 
-TEST(WebViewServices, StorageSurvivesARestartAsTheOneInstanceAndClipboardAndZoomWork) {
-    Xvfb display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    TempDir home;
-    auto env = base_env(home.path());
-    env["DISPLAY"] = display.display();
-    env["TAVRELIN_PAGE_CONSOLE"] = "1";
-    env["TAVRELIN_SOCKET"] = (home.path() / "runtime" / "unused.sock").string();
-    auto probe = home.path() / "probe.js";
-    std::ofstream(probe) << R"JS(
+TEST_F(WebViewServices, StorageSurvivesARestartAsTheOneInstanceAndClipboardAndZoomWork) {
+    keep_sidecar_out(env, home.path());
+    set_page_script(env, home.path(), R"JS(
 (async () => {
   const runs = Number(localStorage.getItem("probe-runs") || "0");
   console.log("probe-start runs=" + runs + " visibility=" + document.visibilityState);
@@ -52,8 +43,7 @@ TEST(WebViewServices, StorageSurvivesARestartAsTheOneInstanceAndClipboardAndZoom
   await new Promise(resolve => setTimeout(resolve, 500));
   console.log("probe-zoom before=" + before + " after=" + window.innerWidth);
 })().catch(e => console.log("probe-failed=" + e));
-)JS";
-    env["TAVRELIN_TEST_PAGE_SCRIPT"] = probe.string();
+)JS");
 
     Process host({TAVRELIN_BINARY}, env, home.path(), "host");
     ASSERT_TRUE(host.wait_for_output("probe-start runs=0 visibility=visible", 30s, true))
