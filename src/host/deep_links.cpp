@@ -2,8 +2,10 @@
 
 #include "host/utf8_lossy.h"
 #include "shell/link_url.h"
+#include "shell/percent_decoding.h"
 #include "shell/plugins/deep_link.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -21,33 +23,13 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Form decoding: plus signs are blanks, percent escapes are bytes (a broken escape stays as written),
-// and the bytes are read as UTF-8 with replacement.
+// and the bytes are read as UTF-8 with replacement. A plus sign is never part of an escape, so turning the
+// plus signs into blanks first leaves an escaped one ("%2B") a plus sign.
 std::string form_decode(std::string_view text) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            bytes += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-                   hex_value(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else {
-            bytes += c;
-        }
-    }
-    return decode_utf8_lossy(bytes);
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), '+', ' ');
+    return decode_utf8_lossy(shell::percent_decode(spaced));
 }
 
 std::optional<std::string> first_ref(std::string_view query) {

@@ -1,6 +1,7 @@
 #include "shell/asset_server.h"
 
 #include "shell/app.h"
+#include "shell/percent_decoding.h"
 
 #include <algorithm>
 #include <openssl/evp.h>
@@ -35,34 +36,6 @@ std::string content_type_for(std::string_view key, const std::vector<std::uint8_
     if (ends_with(key, ".woff2"))
         return "font/woff2";
     return "application/octet-stream";
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = hex_value(text[i + 1]);
-            int lo = hex_value(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 // Replaces every byte sequence that is not valid UTF-8 with U+FFFD.
