@@ -1,10 +1,10 @@
 #include "platform/relaunch.h"
 
+#include "platform/command_line.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -23,17 +23,7 @@ const std::string kStartExecutable = [] {
 } // namespace
 
 void relaunch_self() {
-    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    std::size_t start = 0;
-    while (start < raw.size()) {
-        std::size_t end = raw.find('\0', start);
-        if (end == std::string::npos)
-            end = raw.size();
-        args.push_back(raw.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> args = own_arguments();
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
