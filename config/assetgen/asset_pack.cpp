@@ -94,11 +94,6 @@ std::vector<std::uint8_t> brotli_compress(const std::string& bytes, int quality)
     return out;
 }
 
-bool ends_with(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string lower(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -131,6 +126,20 @@ std::string pairs_source(const std::string& name, const std::vector<Displacement
         out << "{" << p.d1 << "u, " << p.d2 << "u}, ";
     out << "};\n";
     return out.str();
+}
+
+// Lays `items` out by a perfect hash of their keys: its hash key and pairs, and the items in slot order.
+template <typename Item>
+void lay_out(std::vector<Item> items, std::uint64_t& hash_key, std::vector<Displacement>& pairs,
+             std::vector<Item>& slots) {
+    std::vector<std::string> keys;
+    for (const auto& item : items)
+        keys.push_back(item.key);
+    PerfectHashLayout layout = build_perfect_hash(keys);
+    hash_key = layout.hash_key;
+    pairs = std::move(layout.pairs);
+    for (std::size_t index : layout.order)
+        slots.push_back(std::move(items[index]));
 }
 
 } // namespace
@@ -196,9 +205,9 @@ AssetPack pack_ui_dist(const fs::path& dist, int quality) {
     std::vector<PackedPage> pages;
     for (const auto& [key, path] : found) {
         std::string bytes = read_binary(path);
-        if (ends_with(key, ".js") || ends_with(key, ".mjs"))
+        if (key.ends_with(".js") || key.ends_with(".mjs"))
             global_hashes.push_back({false, csp_hash_text(bytes)});
-        if (ends_with(key, ".html")) {
+        if (key.ends_with(".html")) {
             // Only inline scripts are hashed: a style hash would switch off the policy's 'unsafe-inline'
             // for style attributes, which the UI relies on.
             PackedPage page{key, {}};
@@ -210,24 +219,9 @@ AssetPack pack_ui_dist(const fs::path& dist, int quality) {
     }
 
     AssetPack pack;
-    std::vector<std::string> keys;
-    for (const auto& f : files)
-        keys.push_back(f.key);
-    PerfectHashLayout layout = build_perfect_hash(keys);
-    pack.hash_key = layout.hash_key;
-    pack.pairs = layout.pairs;
-    for (std::size_t index : layout.order)
-        pack.files.push_back(std::move(files[index]));
+    lay_out(std::move(files), pack.hash_key, pack.pairs, pack.files);
     pack.global_hashes = std::move(global_hashes);
-
-    std::vector<std::string> page_keys;
-    for (const auto& p : pages)
-        page_keys.push_back(p.key);
-    PerfectHashLayout page_layout = build_perfect_hash(page_keys);
-    pack.page_hash_key = page_layout.hash_key;
-    pack.page_pairs = page_layout.pairs;
-    for (std::size_t index : page_layout.order)
-        pack.pages.push_back(std::move(pages[index]));
+    lay_out(std::move(pages), pack.page_hash_key, pack.page_pairs, pack.pages);
     return pack;
 }
 

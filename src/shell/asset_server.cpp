@@ -13,27 +13,23 @@
 namespace shell {
 namespace {
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::string content_type_for(std::string_view key, const std::vector<std::uint8_t>& body) {
-    if (ends_with(key, ".html"))
+    if (key.ends_with(".html"))
         return "text/html";
-    if (ends_with(key, ".js") || ends_with(key, ".mjs"))
+    if (key.ends_with(".js") || key.ends_with(".mjs"))
         return "text/javascript";
-    if (ends_with(key, ".css"))
+    if (key.ends_with(".css"))
         return "text/css";
-    if (ends_with(key, ".svg"))
+    if (key.ends_with(".svg"))
         return "image/svg+xml";
     static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
     if (body.size() >= 8 && std::equal(std::begin(png), std::end(png), body.begin()))
         return "image/png";
     if (body.size() >= 3 && body[0] == 0xff && body[1] == 0xd8 && body[2] == 0xff)
         return "image/jpeg";
-    if (ends_with(key, ".json"))
+    if (key.ends_with(".json"))
         return "application/json";
-    if (ends_with(key, ".woff2"))
+    if (key.ends_with(".woff2"))
         return "font/woff2";
     return "application/octet-stream";
 }
@@ -198,7 +194,7 @@ AssetResponse serve_asset(const AppContext& context, const std::string& raw_path
     }
     response.mime_type = content_type_for(answered, *body);
     response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
-    if (ends_with(answered, ".html") && context.config.csp) {
+    if (answered.ends_with(".html") && context.config.csp) {
         std::string page(body->begin(), body->end());
         auto script_nonces = fill_nonces(page, kScriptNoncePlaceholder);
         auto style_nonces = fill_nonces(page, kStyleNoncePlaceholder);

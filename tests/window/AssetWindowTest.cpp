@@ -14,10 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool ends_with(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 class AssetWindow : public RealWindowTest {};
 
 } // namespace
@@ -25,7 +21,7 @@ class AssetWindow : public RealWindowTest {};
 TEST_F(AssetWindow, ServesTheUiUnderItsPolicyAndKeepsThePageAtHome) {
     std::vector<std::string> images;
     for (const auto& [key, bytes] : config::embedded_asset_value()->list())
-        if (ends_with(key, ".svg") || ends_with(key, ".png") || ends_with(key, ".jpg"))
+        if (key.ends_with(".svg") || key.ends_with(".png") || key.ends_with(".jpg"))
             images.push_back(key);
 
     keep_sidecar_out(env, home.path());
