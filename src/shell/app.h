@@ -112,7 +112,6 @@ private:
     bool handle_core_command(std::string_view plugin, const std::string& command, PageCall& call);
     void answer_page(const std::string& label, std::uint64_t id, bool ok, const Json& value);
     void close_window(const std::string& label);
-    void finish_exit(int code);
 
     AppContext m_context;
     std::unique_ptr<Backend> m_backend;
