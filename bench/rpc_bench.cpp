@@ -1,7 +1,9 @@
 // RpcClient against a bare socket ping-pong of the same lines, side by side in one run:
 //   raw        one blocking client writes a request line and reads its reply, over and over;
 //   sequential RpcClient::request awaited one after another;
-//   inflight64 64 tasks sharing one RpcClient, each awaiting its own requests.
+//   inflight64 64 tasks sharing one RpcClient, each awaiting its own requests;
+//   one_worker RpcClient::request awaited one after another on a runtime of one worker thread, which
+//              shows how much of the sequential figure is the two workers handing each reply over.
 // All three talk to the same kind of server thread, which answers every request line it reads, and take
 // turns so that each sees the same load. The ratios at the end are what to look at: sequential / raw
 // (target 0.7 or more) and 64 in flight / raw (target 2 or more). Run: build/<dir>/bench/rpc_bench
@@ -128,12 +130,18 @@ void BM_SideBySide(benchmark::State& state) {
     rpc::Socket socket(runtime.io());
     socket.assign(asio::local::stream_protocol(), served.client_fd);
     auto client = rpc::RpcClient::create(std::move(socket), nullptr);
+    shell::AsyncRuntime lone_runtime(1, 1);
+    auto lone_served = served_pair();
+    rpc::Socket lone_socket(lone_runtime.io());
+    lone_socket.assign(asio::local::stream_protocol(), lone_served.client_fd);
+    auto lone_client = rpc::RpcClient::create(std::move(lone_socket), nullptr);
 
-    double raw_seconds = 0, sequential_seconds = 0, inflight_seconds = 0;
+    double raw_seconds = 0, sequential_seconds = 0, inflight_seconds = 0, one_worker_seconds = 0;
     for (auto _ : state) {
         raw_seconds += seconds_of([&] { raw_round_trips(raw.client_fd, turn_calls); });
         sequential_seconds += seconds_of([&] { client_requests(runtime, client, 1, turn_calls); });
         inflight_seconds += seconds_of([&] { client_requests(runtime, client, 64, turn_calls); });
+        one_worker_seconds += seconds_of([&] { client_requests(lone_runtime, lone_client, 1, turn_calls); });
     }
     const double calls = static_cast<double>(state.iterations() * turn_calls);
     state.counters["raw_per_s"] = calls / raw_seconds;
@@ -141,12 +149,16 @@ void BM_SideBySide(benchmark::State& state) {
     state.counters["inflight64_per_s"] = calls / inflight_seconds;
     state.counters["sequential_vs_raw"] = raw_seconds / sequential_seconds;
     state.counters["inflight64_vs_raw"] = raw_seconds / inflight_seconds;
+    state.counters["one_worker_per_s"] = calls / one_worker_seconds;
 
     client.shutdown();
+    lone_client.shutdown();
     ::close(raw.client_fd);
     raw.server.join();
     served.server.join();
+    lone_served.server.join();
     runtime.shutdown();
+    lone_runtime.shutdown();
 }
 
 BENCHMARK(BM_SideBySide)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -179,6 +191,8 @@ int main(int argc, char** argv) {
             run.c_str(), c["raw_per_s"], c["sequential_per_s"], c["inflight64_per_s"]);
         std::printf("sequential / raw = %.2f (target >= 0.70)\n", c["sequential_vs_raw"]);
         std::printf("64 in flight / raw sequential = %.2f (target >= 2.00)\n", c["inflight64_vs_raw"]);
+        std::printf("sequential on one worker thread %.0f per second: %.2f of the two-worker figure\n",
+                    c["one_worker_per_s"], c["one_worker_per_s"] / c["sequential_per_s"]);
     }
     return 0;
 }
