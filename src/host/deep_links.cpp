@@ -1,9 +1,9 @@
 #include "host/deep_links.h"
 
-#include "host/utf8_lossy.h"
 #include "shell/link_url.h"
 #include "shell/percent_decoding.h"
 #include "shell/plugins/deep_link.h"
+#include "shell/utf8_lossy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +29,7 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 std::string form_decode(std::string_view text) {
     std::string spaced(text);
     std::replace(spaced.begin(), spaced.end(), '+', ' ');
-    return decode_utf8_lossy(shell::percent_decode(spaced));
+    return shell::decode_utf8_lossy(shell::percent_decode(spaced));
 }
 
 std::optional<std::string> first_ref(std::string_view query) {

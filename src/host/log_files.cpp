@@ -1,8 +1,8 @@
 #include "host/log_files.h"
 
-#include "host/utf8_lossy.h"
 #include "platform/opener.h"
 #include "platform/os_error.h"
+#include "shell/utf8_lossy.h"
 #include "sidecar/sidecar_state.h"
 
 #include <cerrno>
@@ -148,7 +148,7 @@ shell::Result<std::string> tail_file(const std::string& path, std::uint64_t max_
     if (start > 0)
         if (auto lf = bytes.find('\n'); lf != std::string::npos)
             bytes.erase(0, lf + 1);
-    return decode_utf8_lossy(bytes);
+    return shell::decode_utf8_lossy(bytes);
 }
 
 shell::Result<std::string> logs_tail(const shell::App& app, const LogPaths& paths, const std::string& id,

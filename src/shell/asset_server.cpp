@@ -2,6 +2,7 @@
 
 #include "shell/app.h"
 #include "shell/percent_decoding.h"
+#include "shell/utf8_lossy.h"
 
 #include <algorithm>
 #include <openssl/evp.h>
@@ -32,35 +33,6 @@ std::string content_type_for(std::string_view key, const std::vector<std::uint8_
     if (key.ends_with(".woff2"))
         return "font/woff2";
     return "application/octet-stream";
-}
-
-// Replaces every byte sequence that is not valid UTF-8 with U+FFFD.
-std::string valid_utf8(std::string_view text) {
-    std::string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned char c = s[i];
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        bool ok = len > 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k)
-            ok = (s[i + k] & 0xc0) == 0x80;
-        if (ok && len > 1) {
-            std::uint32_t cp = c & (0xff >> (len + 1));
-            for (std::size_t k = 1; k < len; ++k)
-                cp = (cp << 6) | (s[i + k] & 0x3f);
-            static const std::uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
-            ok = cp >= min_for_len[len] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-        }
-        if (!ok) {
-            out += "\xef\xbf\xbd";
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, len));
-        i += len;
-    }
-    return out;
 }
 
 std::string fresh_nonce() {
@@ -94,7 +66,7 @@ std::string_view trim(std::string_view text) {
 } // namespace
 
 std::string asset_key_for_path(std::string_view raw_path) {
-    std::string path = valid_utf8(percent_decode(raw_path));
+    std::string path = decode_utf8_lossy(percent_decode(raw_path));
     if (!path.empty() && path.back() == '/')
         path.pop_back();
     if (path.empty())

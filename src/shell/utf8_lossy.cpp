@@ -1,6 +1,6 @@
-#include "host/utf8_lossy.h"
+#include "shell/utf8_lossy.h"
 
-namespace host {
+namespace shell {
 namespace {
 
 // U+FFFD REPLACEMENT CHARACTER.
@@ -64,4 +64,4 @@ std::string decode_utf8_lossy(std::string_view bytes) {
     return out;
 }
 
-} // namespace host
+} // namespace shell
