@@ -19,7 +19,10 @@ std::string encode_request_line(std::string_view id, std::string_view method, co
 
 ReceivedLine interpret_line(std::string_view line) {
     using shell::Json;
-    // Blank lines, lines of white space and syntax errors all fail to parse and are skipped alike.
+    // Blank lines, lines of white space and syntax errors all fail to parse and are skipped alike. The
+    // parser would step over a leading byte-order mark, which is no part of a JSON text.
+    if (line.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::monostate{};
     Json value = Json::parse(line.begin(), line.end(), nullptr, false);
     if (value.is_discarded() || !value.is_object())
         return std::monostate{};

@@ -101,6 +101,9 @@ TEST(ReceivedLine, InterpretsRepliesNotificationsAndSkipsTheRest) {
         {"", "skip"},
         {"not json", "skip"},
         {R"({"kind":"event","event":1} trailing)", "skip"},
+        {"\xEF\xBB\xBF"
+         R"({"kind":"event","event":1})",
+         "skip"}, // a byte-order mark is not JSON
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
