@@ -1,5 +1,6 @@
 #include "host/deep_links.h"
 
+#include "shell/ascii_case.h"
 #include "shell/link_url.h"
 #include "shell/percent_decoding.h"
 #include "shell/plugins/deep_link.h"
@@ -11,17 +12,6 @@
 
 namespace host {
 namespace {
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // Form decoding: plus signs are blanks, percent escapes are bytes (a broken escape stays as written),
 // and the bytes are read as UTF-8 with replacement. A plus sign is never part of an escape, so turning the
@@ -52,9 +42,9 @@ std::optional<std::string> first_ref(std::string_view query) {
 std::optional<std::string> skills_install_ref(const shell::LinkUrl& link) {
     if (link.scheme != "tavrelin")
         return std::nullopt;
-    if (!link.host || !equals_ignoring_ascii_case(*link.host, "skills"))
+    if (!link.host || !shell::equals_ignoring_ascii_case(*link.host, "skills"))
         return std::nullopt;
-    if (!equals_ignoring_ascii_case(link.path, "/install") || !link.query)
+    if (!shell::equals_ignoring_ascii_case(link.path, "/install") || !link.query)
         return std::nullopt;
     auto ref = first_ref(*link.query);
     if (!ref || ref->empty())

@@ -1,19 +1,14 @@
 #include "host/external_links.h"
 
 #include "platform/opener.h"
-
-#include <algorithm>
-#include <cctype>
+#include "shell/ascii_case.h"
 
 namespace host {
 namespace {
 
 bool has_web_prefix(const std::string& url) {
-    std::string lower = url;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
-    });
-    return lower.starts_with("https://") || lower.starts_with("http://");
+    return shell::starts_with_ignoring_ascii_case(url, "https://") ||
+           shell::starts_with_ignoring_ascii_case(url, "http://");
 }
 
 // U+0000–U+001F and U+007F–U+009F. The text is UTF-8: U+0080–U+009F are the two bytes C2 80–C2 9F.

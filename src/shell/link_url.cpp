@@ -1,5 +1,7 @@
 #include "shell/link_url.h"
 
+#include "shell/ascii_case.h"
+
 #include <arpa/inet.h>
 #include <glib.h>
 #include <vector>
@@ -26,10 +28,6 @@ bool is_alpha(char c) {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool is_special_scheme(std::string_view scheme) {
@@ -77,22 +75,13 @@ std::string encode(std::string_view text, EncodeSet set) {
     return out;
 }
 
-bool equals_lower(std::string_view text, std::string_view lower_text) {
-    if (text.size() != lower_text.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (lower(text[i]) != lower_text[i])
-            return false;
-    return true;
-}
-
 bool is_single_dot(std::string_view segment) {
-    return segment == "." || equals_lower(segment, "%2e");
+    return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
 }
 
 bool is_double_dot(std::string_view segment) {
-    return segment == ".." || equals_lower(segment, ".%2e") || equals_lower(segment, "%2e.") ||
-           equals_lower(segment, "%2e%2e");
+    return segment == ".." || equals_ignoring_ascii_case(segment, ".%2e") ||
+           equals_ignoring_ascii_case(segment, "%2e.") || equals_ignoring_ascii_case(segment, "%2e%2e");
 }
 
 // A host of a non-special URL: an IPv6 address in brackets, or an opaque host kept as written (percent
@@ -277,7 +266,7 @@ std::optional<LinkUrl> parse_link_url(std::string_view text) {
         return std::nullopt;
     std::string scheme;
     for (std::size_t i = 0; i < colon; ++i)
-        scheme += lower(prepared[i]);
+        scheme += ascii_lower(prepared[i]);
     if (is_special_scheme(scheme))
         return parse_special(prepared);
     return parse_non_special(std::string_view(prepared).substr(colon + 1), std::move(scheme));
