@@ -1,22 +1,11 @@
 // Fixed data of the mock's markets area: markets, positions, order receipts, judgments and run traces.
 // Times are relative to the moment the mock state is made.
 
-import type { Position } from "../types";
+import type { OrderReceipt, Position } from "../types";
 
 export type MockPosition = Position & { realizedPnlUsd?: number; [field: string]: unknown };
 
-export type MockReceipt = {
-  clientOrderId: string;
-  agentId: string;
-  at: number;
-  state: string;
-  side: string;
-  marketId: string;
-  outcome: string;
-  sizeUsd: number;
-  priceUsd: number;
-  [field: string]: unknown;
-};
+export type MockReceipt = OrderReceipt & { agentId: string; [field: string]: unknown };
 
 const minute = 60_000;
 const hour = 60 * minute;
