@@ -12,9 +12,12 @@ using shell::Json;
 
 enum class Poll { Running, Ended, NotOurs };
 
-// One look at the slot, without waiting on the child.
+// One look at the slot, without waiting on the child or on the slot: a restart or relaunch holds the slot
+// across its launch (seconds, with an orphan to wait for), and this runs on an io thread.
 Poll poll_child(ChildSlot& slot, int pid, std::string& status) {
-    std::lock_guard lock(slot.mutex);
+    std::unique_lock lock(slot.mutex, std::try_to_lock);
+    if (!lock)
+        return Poll::Running; // asked again at the next poll, like a failed question
     if (!slot.child || slot.child->pid() != pid)
         return Poll::NotOurs;
     auto exit = slot.child->try_exit_status();

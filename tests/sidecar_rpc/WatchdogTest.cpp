@@ -156,3 +156,20 @@ TEST_F(WatchdogTest, WithoutRegisteredStateTheExitIsOnlyReported) {
     EXPECT_EQ(services.events()[0].payload, (Json{{"status", "exit code: 2"}, {"logPath", nullptr}}));
     EXPECT_EQ(services.launches(), 0);
 }
+
+TEST_F(WatchdogTest, APollNeverBlocksAnIoThreadWhileALaunchHoldsTheSlot) {
+    shell::AsyncRuntime lone{1, 1};
+    TestServices lone_services(lone, clock);
+    int pid = start_child({"/bin/sleep", "30"});
+    {
+        std::lock_guard held(state->child->mutex); // as sidecar_restart across its launch
+        sidecar::spawn_sidecar_watchdog(lone_services.services(), state->child, pid, std::nullopt);
+        std::this_thread::sleep_for(50ms);
+        auto other_task = []() -> asio::awaitable<int> { co_return 1; };
+        EXPECT_EQ(run_sync(lone, other_task(), 2s), 1) << "the one io thread is stuck in the poll";
+    }
+    ASSERT_TRUE(run_sync(lone, sidecar::sidecar_stop(lone_services.services(), state)));
+    std::this_thread::sleep_for(100ms); // the watcher sees the empty slot and ends without a word
+    EXPECT_TRUE(lone_services.events().empty());
+    lone.shutdown();
+}
