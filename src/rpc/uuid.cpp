@@ -7,6 +7,21 @@
 #include <sys/random.h>
 
 namespace rpc {
+
+int random_bytes(std::uint8_t* out, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+        ssize_t n = getrandom(out + got, count - got, 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 namespace {
 
 // Bytes from the kernel's random source, fetched a few UUIDs at a time to spare a system call per request.
@@ -22,16 +37,9 @@ public:
 
 private:
     void refill() {
-        std::size_t got = 0;
-        while (got < m_buffer.size()) {
-            ssize_t n = getrandom(m_buffer.data() + got, m_buffer.size() - got, 0);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                std::abort(); // no random source: an id could repeat, which must never happen silently
-            }
-            got += static_cast<std::size_t>(n);
-        }
+        // No random source: an id could repeat, which must never happen silently.
+        if (random_bytes(m_buffer.data(), m_buffer.size()) != 0)
+            std::abort();
         m_next = 0;
     }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/random.h>
 
 namespace sidecar {
 namespace {
@@ -59,16 +58,8 @@ std::string sidecar_pipe_name(std::string_view identifier, const std::optional<s
 
 shell::Result<std::string> new_transport_token() {
     std::array<std::uint8_t, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return shell::make_error("getrandom: " + platform::os_error_text(errno));
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    if (int error = rpc::random_bytes(bytes.data(), bytes.size()); error != 0)
+        return shell::make_error("getrandom: " + platform::os_error_text(error));
     return format_uuid_v4(bytes);
 }
 
