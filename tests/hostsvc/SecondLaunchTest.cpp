@@ -15,20 +15,6 @@ bool viewable(const std::string& id, const std::map<std::string, std::string>& e
            std::string::npos;
 }
 
-// Hides the window and moves the input focus away, as another X client could; prints the focus window.
-std::string x11(const std::string& action, const std::string& id,
-                const std::map<std::string, std::string>& env) {
-    std::string script = "import ctypes,sys\n"
-                         "x=ctypes.CDLL('libX11.so.6'); x.XOpenDisplay.restype=ctypes.c_void_p\n"
-                         "d=ctypes.c_void_p(x.XOpenDisplay(None)); w=ctypes.c_ulong(int(sys.argv[2],16))\n"
-                         "if sys.argv[1]=='hide':\n"
-                         "  x.XUnmapWindow(d,w); x.XSetInputFocus(d,ctypes.c_ulong(1),2,ctypes.c_ulong(0))\n"
-                         "f=ctypes.c_ulong(0); r=ctypes.c_int(0); x.XSync(d,0)\n"
-                         "x.XGetInputFocus(d,ctypes.byref(f),ctypes.byref(r)); print(hex(f.value))\n";
-    std::string out = run_capture({"/usr/bin/python3", "-c", script, action, id}, env);
-    return out.substr(0, out.find('\n'));
-}
-
 std::size_t count(const std::string& text, const std::string& needle) {
     std::size_t n = 0;
     for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
@@ -66,7 +52,7 @@ hostBridge.listen('deep-link:skills-install', e => {
     std::vector<std::string> ids;
     ASSERT_TRUE(wait_until([&] { return (ids = main_window_ids(env)).size() == 1; }, 10s));
     const std::string id = ids[0];
-    x11("hide", id, env);
+    hide_window(display.display(), id);
     ASSERT_TRUE(wait_until([&] { return !viewable(id, env); }, 5s));
 
     Process second({TAVRELIN_BINARY, "tavrelin://skills/install?ref=R2"}, env, home.path(), "second");
@@ -77,7 +63,7 @@ hostBridge.listen('deep-link:skills-install', e => {
 
     ASSERT_TRUE(first.wait_for_output("after-event-2=", 15s, /*from_stderr=*/true)) << first.stderr_text();
     EXPECT_TRUE(wait_until([&] { return viewable(id, env); }, 5s)) << "the window did not come back";
-    EXPECT_EQ(x11("focus", id, env), id) << "the window did not take the focus";
+    EXPECT_EQ(focused_window(display.display()), id) << "the window did not take the focus";
     EXPECT_EQ(main_window_ids(env).size(), 1u);
     std::string out = first.stderr_text();
     EXPECT_EQ(count(out, R"(skills-install={"ref":"R2"})"), 1u) << out;
@@ -85,7 +71,7 @@ hostBridge.listen('deep-link:skills-install', e => {
     EXPECT_NE(out.find("after-event-2=null"), std::string::npos) << out;
 
     // A launch without a link still brings the window forward, and announces nothing.
-    x11("hide", id, env);
+    hide_window(display.display(), id);
     ASSERT_TRUE(wait_until([&] { return !viewable(id, env); }, 5s));
     Process third({TAVRELIN_BINARY}, env, home.path(), "third");
     status = third.wait_for_exit(15s);

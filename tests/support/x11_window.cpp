@@ -3,6 +3,7 @@
 #include "support/process_harness.h"
 
 #include <X11/Xlib.h>
+#include <cstdio>
 #include <dlfcn.h>
 #include <fstream>
 #include <regex>
@@ -47,34 +48,104 @@ std::string wait_for_main_window(const Env& env, std::chrono::milliseconds timeo
     return id;
 }
 
-bool request_window_close(const std::string& display_name, const std::string& window_text) {
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return false;
-    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
-    auto intern_atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
-    auto send_event =
-        reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
-    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XFlush"));
-    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
-    bool sent = false;
-    if (open_display && intern_atom && send_event && flush && close_display) {
-        if (Display* display = open_display(display_name.c_str())) {
-            Window window = std::stoul(window_text, nullptr, 16);
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = send_event(display, window, False, NoEventMask, &event) != 0;
-            flush(display);
-            close_display(display);
-        }
+namespace {
+
+// libX11, loaded for the length of one call.
+class XLibrary {
+public:
+    XLibrary() : m_handle(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {}
+    ~XLibrary() {
+        if (m_handle)
+            dlclose(m_handle);
     }
-    dlclose(library);
-    return sent;
+    XLibrary(const XLibrary&) = delete;
+    XLibrary& operator=(const XLibrary&) = delete;
+
+    template <typename Function>
+    Function* get(const char* name) const {
+        return m_handle ? reinterpret_cast<Function*>(dlsym(m_handle, name)) : nullptr;
+    }
+
+private:
+    void* m_handle;
+};
+
+// Runs `use` on a connection to `display_name`; false when libX11 or the display is not there.
+template <typename Use>
+bool with_display(const XLibrary& x, const std::string& display_name, Use use) {
+    auto open_display = x.get<Display*(const char*)>("XOpenDisplay");
+    auto close_display = x.get<int(Display*)>("XCloseDisplay");
+    if (!open_display || !close_display)
+        return false;
+    Display* display = open_display(display_name.c_str());
+    if (!display)
+        return false;
+    bool done = use(display);
+    close_display(display);
+    return done;
+}
+
+Window window_of(const std::string& window_text) {
+    return std::stoul(window_text, nullptr, 16);
+}
+
+} // namespace
+
+bool request_window_close(const std::string& display_name, const std::string& window_text) {
+    XLibrary x;
+    auto intern_atom = x.get<Atom(Display*, const char*, Bool)>("XInternAtom");
+    auto send_event = x.get<Status(Display*, Window, Bool, long, XEvent*)>("XSendEvent");
+    auto flush = x.get<int(Display*)>("XFlush");
+    if (!intern_atom || !send_event || !flush)
+        return false;
+    return with_display(x, display_name, [&](Display* display) {
+        Window window = window_of(window_text);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        bool sent = send_event(display, window, False, NoEventMask, &event) != 0;
+        flush(display);
+        return sent;
+    });
+}
+
+bool hide_window(const std::string& display_name, const std::string& window_text) {
+    XLibrary x;
+    auto unmap = x.get<int(Display*, Window)>("XUnmapWindow");
+    auto set_input_focus = x.get<int(Display*, Window, int, Time)>("XSetInputFocus");
+    auto sync = x.get<int(Display*, Bool)>("XSync");
+    if (!unmap || !set_input_focus || !sync)
+        return false;
+    return with_display(x, display_name, [&](Display* display) {
+        unmap(display, window_of(window_text));
+        set_input_focus(display, PointerRoot, RevertToParent, CurrentTime);
+        sync(display, False);
+        return true;
+    });
+}
+
+std::string focused_window(const std::string& display_name) {
+    XLibrary x;
+    auto sync = x.get<int(Display*, Bool)>("XSync");
+    auto get_input_focus = x.get<int(Display*, Window*, int*)>("XGetInputFocus");
+    if (!sync || !get_input_focus)
+        return {};
+    Window focus = 0;
+    int revert = 0;
+    bool read = with_display(x, display_name, [&](Display* display) {
+        sync(display, False);
+        get_input_focus(display, &focus, &revert);
+        return true;
+    });
+    if (!read)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(focus));
+    return text;
 }
 
 } // namespace testing_support

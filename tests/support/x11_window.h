@@ -1,9 +1,10 @@
 #pragma once
 
 // Real-window tests: a fixture with a private X display and private folders, the page script and
-// environment a host run in it takes, finding the app's main window, and asking a window to close the way a
-// window manager does (WM_DELETE_WINDOW), so the app goes through its own exit path. libX11 is loaded at run
-// time; the tests link no X library. Everything here runs on the test's thread.
+// environment a host run in it takes, finding the app's main window, and acting on a window from outside:
+// asking it to close the way a window manager does (WM_DELETE_WINDOW, so the app goes through its own exit
+// path), hiding it, reading the focus. libX11 is loaded at run time; the tests link no X library. Everything
+// here runs on the test's thread.
 
 #include "support/process_harness.h"
 
@@ -45,7 +46,15 @@ std::string main_window_id(const Env& env);
 // Waits up to `timeout` for the app's main window; empty when none came.
 std::string wait_for_main_window(const Env& env, std::chrono::milliseconds timeout);
 
-// Sends WM_DELETE_WINDOW to `window` (an id as xwininfo prints it, e.g. "0x1200007") on `display`.
+// Window ids are written as xwininfo prints them, e.g. "0x1200007".
+
+// Sends WM_DELETE_WINDOW to `window` on `display`.
 bool request_window_close(const std::string& display, const std::string& window);
+
+// Unmaps `window` and moves the input focus away from it, as another X client could.
+bool hide_window(const std::string& display, const std::string& window);
+
+// The window that has the input focus on `display`; empty when it cannot be read.
+std::string focused_window(const std::string& display);
 
 } // namespace testing_support
