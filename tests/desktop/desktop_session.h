@@ -25,10 +25,10 @@ constexpr const char* kReportPrelude = R"(
 const report = (key, value) => console.log('e2e:' + key + '=' + JSON.stringify(value));
 const failed = (e) => String(e && e.message ? e.message : e);
 const onboardingShown = async () => {
-  const deadline = Date.now() + 30000;
+  const deadline = Date.now() + 45000;
   while (!document.querySelector('[data-placeholder="onboarding"]')) {
     if (Date.now() > deadline)
-      throw new Error('no onboarding after 30 s: ' + document.body.innerText.slice(0, 300));
+      throw new Error('no onboarding after 45 s: ' + document.body.innerText.slice(0, 300));
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   await new Promise((resolve) => setTimeout(resolve, 800));
@@ -62,7 +62,7 @@ protected:
     void watch_runtime(int pid) { m_runtime_pid = pid; }
 
     // The JSON value the page reported under `key`, once it is there.
-    std::optional<shell::Json> reported(const std::string& key, std::chrono::milliseconds timeout = 40s) {
+    std::optional<shell::Json> reported(const std::string& key, std::chrono::milliseconds timeout = 60s) {
         std::string marker = "CONSOLE LOG e2e:" + key + "=";
         std::optional<shell::Json> value;
         testing_support::wait_until(

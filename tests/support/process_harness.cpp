@@ -133,11 +133,14 @@ Xvfb::Xvfb() {
         m_process = std::make_unique<Process>(
             std::vector<std::string>{"/usr/bin/Xvfb", m_display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
             env, m_dir.path(), "xvfb");
-        bool up = wait_until(
-            [&] {
-                return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) || !m_process->running();
-            },
-            std::chrono::seconds(10));
+        // Tests start displays in parallel: another server may win this number between the check above and
+        // the start, and its socket would look like ours. The display is ours only once its lock names us.
+        auto ours = [&] {
+            return std::atoi(read_file("/tmp/.X" + std::to_string(n) + "-lock").c_str()) == m_process->pid() &&
+                   std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n));
+        };
+        bool up = wait_until([&] { return ours() || !m_process->running(); }, std::chrono::seconds(10));
+        up = up && ours();
         if (up && m_process->running())
             return;
         m_process.reset();
