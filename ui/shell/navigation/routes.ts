@@ -70,7 +70,10 @@ export function routeTitle(route: RouteId): string {
     const panel = route.slice(settingsRoutePrefix.length);
     return `${translate("shell.nav.settings")} \u00b7 ${settingsPanelLabel(panel) ?? panel}`;
   }
-  return routeLabel(route) ?? route;
+  if (route === "settings") return translate("shell.nav.settings");
+  if (isNewAgentRoute(route)) return translate("shell.route.agentNew");
+  // The route switch shows the dashboard for an id it does not know, so the title follows it.
+  return routeLabel(route) ?? translate("shell.route.run");
 }
 
 /**
