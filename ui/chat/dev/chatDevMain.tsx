@@ -16,8 +16,9 @@ subscribeSidecarEvents(applyChatEvent);
 function ChatDevPage() {
   const [route, setRoute] = useState("chats");
   return (
-    <main className="min-h-screen bg-bg">
-      <p data-testid="route" className="px-6 pt-3 font-mono text-[11px] text-muted">
+    // The route area's own padding, which the list leaves to its host.
+    <main className="min-h-screen bg-bg px-4 pb-16 pt-4 sm:px-6 sm:pt-6 lg:px-8 lg:pt-8">
+      <p data-testid="route" className="pb-3 font-mono text-[11px] text-muted">
         {route}
       </p>
       <ChatListScreen client={client} navigate={setRoute} />
