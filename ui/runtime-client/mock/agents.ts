@@ -208,6 +208,11 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     },
     "agents.setVenue": (params) => setVenue(ctx, params),
     "agents.setHidden": (params) => setHidden(ctx, params),
+    "agents.setEnabled": (params) => {
+      const agent = requireAgent(ctx, params.agentId);
+      agent.enabled = params.enabled === true;
+      return { warnings: [] };
+    },
     "agents.remove": (params) => {
       const agent = requireAgent(ctx, params.agentId);
       if (agent.hidden !== true) {
@@ -245,11 +250,6 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
       state()
         .agents.filter((a) => mockAgentUsage[a.agentId])
         .map((a) => ({ agentId: a.agentId, ...mockAgentUsage[a.agentId] })),
-    "agents.setEnabled": (params) => {
-      const agent = requireAgent(ctx, params.agentId);
-      agent.enabled = params.enabled === true;
-      return { agentId: agent.agentId, enabled: agent.enabled, warnings: [] };
-    },
     "agent.start": () => ({ messageId: 1 }),
     "sources.usage": () => null,
   };

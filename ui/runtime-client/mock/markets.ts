@@ -11,6 +11,7 @@ import {
   type MockPosition,
   type MockReceipt,
 } from "./marketFixtures";
+import { mockTopicDomains } from "./topicFixtures";
 import { mockWalletIndexOf } from "./venues";
 
 export type MockMarketsState = {
@@ -169,8 +170,11 @@ export function marketHandlers(ctx: MockContext): HandlerTable {
   const state = () => ctx.state.markets;
   return {
     "markets.list": () => state().markets,
+    // Only the domains the venue knows come back, in the order asked.
     "topics.domains": (params) =>
-      (params.domains as string[]).map((domain) => ({ slug: domain, label: domain, tags: [] })),
+      (Array.isArray(params?.domains) ? (params.domains as unknown[]) : []).flatMap((slug) =>
+        mockTopicDomains.filter((domain) => domain.slug === slug),
+      ),
     "positions.list": (params) => positionsOf(ctx, params),
     "position.close": (params) => closePosition(ctx, params),
     "positions.flatten": (params) => flatten(ctx, params),
