@@ -78,6 +78,14 @@ describe("hiding and removing", () => {
     expect((await rt.ask("config.getAgents")).map((a: any) => a.agentId)).toEqual(["agent-macro", "agent-sports"]);
   });
 
+  it("enables a restored agent again", async () => {
+    const rt = startTestRuntime();
+    await rt.ask("agents.setHidden", { agentId: "agent-paper", hidden: true });
+    expect(await rt.ask("agents.setEnabled", { agentId: "agent-paper", enabled: true })).toEqual({ warnings: [] });
+    expect((await rt.ask("config.getAgents"))[1]).toMatchObject({ hidden: true, enabled: true });
+    expect(await rt.refusal("agents.setEnabled", { agentId: "nobody", enabled: true })).toBe('unknown agent: "nobody"');
+  });
+
   it("refuses a duplicate agent id in setAgents", async () => {
     const rt = startTestRuntime();
     const a = mockAgentTemplate("twin", 0);

@@ -192,6 +192,11 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     },
     "agents.setVenue": (params) => setVenue(ctx, params),
     "agents.setHidden": (params) => setHidden(ctx, params),
+    "agents.setEnabled": (params) => {
+      const agent = requireAgent(ctx, params.agentId);
+      agent.enabled = params.enabled === true;
+      return { warnings: [] };
+    },
     "agents.remove": (params) => {
       const agent = requireAgent(ctx, params.agentId);
       if (agent.hidden !== true) {

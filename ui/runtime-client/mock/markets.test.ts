@@ -193,3 +193,17 @@ describe("venue wallets", () => {
     expect((await rt.ask("config.getPaper")).wallets).toEqual([{ walletIndex: 1, hasToken: true }]);
   });
 });
+
+describe("topic domains", () => {
+  it("answers the known domains asked for, in that order, with labels and tags", async () => {
+    const rt = startTestRuntime();
+    const domains = await rt.ask("topics.domains", { domains: ["geopolitics", "no-such-domain", "politics"] });
+    expect(domains.map((d: any) => [d.slug, d.label])).toEqual([
+      ["geopolitics", "Geopolitics"],
+      ["politics", "Politics"],
+    ]);
+    // One tag belongs to both domains, with its own count in each.
+    const elections = domains.map((d: any) => d.tags.find((t: any) => t.slug === "elections")?.activeEventsCount);
+    expect(elections).toEqual([19, 42]);
+  });
+});

@@ -11,6 +11,7 @@ import {
   type MockPosition,
   type MockReceipt,
 } from "./marketFixtures";
+import { mockTopicDomains } from "./topicFixtures";
 
 export type MockMarketsState = {
   markets: Array<Record<string, unknown>>;
@@ -148,8 +149,11 @@ export function marketHandlers(ctx: MockContext): HandlerTable {
   const state = () => ctx.state.markets;
   return {
     "markets.list": () => state().markets,
+    // Only the domains the venue knows come back, in the order asked.
     "topics.domains": (params) =>
-      (params.domains as string[]).map((domain) => ({ slug: domain, label: domain, tags: [] })),
+      (Array.isArray(params?.domains) ? (params.domains as unknown[]) : []).flatMap((slug) =>
+        mockTopicDomains.filter((domain) => domain.slug === slug),
+      ),
     "positions.list": () => state().positions,
     "position.close": (params) => closePosition(ctx, params),
     "positions.flatten": (params) => flatten(ctx, params),

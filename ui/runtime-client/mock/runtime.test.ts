@@ -52,7 +52,7 @@ describe("mock dispatch", () => {
 
   it("leaves exactly the eleven runtime methods unhandled", () => {
     const handled = createMockRuntime().handledMethods();
-    expect(mockUnhandledMethods).toHaveLength(11);
+    expect(mockUnhandledMethods).toHaveLength(10);
     for (const method of mockUnhandledMethods) expect(handled).not.toContain(method);
   });
 });

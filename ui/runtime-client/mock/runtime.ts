@@ -19,7 +19,6 @@ export const mockAnswerDelayMs = 60;
 /** Runtime methods the mock leaves to the real runtime; they fail like any unknown name. */
 export const mockUnhandledMethods: readonly string[] = [
   "account.purchaseStatus",
-  "agents.setEnabled",
   "chat.search",
   "config.getAutonomy",
   "config.setAutonomy",
