@@ -29,3 +29,4 @@ export type * from "./chatTypes";
 export { chatThreadTitle } from "./chatThreadTitle";
 export { ChatThreadMenu, type ChatThreadMenuProps } from "./ChatThreadMenu";
 export { ChatListScreen, chatTitleMaxChars, type ChatListScreenProps } from "./ChatListScreen";
+export { ChatThreadScreen, type ChatThreadScreenProps } from "./ChatThreadScreen";
