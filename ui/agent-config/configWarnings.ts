@@ -2,6 +2,7 @@
 // warning records; the screens add records of their own (an empty or duplicate id, a shared wallet).
 
 import { translate, type TranslateFn } from "../shell/i18n";
+import { errorText } from "../shell/kit";
 
 export type ConfigWarningRecord =
   | { kind: "walletShared"; walletIndex: number }
@@ -28,7 +29,7 @@ export function configWarningText(warning: ConfigWarning, t: TranslateFn = trans
   return typeof message === "string" ? message : JSON.stringify(warning);
 }
 
-/** The message of a failed call, as the screens show it. */
+/** The message of a failed call, as the screens show it: the kit's one conversion. */
 export function failureText(reason: unknown): string {
-  return reason instanceof Error ? reason.message : String(reason);
+  return errorText(reason);
 }
