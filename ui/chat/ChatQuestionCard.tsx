@@ -3,7 +3,7 @@
 
 import { useState, type KeyboardEvent } from "react";
 import { useTranslate } from "../shell/i18n";
-import { errorMessageOf } from "./chatErrors";
+import { errorText } from "../shell/kit";
 import { answeredByGui, textField } from "./cardFields";
 import type { QuestionCardState } from "./chatTypes";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
@@ -64,7 +64,7 @@ export function ChatQuestionCard({ card, client }: { card: QuestionCardState; cl
       reply = await client.resolveQuestion(card.questionId, given, answeredByGui);
     } catch (failure) {
       setAnswering(false);
-      setError(errorMessageOf(failure));
+      setError(errorText(failure));
       return;
     }
     // Only an accepted answer keeps the card waiting for the runtime's `question.answered`.

@@ -11,7 +11,8 @@ import type { CreditSnapshot } from "../shell/state/shellState";
 import canvasUrl from "./assets/chat-canvas.png";
 import { ChatApprovalCard } from "./ChatApprovalCard";
 import { ChatComposer, type PickerSource } from "./ChatComposer";
-import { chatErrorText, classifyChatError, errorMessageOf } from "./chatErrors";
+import { chatErrorText, classifyChatError } from "./chatErrors";
+import { errorText } from "../shell/kit";
 import { useChatThreads, useChatThreadState, useThreadApprovalCards, useThreadQuestionCards } from "./chatHooks";
 import {
   chatHistoryRows,
@@ -174,7 +175,7 @@ export function ChatThreadScreen(props: ChatThreadScreenProps) {
   };
 
   const showFailure = (failure: unknown) => {
-    const message = errorMessageOf(failure);
+    const message = errorText(failure);
     setError(chatErrorText({ code: classifyChatError(message), message }, t));
   };
 

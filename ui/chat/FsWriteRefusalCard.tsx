@@ -4,7 +4,7 @@
 import { FolderPlus } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { useTranslate } from "../shell/i18n";
-import { errorMessageOf } from "./chatErrors";
+import { errorText } from "../shell/kit";
 import type { FsWriteRefusal } from "./fsWriteRefusal";
 
 export type FsWriteRefusalCardProps = {
@@ -32,7 +32,7 @@ export function FsWriteRefusalCard({ refusal, onAllow, busy }: FsWriteRefusalCar
     try {
       await onAllow(refusal.defaultPath);
     } catch (failure) {
-      if (mounted.current) setError(errorMessageOf(failure));
+      if (mounted.current) setError(errorText(failure));
     } finally {
       if (mounted.current) setRunning(false);
     }

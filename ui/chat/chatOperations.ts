@@ -3,7 +3,8 @@
 // it never writes back a copy it read before.
 
 import type { ChatClient } from "./chatClient";
-import { classifyChatError, errorMessageOf, type ChatSendOutcome } from "./chatErrors";
+import { errorText } from "../shell/kit";
+import { classifyChatError, type ChatSendOutcome } from "./chatErrors";
 import {
   chatStore,
   markThreadArchived,
@@ -157,7 +158,7 @@ function inFlightAfterFailure(threadId: string): boolean {
 }
 
 function localError(error: unknown, retryTarget?: string): ChatLocalErrorItem {
-  const text = errorMessageOf(error);
+  const text = errorText(error);
   const code = classifyChatError(text);
   return {
     kind: "local-error",

@@ -23,7 +23,7 @@ export {
   dismissChatNotice,
   turnInFlightMessage,
 } from "./chatOperations";
-export { classifyChatError, chatErrorText, errorMessageOf, type ChatSendOutcome } from "./chatErrors";
+export { classifyChatError, chatErrorText, type ChatSendOutcome } from "./chatErrors";
 export type { ChatClient, ChatListClient } from "./chatClient";
 export type * from "./chatTypes";
 export { chatThreadTitle } from "./chatThreadTitle";

@@ -15,6 +15,7 @@ import {
   formatTime,
   formatUsd,
   formatUsdLimit,
+  formatDailyOrderLimit,
   marketPageUrl,
   truncateText,
   venueLabel,
@@ -65,6 +66,9 @@ describe("number formatters", () => {
     ["formatUsdLimit", (x) => formatUsdLimit(x), 2e10, "Unlimited"],
     ["formatUsdLimit", (x) => formatUsdLimit(x), 9_999_999_999, "$9,999,999,999"],
     ["formatUsdLimit", (x) => formatUsdLimit(x), 12.3456, "$12.346"],
+    ["formatDailyOrderLimit", (x) => formatDailyOrderLimit(x), 100_000, "Unlimited"],
+    ["formatDailyOrderLimit", (x) => formatDailyOrderLimit(x), Number.MAX_SAFE_INTEGER, "Unlimited"],
+    ["formatDailyOrderLimit", (x) => formatDailyOrderLimit(x), 99_999, "99999"],
   ])("%s(%d) is %s", (_name, fn, input, expected) => {
     expect(fn(input)).toBe(expected);
   });

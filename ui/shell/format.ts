@@ -8,6 +8,8 @@ import { translate, type TranslateFn } from "./i18n";
 export const lowBalanceUusd = 1_000_000;
 /** A dollar limit at or above this means unlimited; also the loss limit of paper agents. */
 export const unlimitedUsd = 1e10;
+/** A per-day count (runs, orders, discovery source calls) at or above this means unlimited. */
+export const unlimitedCount = 100_000;
 /** The most visible agents the user may create. */
 export const maxAgents = 3;
 /** The daily-orders limit every save of the agent configuration writes. */
@@ -128,6 +130,11 @@ export function creditTotalUusd(spentUusd: number, balanceUusd: number): number 
 export function formatUsdLimit(x: number, t: TranslateFn = translate): string {
   if (x >= unlimitedUsd) return t("account.onboarding.agent.unlimited");
   return `$${limitFormat.format(x)}`;
+}
+
+/** A daily order limit: the unlimited word at or above `unlimitedCount`, else the plain number. */
+export function formatDailyOrderLimit(n: number, t: TranslateFn = translate): string {
+  return n >= unlimitedCount ? t("account.onboarding.agent.unlimited") : String(n);
 }
 
 // Newer ICU data puts narrow or thin no-break spaces before the day period ("3:04 PM"); the UI writes a
