@@ -74,7 +74,8 @@ describe("ChatThreadScreen history", () => {
   });
 
   it("shows load-older with a full first page and asks for 160 rows", async () => {
-    const rows = Array.from({ length: 60 }, (_, i) => chatRow(i + 1, i % 2 ? "assistant" : "operator", `m${i}`));
+    // Tool rows draw nothing, which keeps a full page cheap to render.
+    const rows = Array.from({ length: 60 }, (_, i) => chatRow(i + 1, "tool", `m${i}`, { toolName: "fleet.status" }));
     const runtime = scriptedChatClient(rows);
     mount(runtime);
     fireEvent.click(await screen.findByRole("button", { name: "Load older messages" }));
@@ -108,6 +109,23 @@ describe("ChatThreadScreen history", () => {
     const runtime = scriptedChatClient([chatRow(1, "operator", `${"x".repeat(60)}y`)]);
     mount(runtime);
     expect(await screen.findByRole("heading", { name: `${"x".repeat(60)}…` })).toBeInTheDocument();
+  });
+});
+
+describe("ChatThreadScreen item actions", () => {
+  const refused = chatRow(2, "tool", "", {
+    toolName: "fs.write",
+    toolPayload: JSON.stringify({ error: "/srv/a.md is outside every configured write root (/home)" }),
+  });
+
+  it.each<[string, ReturnType<typeof chatRow>[], number, number]>([
+    ["a refusal after the last operator message offers the grant", [chatRow(1, "operator", "write"), refused], 1, 1],
+    ["a refusal before it does not", [chatRow(1, "operator", "write"), refused, chatRow(3, "operator", "other")], 0, 1],
+  ])("%s; only the last operator message may be edited", async (_name, rows, cards, edits) => {
+    mount(scriptedChatClient(rows));
+    await screen.findAllByText(/write|other/);
+    expect(screen.queryAllByRole("button", { name: /Allow a folder/ })).toHaveLength(cards);
+    expect(screen.getAllByRole("button", { name: "Edit message" })).toHaveLength(edits);
   });
 });
 
