@@ -21,18 +21,20 @@ async function send(page: Page, text: string) {
 test("streams a reply with its usage, and stops a turn that waits", async ({ page }) => {
   await openThread(page);
   await send(page, "How is the paper agent?");
-  await expect(composer(page), "the text box is disabled while the turn runs").toBeDisabled();
-  await expect(page.getByText(/^(Queued|Thinking) \d+s$/)).toBeVisible();
   await expect(page.getByText('Mock reply to: "How is the paper agent?" — streamed over the synthetic event bridge.')).toBeVisible();
   await expect(page.getByText("812 in · 88 out tokens")).toBeVisible();
   await expect(composer(page)).toBeEnabled();
 
+  // This turn waits for its approval, so what a running turn shows can be looked at without a race.
   await send(page, "/mock approval");
   await expect(page.getByRole("img", { name: "Approval needed" })).toBeVisible();
+  await expect(composer(page), "the text box is disabled while the turn runs").toBeDisabled();
+  await expect(page.getByText(/^Thinking \d+s$/)).toBeVisible();
   await page.getByRole("button", { name: "Stop" }).click();
   await expect(page.getByText("[turn aborted: operator stop]")).toBeVisible();
   await expect(page.getByText("Approval deny by runtime:turn-aborted")).toBeVisible();
   await expect(page.getByRole("button", { name: "Send" })).toBeVisible();
+  await expect(composer(page)).toBeEnabled();
   await expectNoRawKeys(page, "the thread view");
 });
 
@@ -50,7 +52,9 @@ test("on a new chat the '@' picker chooses the target with the keyboard, and the
   await page.keyboard.press("Enter");
   await expect(picker).toBeHidden();
   await expect(composer(page), "picking on a new chat takes the '@' away").toHaveValue("");
-  await expect(page.getByRole("button", { expanded: false, name: /.+/ }).first()).toHaveAttribute("title", lastId!);
+  const pill = page.locator('button[aria-haspopup="listbox"]');
+  await expect(pill, "the pill shows the picked agent").toHaveAttribute("title", lastId!);
+  await expect(pill).toHaveAttribute("aria-expanded", "false");
 
   await send(page, "What are you watching?");
   await expect(page.getByTestId("route")).toHaveText(/^chat:mock-thread-\d+$/);
