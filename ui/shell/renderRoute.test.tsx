@@ -24,8 +24,11 @@ function shown(route: string, visibleAgents: number) {
     credit: null,
   };
   const { container, unmount } = render(renderRoute(props));
+  const settings = container.querySelector("[data-settings-panel]");
   const placeholder = container.querySelector("[data-placeholder]");
-  const result = placeholder ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")] : ["chat-list", null];
+  const result = settings
+    ? ["settings", settings.getAttribute("data-settings-panel")]
+    : placeholder ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")] : ["chat-list", null];
   unmount();
   return result;
 }

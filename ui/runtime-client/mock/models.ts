@@ -24,7 +24,10 @@ export type MockCredential = AuthAccount & {
   wire?: string;
 };
 
-export type MockModelsState = { llm: MockLlmConfig; credentials: MockCredential[] };
+/** A browser or device sign-in begun with `auth.begin` and not yet finished or cancelled. */
+export type MockSignIn = { providerId: string; kind: "oauth" | "device_code"; polls: number };
+
+export type MockModelsState = { llm: MockLlmConfig; credentials: MockCredential[]; signIn?: MockSignIn };
 
 export function createModelsState(): MockModelsState {
   return {
@@ -43,6 +46,13 @@ export function createModelsState(): MockModelsState {
     ],
   };
 }
+
+const providers = [
+  { providerId: mockMakerProviderId, kind: "api_key", label: "Tavrelin API", baseURL: `${billingProxyUrl}/v1` },
+  { providerId: "openai", kind: "oauth", label: "OpenAI (ChatGPT sign-in)" },
+  { providerId: "github-copilot", kind: "device_code", label: "GitHub Copilot" },
+  { providerId: "openrouter", kind: "api_key", label: "OpenRouter", baseURL: "https://openrouter.example/api/v1" },
+];
 
 const models = [
   { id: "deepseek-v4-flash" },
@@ -64,6 +74,22 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
   const state = () => ctx.state.models;
   const configAnswer = () => ({ llm: { ...state().llm }, deployment: currentDeployment() });
   const list = () => state().credentials.map((c) => ({ ...c }));
+  // A finished sign-in leaves a signed-in credential of its provider (the default when it is the only one);
+  // signing in again to one that exists keeps its place and its default slot.
+  const finishSignIn = () => {
+    const flow = state().signIn;
+    if (!flow) return;
+    delete state().signIn;
+    const credId = `${flow.providerId}:${flow.kind}`;
+    const existing = state().credentials.find((c) => c.credId === credId);
+    if (existing) {
+      existing.signedIn = true;
+      return;
+    }
+    const label = providers.find((p) => p.providerId === flow.providerId)?.label ?? flow.providerId;
+    const active = state().credentials.length === 0;
+    state().credentials.push({ credId, providerId: flow.providerId, label, kind: flow.kind, signedIn: true, hasApiKey: false, active });
+  };
   return {
     "config.get": configAnswer,
     "config.setLlm": (params) => {
@@ -84,16 +110,22 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
       return { authorizeUrl: "https://auth.openai.example/oauth/authorize?client_id=tavrelin-mock" };
     },
     "auth.status": () => ({ phase: "success" }),
-    "auth.poll": () => ({ phase: "success" }),
-    "auth.submitCode": () => ({ phase: "success" }),
-    "auth.providers": () => [
-      { providerId: mockMakerProviderId, kind: "api_key", label: "Tavrelin API", baseURL: `${billingProxyUrl}/v1` },
-      { providerId: "openai", kind: "oauth", label: "OpenAI (ChatGPT sign-in)" },
-      { providerId: "github-copilot", kind: "device_code", label: "GitHub Copilot" },
-      { providerId: "openrouter", kind: "api_key", label: "OpenRouter", baseURL: "https://openrouter.example/api/v1" },
-    ],
-    "auth.begin": (params) =>
-      params.deviceCode === true
+    // A device sign-in is approved on another device: its first poll still waits.
+    "auth.poll": () => {
+      const flow = state().signIn;
+      if (flow?.kind === "device_code" && flow.polls++ === 0) return { phase: "pending" };
+      finishSignIn();
+      return { phase: "success" };
+    },
+    "auth.submitCode": () => {
+      finishSignIn();
+      return { phase: "success" };
+    },
+    "auth.providers": () => providers.map((p) => ({ ...p })),
+    "auth.begin": (params) => {
+      const deviceCode = params.deviceCode === true;
+      state().signIn = { providerId: String(params.providerId), kind: deviceCode ? "device_code" : "oauth", polls: 0 };
+      return deviceCode
         ? {
             kind: "device_code",
             verificationUrl: "https://github.example/login/device",
@@ -103,7 +135,8 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
         : {
             kind: "oauth",
             authorizeUrl: `https://auth.${encodeURIComponent(String(params.providerId))}.example/oauth/authorize?client_id=tavrelin-mock`,
-          },
+          };
+    },
     "auth.submitApiKey": (params) => {
       const providerId = String(params.providerId);
       const credId = `${providerId}:api_key`;
@@ -135,7 +168,10 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
       state().credentials = state().credentials.filter((c) => c.credId !== params.credId);
       return list();
     },
-    "auth.cancel": () => ({ ok: true }),
+    "auth.cancel": () => {
+      delete state().signIn;
+      return { ok: true };
+    },
     "auth.models": () => ({ ok: true, models }),
     "config.testLlm": () => ({ ok: true, providerId: "openai", model: "gpt-5-mini", latencyMs: 420, reply: "pong" }),
   };
