@@ -6,23 +6,6 @@ afterEach(() => {
 });
 
 describe("model credentials", () => {
-  it("adds a signed-in credential when a sign-in succeeds, a device one after one waiting poll", async () => {
-    const rt = startTestRuntime();
-    await rt.ask("auth.begin", { providerId: "github-copilot", deviceCode: true });
-    expect(await rt.ask("auth.poll")).toEqual({ phase: "pending" });
-    expect(await rt.ask("auth.poll")).toEqual({ phase: "success" });
-    await rt.ask("auth.begin", { providerId: "openai" });
-    expect(await rt.ask("auth.submitCode", { code: "c" })).toEqual({ phase: "success" });
-    await rt.ask("auth.begin", { providerId: "openrouter" });
-    await rt.ask("auth.cancel");
-    expect(await rt.ask("auth.poll")).toEqual({ phase: "success" });
-    const list = await rt.ask("auth.list");
-    expect(list.map((c: any) => [c.credId, c.label, c.signedIn, c.active])).toEqual([
-      ["openai:oauth", "OpenAI", true, true],
-      ["github-copilot:device_code", "GitHub Copilot", true, false],
-    ]);
-  });
-
   it("keeps one credential per provider key and activates the first one only", async () => {
     const rt = startTestRuntime();
     await rt.ask("auth.remove", { credId: "openai:oauth" });

@@ -24,7 +24,7 @@ export type MockCredential = AuthAccount & {
   wire?: string;
 };
 
-/** A browser or device sign-in begun with `auth.begin` and not yet finished or cancelled. */
+/** A browser or device sign-in begun with `auth.begin` and not yet ended; `polls` counts `auth.poll` calls. */
 export type MockSignIn = { providerId: string; kind: "oauth" | "device_code"; polls: number };
 
 export type MockModelsState = { llm: MockLlmConfig; credentials: MockCredential[]; signIn?: MockSignIn };
@@ -54,6 +54,35 @@ const providers = [
   { providerId: "openrouter", kind: "api_key", label: "OpenRouter", baseURL: "https://openrouter.example/api/v1" },
 ];
 
+/** A sign-in that succeeded becomes a signed-in credential of that provider (replacing an older one). */
+function completeSignIn(state: MockModelsState, signIn: MockSignIn): void {
+  const credId = `${signIn.providerId}:${signIn.kind}`;
+  const rest = state.credentials.filter((c) => c.credId !== credId);
+  const label = providers.find((p) => p.providerId === signIn.providerId)?.label ?? signIn.providerId;
+  rest.push({
+    credId,
+    providerId: signIn.providerId,
+    label,
+    kind: signIn.kind,
+    signedIn: true,
+    hasApiKey: false,
+    model: signIn.kind === "device_code" ? "gpt-5" : "gpt-5-mini",
+    active: rest.length === 0,
+  });
+  state.credentials = rest;
+  delete state.signIn;
+}
+
+/** The browser flow succeeds at its first poll; the device flow waits one poll for the user's approval. */
+function poll(state: MockModelsState) {
+  const signIn = state.signIn;
+  if (!signIn) return { phase: "success" };
+  signIn.polls += 1;
+  if (signIn.kind === "device_code" && signIn.polls < 2) return { phase: "pending" };
+  completeSignIn(state, signIn);
+  return { phase: "success" };
+}
+
 const models = [
   { id: "deepseek-v4-flash" },
   { id: "gpt-5", vendor: "openai" },
@@ -74,22 +103,6 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
   const state = () => ctx.state.models;
   const configAnswer = () => ({ llm: { ...state().llm }, deployment: currentDeployment() });
   const list = () => state().credentials.map((c) => ({ ...c }));
-  // A finished sign-in leaves a signed-in credential of its provider (the default when it is the only one);
-  // signing in again to one that exists keeps its place and its default slot.
-  const finishSignIn = () => {
-    const flow = state().signIn;
-    if (!flow) return;
-    delete state().signIn;
-    const credId = `${flow.providerId}:${flow.kind}`;
-    const existing = state().credentials.find((c) => c.credId === credId);
-    if (existing) {
-      existing.signedIn = true;
-      return;
-    }
-    const label = providers.find((p) => p.providerId === flow.providerId)?.label ?? flow.providerId;
-    const active = state().credentials.length === 0;
-    state().credentials.push({ credId, providerId: flow.providerId, label, kind: flow.kind, signedIn: true, hasApiKey: false, active });
-  };
   return {
     "config.get": configAnswer,
     "config.setLlm": (params) => {
@@ -110,15 +123,10 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
       return { authorizeUrl: "https://auth.openai.example/oauth/authorize?client_id=tavrelin-mock" };
     },
     "auth.status": () => ({ phase: "success" }),
-    // A device sign-in is approved on another device: its first poll still waits.
-    "auth.poll": () => {
-      const flow = state().signIn;
-      if (flow?.kind === "device_code" && flow.polls++ === 0) return { phase: "pending" };
-      finishSignIn();
-      return { phase: "success" };
-    },
+    "auth.poll": () => poll(state()),
     "auth.submitCode": () => {
-      finishSignIn();
+      const signIn = state().signIn;
+      if (signIn?.kind === "oauth") completeSignIn(state(), signIn);
       return { phase: "success" };
     },
     "auth.providers": () => providers.map((p) => ({ ...p })),

@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useRef, type ReactNode } from "react";
 import { mergeClasses } from "../../shell/cn";
 
-export { actionErrorText as errorText } from "../../shell/state/shellState";
+export { errorText } from "../../shell/kit";
 
 export const fieldClass =
   "rounded-[8px] border border-line-strong bg-surface px-2.5 py-1.5 text-[13px] text-text placeholder:text-muted disabled:opacity-60";
