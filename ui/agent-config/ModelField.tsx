@@ -68,53 +68,57 @@ export function ModelField({ credId, model, onChange, listModels }: ModelFieldPr
   if (!usable || custom) {
     const readError = answer !== null && !answer.ok && !fallback ? answer.error ?? "" : null;
     return (
-      <label className="flex min-w-[200px] flex-1 flex-col gap-1">
-        {label}
-        <input
-          type="text"
-          className={`${inputClass} font-mono`}
-          value={model}
-          placeholder={custom ? t("agentConfig.modelField.customPlaceholder") : makerDefaultModel}
-          onChange={(e) => onChange(e.target.value)}
-        />
+      <div className="flex min-w-[200px] flex-1 flex-col gap-1">
+        <label className="flex flex-col gap-1">
+          {label}
+          <input
+            type="text"
+            className={`${inputClass} font-mono`}
+            value={model}
+            placeholder={custom ? t("agentConfig.modelField.customPlaceholder") : makerDefaultModel}
+            onChange={(e) => onChange(e.target.value)}
+          />
+        </label>
         {readError !== null ? (
           <span className="text-[12px] text-warn">{t("agentConfig.modelField.readErrorWarning", { error: readError })}</span>
         ) : null}
-      </label>
+      </div>
     );
   }
 
   const inList = models.some((m) => m.id === model);
   const { ungrouped, groups } = modelOptionGroups(models);
   return (
-    <label className="flex min-w-[200px] flex-1 flex-col gap-1">
-      {label}
-      <select
-        className={`${inputClass} font-mono`}
-        value={model}
-        onChange={(e) => {
-          if (e.target.value === customModelValue) setCustom(true);
-          else onChange(e.target.value);
-        }}
-      >
-        {!inList ? <option value={model}>{model}</option> : null}
-        {ungrouped.map((m) => (
-          <option key={m.id} value={m.id}>
-            {m.id}
-          </option>
-        ))}
-        {groups.map((group) => (
-          <optgroup key={group.vendor} label={group.vendor}>
-            {group.models.map((m) => (
-              <option key={m.id} value={m.id}>
-                {m.id}
-              </option>
-            ))}
-          </optgroup>
-        ))}
-        <option value={customModelValue}>{t("agentConfig.modelField.customOption")}</option>
-      </select>
+    <div className="flex min-w-[200px] flex-1 flex-col gap-1">
+      <label className="flex flex-col gap-1">
+        {label}
+        <select
+          className={`${inputClass} font-mono`}
+          value={model}
+          onChange={(e) => {
+            if (e.target.value === customModelValue) setCustom(true);
+            else onChange(e.target.value);
+          }}
+        >
+          {!inList ? <option value={model}>{model}</option> : null}
+          {ungrouped.map((m) => (
+            <option key={m.id} value={m.id}>
+              {m.id}
+            </option>
+          ))}
+          {groups.map((group) => (
+            <optgroup key={group.vendor} label={group.vendor}>
+              {group.models.map((m) => (
+                <option key={m.id} value={m.id}>
+                  {m.id}
+                </option>
+              ))}
+            </optgroup>
+          ))}
+          <option value={customModelValue}>{t("agentConfig.modelField.customOption")}</option>
+        </select>
+      </label>
       {!inList ? <span className="text-[12px] text-warn">{t("agentConfig.modelField.notInListWarning")}</span> : null}
-    </label>
+    </div>
   );
 }
