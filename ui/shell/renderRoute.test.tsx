@@ -22,7 +22,12 @@ const agent = (agentId: string) => ({ agentId }) as RouteProps["agents"][number]
 function shown(route: string, visibleAgents: number) {
   const props: RouteProps = {
     route,
-    client: { chatSessions: async () => [] } as unknown as SidecarClient,
+    client: {
+      chatSessions: async () => [],
+      chatGetAutoApprove: async () => ({ enabled: false }),
+      chatHistory: async () => ({ rows: [] }),
+      pendingQuestions: async () => [],
+    } as unknown as SidecarClient,
     autonomy: { status: null, stop: async () => undefined, resume: async () => undefined },
     navigate: noop,
     back: noop,
@@ -38,7 +43,12 @@ function shown(route: string, visibleAgents: number) {
   };
   const { container, unmount } = render(renderRoute(props));
   const placeholder = container.querySelector("[data-placeholder]");
-  const result = placeholder ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")] : ["chat-list", null];
+  const chatThread = container.querySelector("[data-chat-route]");
+  const result = placeholder
+    ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")]
+    : chatThread
+      ? ["chat-thread", chatThread.getAttribute("data-chat-route")]
+      : ["chat-list", null];
   unmount();
   return result;
 }
