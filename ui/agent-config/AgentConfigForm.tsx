@@ -11,7 +11,8 @@ import type { RouteId } from "../shell/navigation";
 import { editAgentList } from "./agentList";
 import { AgentConfigFields, type AgentEdit } from "./AgentConfigFields";
 import { planSave, writeDraft, type GoLivePlan } from "./agentConfigSave";
-import { failureText, type ConfigWarning } from "./configWarnings";
+import type { ConfigWarning } from "./configWarnings";
+import { errorText } from "../shell/kit";
 import { ConfigWarningLines } from "./screenParts";
 import { goLiveErrorText, revalidateGoLive, type GoLiveRefusal } from "./goLive";
 import { GoLiveDialog } from "./GoLiveDialog";
@@ -63,7 +64,7 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
         setSources(configured?.sources ?? []);
         setTemplate(tmpl);
       },
-      (reason) => current && setLoadError(failureText(reason)),
+      (reason) => current && setLoadError(errorText(reason)),
     );
     return () => {
       current = false;
@@ -111,7 +112,7 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
         setGoLive(plan.plan);
       } else applyWrite(await writeDraft(client, { draft, fresh: plan.fresh, stored: plan.stored, openingApprovalMode }));
     } catch (reason) {
-      if (alive.current) setSaveError(failureText(reason));
+      if (alive.current) setSaveError(errorText(reason));
     } finally {
       if (alive.current) setSaving(false);
     }
@@ -140,7 +141,7 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
       if (refusal !== null) setGoLiveError(refusal);
       else setGoLive(null);
     } catch (reason) {
-      setGoLiveError(failureText(reason));
+      setGoLiveError(errorText(reason));
     } finally {
       if (alive.current) setGoLiveBusy(false);
     }
@@ -169,7 +170,7 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
       if (answer?.agent) setDraft(structuredClone(answer.agent));
       return null;
     } catch (reason) {
-      return failureText(reason);
+      return errorText(reason);
     }
   };
 
@@ -180,7 +181,7 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
       if (alive.current) setTest({ busy: false, result });
     } catch (reason) {
       if (alive.current) {
-        setTest({ busy: false, result: { ok: false, providerId: "", model: "", latencyMs: 0, error: failureText(reason) } });
+        setTest({ busy: false, result: { ok: false, providerId: "", model: "", latencyMs: 0, error: errorText(reason) } });
       }
     }
   };
@@ -191,7 +192,7 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
       await client.setAgentHidden(agent.agentId, true);
       if (alive.current) setHide(null);
     } catch (reason) {
-      if (alive.current) setHide({ busy: false, error: failureText(reason) });
+      if (alive.current) setHide({ busy: false, error: errorText(reason) });
     }
   };
 

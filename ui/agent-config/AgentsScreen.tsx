@@ -11,7 +11,7 @@ import { usePolling } from "../shell/usePolling";
 import { EmptyState, HelpTip, ListSkeleton, ToneBadge, VenueChip } from "../shell/widgets";
 import { useTapSequence } from "../settings/useTapSequence";
 import { restoreAgent } from "./agentLifecycle";
-import { failureText } from "./configWarnings";
+import { errorText } from "../shell/kit";
 
 export type AgentsScreenProps = {
   client: SidecarClient;
@@ -155,7 +155,7 @@ export function AgentsScreen({ client, navigate, stoppedIds, canCreateAgent, glo
       const texts = await restoreAgent(client, agentId);
       if (texts.length > 0) setError(texts.join("; "));
     } catch (reason) {
-      setError(failureText(reason));
+      setError(errorText(reason));
     } finally {
       await poll.refresh();
       setRestoring(null);

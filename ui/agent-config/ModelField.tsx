@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import type { ModelList } from "../runtime-client/types";
 import { useTranslate } from "../shell/i18n";
 import { isMakerCredentialId, makerDefaultModel } from "../settings/makerModels";
-import { failureText } from "./configWarnings";
+import { errorText } from "../shell/kit";
 import { inputClass } from "./formParts";
 
 export const customModelValue = "__custom__";
@@ -46,7 +46,7 @@ export function ModelField({ credId, model, onChange, listModels }: ModelFieldPr
     let current = true;
     list(credId).then(
       (answer) => current && setListed({ credId, answer }),
-      (reason) => current && setListed({ credId, answer: { ok: false, models: [], error: failureText(reason) } }),
+      (reason) => current && setListed({ credId, answer: { ok: false, models: [], error: errorText(reason) } }),
     );
     // A later credential supersedes this answer.
     return () => {

@@ -11,7 +11,8 @@ import { HelpTip } from "../shell/widgets";
 import { AgentConfigFields, type AgentEdit } from "./AgentConfigFields";
 import { createAgent } from "./agentLifecycle";
 import { nextAgentName, pickNextAgentSlot } from "./agentSlot";
-import { failureText, type ConfigWarning } from "./configWarnings";
+import type { ConfigWarning } from "./configWarnings";
+import { errorText } from "../shell/kit";
 import { ConfigWarningLines, PaperBadge } from "./screenParts";
 import { applyPaperFullAutoPreset, noStrategyBindingText, withActiveCredential, withoutEmptyLlm } from "./paperPreset";
 import { inputClass, linkButtonClass } from "./formParts";
@@ -70,7 +71,7 @@ export function NewAgentWizard({ client, openTab, pinnedWalletIndex }: NewAgentW
         else if (outcome.refused === "noStrategyBinding") setLoadError(noStrategyBindingText(t));
         else setLoadError(t(n("pinnedWalletTaken"), { n: outcome.n, agentId: outcome.agentId }));
       },
-      (reason) => current && setLoadError(failureText(reason)),
+      (reason) => current && setLoadError(errorText(reason)),
     );
     return () => {
       current = false;
@@ -104,7 +105,7 @@ export function NewAgentWizard({ client, openTab, pinnedWalletIndex }: NewAgentW
       if (outcome.texts.length > 0) setError(outcome.texts.join("; "));
       else openTab(`agent:${agentId}`);
     } catch (reason) {
-      setError(failureText(reason));
+      setError(errorText(reason));
     } finally {
       setBusy(false);
     }

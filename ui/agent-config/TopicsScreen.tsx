@@ -10,7 +10,8 @@ import type { RouteId } from "../shell/navigation";
 import { HelpTip, SectionSkeleton, SkeletonBar } from "../shell/widgets";
 import { createAgent } from "./agentLifecycle";
 import { pickNextAgentSlot } from "./agentSlot";
-import { failureText, type ConfigWarning } from "./configWarnings";
+import type { ConfigWarning } from "./configWarnings";
+import { errorText } from "../shell/kit";
 import { inputClass, linkButtonClass } from "./formParts";
 import { addToAllowlist, applyPaperFullAutoPreset, withActiveCredential, withoutEmptyLlm } from "./paperPreset";
 import { ConfigWarningLines, PaperBadge } from "./screenParts";
@@ -79,7 +80,7 @@ export function TopicsScreen({ client, navigate }: TopicsScreenProps) {
         if (isNoStrategy(agent)) setLoadError(noStrategy);
         else setPrepared(agent);
       },
-      (reason) => alive && setLoadError(failureText(reason)),
+      (reason) => alive && setLoadError(errorText(reason)),
     );
     client.topicDomains([...topicDomainSlugs]).then(
       (answer) => alive && setDomains(Array.isArray(answer) ? answer : []),
@@ -90,7 +91,7 @@ export function TopicsScreen({ client, navigate }: TopicsScreenProps) {
     };
   }, [client]);
 
-  const errorText = (error: ScreenError) => (isNoStrategy(error) ? t("screens.topics.noStrategyBinding") : error);
+  const screenErrorText = (error: ScreenError) => (isNoStrategy(error) ? t("screens.topics.noStrategyBinding") : error);
   const toggle = (slug: string) =>
     setSelected((current) => (current.includes(slug) ? current.filter((s) => s !== slug) : [...current, slug]));
 
@@ -113,7 +114,7 @@ export function TopicsScreen({ client, navigate }: TopicsScreenProps) {
       if (outcome.texts.length > 0) setSaveError(outcome.texts.join("; "));
       else navigate("run");
     } catch (reason) {
-      setSaveError(failureText(reason));
+      setSaveError(errorText(reason));
     } finally {
       setBusy(false);
     }
@@ -135,7 +136,7 @@ export function TopicsScreen({ client, navigate }: TopicsScreenProps) {
         {t("screens.topics.heading")}
         <HelpTip text={t("screens.topics.description")} />
       </h1>
-      {loadError ? <p className="m-0 text-[13px] text-danger">{errorText(loadError)}</p> : null}
+      {loadError ? <p className="m-0 text-[13px] text-danger">{screenErrorText(loadError)}</p> : null}
       {!prepared ? (
         <SectionSkeleton sections={2} />
       ) : (
@@ -197,7 +198,7 @@ export function TopicsScreen({ client, navigate }: TopicsScreenProps) {
       )}
       {saveError ? (
         <p role="alert" className="m-0 text-[13px] text-danger">
-          {errorText(saveError)}
+          {screenErrorText(saveError)}
         </p>
       ) : null}
       <ConfigWarningLines warnings={warnings} />

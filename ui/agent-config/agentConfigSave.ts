@@ -4,6 +4,7 @@
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, ApprovalMode } from "../runtime-client/types";
 import { noDailyOrderLimit, venueLabel } from "../shell/format";
+import { errorText } from "../shell/kit";
 import { storedRecordOf, writeAgentRecord } from "./agentList";
 import type { ConfigWarning } from "./configWarnings";
 import {
@@ -91,6 +92,6 @@ export async function writeDraft(client: Pick<SidecarClient, "setAgents">, reque
     ];
     return { ok: true, warnings, stored: storedRecordOf(result, copy.agentId) };
   } catch (reason) {
-    return { ok: false, error: reason instanceof Error ? reason.message : String(reason) };
+    return { ok: false, error: errorText(reason) };
   }
 }
