@@ -2,7 +2,6 @@
 // warning records; the screens add records of their own (an empty or duplicate id, a shared wallet).
 
 import { translate, type TranslateFn } from "../shell/i18n";
-import { errorText } from "../shell/kit";
 
 export type ConfigWarningRecord =
   | { kind: "walletShared"; walletIndex: number }
@@ -27,9 +26,4 @@ export function configWarningText(warning: ConfigWarning, t: TranslateFn = trans
   // A record of a kind this UI does not know: its message, else the record itself, so nothing is lost.
   const message = (warning as { message?: unknown }).message;
   return typeof message === "string" ? message : JSON.stringify(warning);
-}
-
-/** The message of a failed call, as the screens show it: the kit's one conversion. */
-export function failureText(reason: unknown): string {
-  return errorText(reason);
 }
