@@ -106,7 +106,7 @@ test("a wallet shows the main layout; navigation, back and the palette", async (
   await expect(page.getByRole("heading", { name: "Dashboard" })).toBeVisible();
   await expect(nav.getByRole("button", { name: "Paper scout" })).toBeVisible();
   await expect(nav.getByRole("button", { name: "agent-live" }), "an agent without a name shows its id").toBeVisible();
-  await expect(nav.getByRole("button", { name: /^Dashboard\s*1/ }), "the approval badge on Dashboard").toBeVisible();
+  await expect(nav.getByRole("button", { name: "Dashboard", exact: true }), "nothing waits for an approval").toBeVisible();
   await expect(page.getByText("Back up your recovery phrase"), "a backed-up wallet asks for no backup").toHaveCount(0);
   await expect(page.getByRole("button", { name: "Profile" })).toBeVisible();
 
@@ -134,12 +134,13 @@ test("a wallet shows the main layout; navigation, back and the palette", async (
   await expect(palette).toBeHidden();
 });
 
-test("a busy start: every agent, the back-up card and the credit banner, painted", async ({ page }) => {
+test("a busy start: every agent, the approval badge, the back-up card and the credit banner, painted", async ({ page }) => {
   await openSeeded(page, "busy");
   const nav = page.getByRole("navigation");
   for (const name of ["Macro watcher", "Paper practice", "Sports desk", "Night owl", "Draft idea"]) {
     await expect(nav.getByRole("button", { name })).toBeVisible();
   }
+  await expect(nav.getByRole("button", { name: /^Dashboard\s*[1-9]/ }), "the approval badge on Dashboard").toBeVisible();
   await expect(page.getByText("You are out of credit.")).toBeVisible();
   // Theme colours are CSS variables: a utility that the style sheet never generated leaves these unpainted.
   await expect(page.locator('[data-dot="idle"]').first(), "a stopped agent's dot is grey").not.toHaveCSS("background-color", "rgba(0, 0, 0, 0)");
