@@ -3,7 +3,7 @@
 import { accountHandlers } from "./account";
 import { agentHandlers } from "./agents";
 import { chatHandlers, mockChatTurn } from "./chat";
-import type { Handler, HandlerTable, MockClock, MockContext } from "./context";
+import type { Handler, HandlerTable, MockClock, MockContext, MockDesktop } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
 import { marketHandlers } from "./markets";
 import { modelHandlers } from "./models";
@@ -59,8 +59,15 @@ function compactJson(value: unknown): string {
   }
 }
 
-export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
-  const state = createMockState(clock.now());
+export type MockRuntimeOptions = {
+  /** The state to start from (the stand-in's state file); a fresh install without one. */
+  state?: MockState;
+  /** The desktop's files: with them, backups are written and read and maintenance waits for a restart. */
+  desktop?: MockDesktop;
+};
+
+export function createMockRuntime(clock: MockClock = systemClock, options: MockRuntimeOptions = {}): MockRuntime {
+  const state = options.state ?? createMockState(clock.now());
   const bus = createMockEventBus();
   const handlers: HandlerTable = {};
 
@@ -84,6 +91,7 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
     state,
     clock,
     bus,
+    desktop: options.desktop,
     waiters: new Map(),
     nextSeq: () => ++state.seq,
     call,
