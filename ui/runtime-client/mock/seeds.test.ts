@@ -2,6 +2,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { applySeed, busyBalance, type SeedName } from "./seeds";
 import { startTestRuntime } from "./testing";
 
+// Taken before any test fakes the timers.
+const realSetTimeout = globalThis.setTimeout;
+
 afterEach(() => {
   vi.useRealTimers();
 });
@@ -12,9 +15,12 @@ async function seeded(name: SeedName) {
   const done = applySeed(rt, name).finally(() => {
     settled = true;
   });
-  // The wallet's passphrase hash runs on WebCrypto, outside the fake clock: keep the clock going until
-  // every step has answered.
-  while (!settled) await vi.advanceTimersByTimeAsync(100);
+  // The passphrase hash runs on the platform's crypto, in real time and outside the fake clock: give it
+  // real turns of the event loop while the fake clock moves on, until the seed has finished.
+  for (let step = 0; !settled && step < 2000; step++) {
+    await vi.advanceTimersByTimeAsync(100);
+    await new Promise((resolve) => realSetTimeout(resolve, 5));
+  }
   await done;
   return rt;
 }
