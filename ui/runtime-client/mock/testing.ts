@@ -2,7 +2,7 @@
 
 import { vi } from "vitest";
 import type { SidecarEvent } from "../events";
-import { createMockRuntime, mockAnswerDelayMs, type MockRuntime } from "./runtime";
+import { createMockRuntime, mockAnswerDelayMs, type MockRuntime, type MockRuntimeOptions } from "./runtime";
 
 export type TestRuntime = MockRuntime & {
   /** Calls a method and advances the fake clock past the answer's wait. */
@@ -12,9 +12,10 @@ export type TestRuntime = MockRuntime & {
   events: SidecarEvent[];
 };
 
-export function startTestRuntime(): TestRuntime {
-  vi.useFakeTimers({ now: new Date("2025-03-10T15:00:00Z") });
-  const runtime = createMockRuntime();
+/** A runtime on fake timers; pass `now: false` to keep the clock the previous runtime left. */
+export function startTestRuntime(options: MockRuntimeOptions & { now?: false } = {}): TestRuntime {
+  if (options.now !== false) vi.useFakeTimers({ now: new Date("2025-03-10T15:00:00Z") });
+  const runtime = createMockRuntime(undefined, options);
   const events: SidecarEvent[] = [];
   runtime.eventBus.subscribe((event) => events.push(event));
   const settle = async <T>(promise: Promise<T>) => {
