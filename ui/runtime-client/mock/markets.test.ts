@@ -201,6 +201,15 @@ describe("venue wallets", () => {
     expect(JSON.stringify(keyed)).not.toContain("secret");
   });
 
+  it("setPredictfun keeps a given base URL until a save without one returns to the network's", async () => {
+    const rt = startTestRuntime();
+    const main = await rt.ask("config.getPredictfun");
+    const custom = await rt.ask("config.setPredictfun", { network: "mainnet", baseUrl: " https://pf.example/api " });
+    expect(custom.baseUrl).toBe("https://pf.example/api");
+    expect((await rt.ask("config.setPredictfun", { apiKey: "k" })).baseUrl).toBe("https://pf.example/api");
+    expect((await rt.ask("config.setPredictfun", { network: "mainnet", baseUrl: "" })).baseUrl).toBe(main.baseUrl);
+  });
+
   it("registers a paper wallet once and reports its token", async () => {
     const rt = startTestRuntime();
     expect(await rt.ask("paper.register", { agentId: "agent-paper" })).toEqual({ walletIndex: 1, registered: true, hasToken: true });

@@ -3,7 +3,7 @@
 import { accountHandlers } from "./account";
 import { agentHandlers } from "./agents";
 import { chatHandlers, mockChatTurn } from "./chat";
-import type { HandlerTable, MockClock, MockContext, MockDesktop } from "./context";
+import type { Handler, HandlerTable, MockClock, MockContext, MockDesktop } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
 import { maintenanceHandlers } from "./maintenance";
 import { marketHandlers } from "./markets";
@@ -37,6 +37,8 @@ export type MockRuntime = {
   state: MockState;
   chatTurn(threadId: string, text: string): void;
   handledMethods(): string[];
+  /** Answers a method with another handler from now on; for named start states that no call can reach. */
+  replaceHandler(method: string, handler: Handler): void;
 };
 
 const systemClock: MockClock = {
@@ -109,5 +111,8 @@ export function createMockRuntime(clock: MockClock = systemClock, options: MockR
       if (thread) mockChatTurn(ctx, thread, text);
     },
     handledMethods: () => Object.keys(handlers).sort(),
+    replaceHandler(method, handler) {
+      handlers[method] = handler;
+    },
   };
 }
