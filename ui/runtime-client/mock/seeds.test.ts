@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { applySeed, busyBalance, type SeedName } from "./seeds";
-import { startTestRuntime } from "./testing";
+import { settleWithFakeTimers, startTestRuntime } from "./testing";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -8,9 +8,7 @@ afterEach(() => {
 
 async function seeded(name: SeedName) {
   const rt = startTestRuntime();
-  const done = applySeed(rt, name);
-  await vi.advanceTimersByTimeAsync(10_000);
-  await done;
+  await settleWithFakeTimers(applySeed(rt, name));
   return rt;
 }
 

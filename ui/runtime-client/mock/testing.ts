@@ -5,6 +5,26 @@ import { errorText } from "../../shell/kit";
 import type { SidecarEvent } from "../events";
 import { createMockRuntime, mockAnswerDelayMs, type MockRuntime, type MockRuntimeOptions } from "./runtime";
 
+// Taken before any test fakes the clock: the wallet's passphrase hash is real WebCrypto work that ends
+// outside the fake clock, so waiting for it needs a real timer.
+const realSetTimeout = globalThis.setTimeout;
+
+/**
+ * Advances the fake clock step by step, giving real work (the passphrase hash) its turn in between,
+ * until the promise settles. For chains of calls, where one `ask` is not enough.
+ */
+export async function settleWithFakeTimers<T>(promise: Promise<T>): Promise<T> {
+  let settled = false;
+  const watched = promise.finally(() => {
+    settled = true;
+  });
+  while (!settled) {
+    await vi.advanceTimersByTimeAsync(mockAnswerDelayMs);
+    if (!settled) await new Promise((resolve) => realSetTimeout(resolve, 1));
+  }
+  return watched;
+}
+
 export type TestRuntime = MockRuntime & {
   /** Calls a method and advances the fake clock past the answer's wait. */
   ask(method: string, params?: unknown): Promise<any>;
