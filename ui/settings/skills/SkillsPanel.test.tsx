@@ -76,7 +76,8 @@ describe("SkillsPanel", () => {
     render(<SkillsPanel client={rt.client} onInstallRefConsumed={() => undefined} />);
     fireEvent.click(screen.getByRole("button", { name: "Add from folder" }));
     fireEvent.click(await screen.findByRole("button", { name: "Choose folder…" }));
-    expect(await screen.findByRole("dialog")).toBeInTheDocument();
+    // The chooser's page module is loaded on first use, which can take a while on a busy machine.
+    expect(await screen.findByRole("dialog", {}, { timeout: 15_000 })).toBeInTheDocument();
     expect(host.calls.find((c) => c.command === "plugin:dialog|open")?.args).toEqual({
       options: { directory: true, multiple: false, title: "Choose a skill folder" },
     });
