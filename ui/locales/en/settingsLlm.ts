@@ -43,6 +43,8 @@ export default {
   "settings.llm.waitingApproval": "Waiting for you to approve…",
   "settings.llm.testConnectivity": "Test the default",
   "settings.llm.testing": "Testing…",
+  "settings.llm.testResultReplied": "replied in {ms} ms",
+  "settings.llm.testResultReply": ": “{reply}”",
   "settings.llm.testFailed": "test failed",
   "settings.llm.connectedWithLabel": "Connected {label}.",
   "settings.llm.connected": "Connected.",

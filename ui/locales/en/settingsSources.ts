@@ -1,6 +1,7 @@
 // Texts of the research-sources panel.
 export default {
   "screens.sources.subtitle": "Search services, custom HTTP APIs and local scripts your agents can query. Agents subscribe to some of them in their own configuration.",
+  "screens.sources.researchSourcesHeading": "Research sources",
   "screens.sources.emptyConfigured": "No research sources configured.",
   "screens.sources.addTavrelinSource": "Add the Tavrelin evidence source",
   "screens.sources.defaultBadge": "built in",

@@ -42,6 +42,8 @@ export default {
   "settings.llm.waitingApproval": "Menunggu persetujuan Anda…",
   "settings.llm.testConnectivity": "Uji default",
   "settings.llm.testing": "Menguji…",
+  "settings.llm.testResultReplied": "membalas dalam {ms} md",
+  "settings.llm.testResultReply": ": “{reply}”",
   "settings.llm.testFailed": "uji gagal",
   "settings.llm.connectedWithLabel": "{label} terhubung.",
   "settings.llm.connected": "Terhubung.",

@@ -1,5 +1,6 @@
 export default {
   "screens.sources.subtitle": "Layanan pencarian, API HTTP kustom, dan skrip lokal yang dapat ditanyai agen. Agen berlangganan sebagian di konfigurasinya sendiri.",
+  "screens.sources.researchSourcesHeading": "Sumber riset",
   "screens.sources.emptyConfigured": "Belum ada sumber riset.",
   "screens.sources.addTavrelinSource": "Tambahkan sumber bukti Tavrelin",
   "screens.sources.defaultBadge": "bawaan",

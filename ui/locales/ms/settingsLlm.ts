@@ -42,6 +42,8 @@ export default {
   "settings.llm.waitingApproval": "Menunggu kelulusan anda…",
   "settings.llm.testConnectivity": "Uji lalai",
   "settings.llm.testing": "Menguji…",
+  "settings.llm.testResultReplied": "membalas dalam {ms} ms",
+  "settings.llm.testResultReply": ": “{reply}”",
   "settings.llm.testFailed": "ujian gagal",
   "settings.llm.connectedWithLabel": "{label} disambungkan.",
   "settings.llm.connected": "Disambungkan.",

@@ -1,5 +1,6 @@
 export default {
   "screens.sources.subtitle": "Perkhidmatan carian, API HTTP tersuai dan skrip setempat yang boleh ditanya oleh ejen. Ejen melanggan sebahagiannya dalam konfigurasi sendiri.",
+  "screens.sources.researchSourcesHeading": "Sumber penyelidikan",
   "screens.sources.emptyConfigured": "Tiada sumber penyelidikan dikonfigurasikan.",
   "screens.sources.addTavrelinSource": "Tambah sumber bukti Tavrelin",
   "screens.sources.defaultBadge": "terbina dalam",

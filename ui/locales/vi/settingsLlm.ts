@@ -42,6 +42,8 @@ export default {
   "settings.llm.waitingApproval": "Đang chờ bạn phê duyệt…",
   "settings.llm.testConnectivity": "Kiểm tra mặc định",
   "settings.llm.testing": "Đang kiểm tra…",
+  "settings.llm.testResultReplied": "đã trả lời sau {ms} ms",
+  "settings.llm.testResultReply": ": “{reply}”",
   "settings.llm.testFailed": "kiểm tra thất bại",
   "settings.llm.connectedWithLabel": "Đã kết nối {label}.",
   "settings.llm.connected": "Đã kết nối.",

@@ -1,5 +1,6 @@
 export default {
   "screens.sources.subtitle": "Các dịch vụ tìm kiếm, API HTTP tùy chỉnh và script cục bộ mà tác tử có thể truy vấn. Mỗi tác tử đăng ký một số nguồn trong cấu hình riêng.",
+  "screens.sources.researchSourcesHeading": "Nguồn nghiên cứu",
   "screens.sources.emptyConfigured": "Chưa cấu hình nguồn nghiên cứu nào.",
   "screens.sources.addTavrelinSource": "Thêm nguồn bằng chứng Tavrelin",
   "screens.sources.defaultBadge": "có sẵn",

@@ -42,6 +42,8 @@ export default {
   "settings.llm.waitingApproval": "等待你核准…",
   "settings.llm.testConnectivity": "測試預設帳號",
   "settings.llm.testing": "測試中…",
+  "settings.llm.testResultReplied": "於 {ms} 毫秒內回覆",
+  "settings.llm.testResultReply": "：「{reply}」",
   "settings.llm.testFailed": "測試失敗",
   "settings.llm.connectedWithLabel": "已連接 {label}。",
   "settings.llm.connected": "已連接。",

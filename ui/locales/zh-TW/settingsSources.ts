@@ -1,5 +1,6 @@
 export default {
   "screens.sources.subtitle": "代理可查詢的搜尋服務、自訂 HTTP API 與本機腳本。代理會在各自的設定中訂閱其中一些。",
+  "screens.sources.researchSourcesHeading": "研究來源",
   "screens.sources.emptyConfigured": "尚未設定研究來源。",
   "screens.sources.addTavrelinSource": "新增 Tavrelin 證據來源",
   "screens.sources.defaultBadge": "內建",
