@@ -24,8 +24,11 @@ function shown(route: string, visibleAgents: number) {
     credit: null,
   };
   const { container, unmount } = render(renderRoute(props));
-  const placeholder = container.querySelector("[data-placeholder]");
-  const result = placeholder ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")] : ["chat-list", null];
+  // A built screen names itself with data-screen, a placeholder with data-placeholder.
+  const placeholder = container.querySelector("[data-placeholder], [data-screen]");
+  const result = placeholder
+    ? [placeholder.getAttribute("data-placeholder") ?? placeholder.getAttribute("data-screen"), placeholder.getAttribute("data-detail")]
+    : ["chat-list", null];
   unmount();
   return result;
 }
