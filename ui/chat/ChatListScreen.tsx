@@ -4,7 +4,7 @@
 import { useEffect, useState, type KeyboardEvent } from "react";
 import "./chat.css";
 import type { ChatListClient } from "./chatClient";
-import { errorMessageOf } from "./chatErrors";
+import { errorText } from "../shell/kit";
 import { useChatThreads, useInFlightThreads } from "./chatHooks";
 import { archiveChatThread, refreshChatThreads, renameChatThread } from "./chatOperations";
 import { chatThreadTitle } from "./chatThreadTitle";
@@ -53,7 +53,7 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
       setRenaming((current) => (current?.threadId === threadId ? null : current));
       setRowError((current) => (current?.threadId === threadId ? null : current));
     } catch (error) {
-      setRowError({ threadId, message: errorMessageOf(error) });
+      setRowError({ threadId, message: errorText(error) });
     }
   };
 

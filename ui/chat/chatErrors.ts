@@ -39,12 +39,3 @@ export function chatErrorText(
   if (outcome.code) return translate(errorKeys[outcome.code]);
   return translate("chat.error.generic", { message: outcome.message });
 }
-
-/** A rejection as text: an error object's message, else the value turned into a string. */
-export function errorMessageOf(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === "object" && error !== null && typeof (error as { message?: unknown }).message === "string") {
-    return (error as { message: string }).message;
-  }
-  return String(error);
-}

@@ -123,6 +123,21 @@ describe("the main layout", () => {
     expect(await screen.findByRole("heading", { name: "Agents" })).toBeInTheDocument();
   });
 
+  it("Ctrl+K does not open the palette over an open dialog", async () => {
+    const user = userEvent.setup();
+    const { transport } = runtime({ "wallet.status": { hasWallet: true, unlocked: false, backedUp: true } });
+    render(<App transport={transport} />);
+    await screen.findByRole("dialog", { name: "Unlock your wallet" });
+    await user.keyboard("{Control>}k{/Control}");
+    expect(screen.getAllByRole("dialog")).toHaveLength(1);
+    expect(screen.queryByPlaceholderText("Type a command or search…")).toBeNull();
+
+    await user.click(screen.getByRole("button", { name: "Later" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await user.keyboard("{Control>}k{/Control}");
+    expect(await screen.findByPlaceholderText("Type a command or search…")).toBeInTheDocument();
+  });
+
   it("the palette's Run on a locked wallet opens the unlock dialog instead of starting", async () => {
     const user = userEvent.setup();
     const { transport, calls } = runtime({ "wallet.status": { hasWallet: true, unlocked: false, backedUp: true } });

@@ -3,6 +3,7 @@
 
 import { useSyncExternalStore } from "react";
 import { hostInvoke } from "../runtime-client/host";
+import { createListenerSet } from "./kit";
 import { readStorage, storageKeys, writeStorage } from "./storage";
 import "./appearance.css";
 
@@ -40,7 +41,7 @@ function readAppearance(): Appearance {
 }
 
 let appearance: Appearance = readAppearance();
-const listeners = new Set<() => void>();
+const listeners = createListenerSet("eachSubscription");
 
 export function currentAppearance(): Appearance {
   return appearance;
@@ -71,7 +72,7 @@ export function applyAppearance(): void {
 function update(next: Appearance): void {
   appearance = next;
   applyAppearance();
-  for (const listener of [...listeners]) listener();
+  listeners.notify();
 }
 
 export function setUiScale(scale: UiScale): void {
@@ -85,11 +86,7 @@ export function setFontChoice(font: FontChoice): void {
 }
 
 export function subscribeAppearance(listener: () => void): () => void {
-  const entry = () => listener();
-  listeners.add(entry);
-  return () => {
-    listeners.delete(entry);
-  };
+  return listeners.add(listener);
 }
 
 /** The appearance record; the caller renders again after every change. */

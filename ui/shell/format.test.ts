@@ -3,7 +3,9 @@ import {
   agentLabel,
   formatAmount,
   formatCompact,
+  creditTotalUusd,
   formatCredits,
+  formatCreditsCompact,
   formatDateTime,
   formatProbability,
   formatRelativeTime,
@@ -17,6 +19,7 @@ import {
   marketPageUrl,
   truncateText,
   venueLabel,
+  formatWholeCredits,
 } from "./format";
 import { setLocale } from "./i18n";
 
@@ -72,6 +75,32 @@ describe("number formatters", () => {
 
   it("formatUsdLimit takes the unlimited word from the translation function it is given", () => {
     expect(formatUsdLimit(1e10, (key) => `<${key}>`)).toBe("<account.onboarding.agent.unlimited>");
+  });
+});
+
+describe("credit formatters", () => {
+  it.each<[number, string, string]>([
+    [9_999_499, "en", "9,999"],
+    [9_999_499, "zh-TW", "9,999"],
+    [9_999_500, "en", "10K"],
+    [9_999_500, "zh-TW", "1w"],
+    [123_400_000, "zh-TW", "12.34w"],
+    [150_000_000, "zh-TW", "15w"],
+    [150_000_000, "en", "150K"],
+    [1_234_567_000, "en", "1.23M"],
+    [-2_000_000, "en", "-2,000"],
+    [-150_000_000, "zh-TW", "-15w"],
+    [-400, "en", "0"],
+    [500, "en", "1"],
+  ])("formatCreditsCompact(%d, %s) is %s", (uusd, locale, expected) => {
+    expect(formatCreditsCompact(uusd, locale)).toBe(expected);
+  });
+
+  it("formatWholeCredits rounds halves upward and groups; the total counts a negative balance as none", () => {
+    expect(formatWholeCredits(1_550_000)).toBe("1,550");
+    expect(formatWholeCredits(1_499)).toBe("1");
+    expect(creditTotalUusd(2_000_000, -500_000)).toBe(2_000_000);
+    expect(creditTotalUusd(2_000_000, 500_000)).toBe(2_500_000);
   });
 });
 

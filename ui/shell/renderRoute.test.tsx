@@ -9,7 +9,12 @@ const agent = (agentId: string) => ({ agentId }) as RouteProps["agents"][number]
 function shown(route: string, visibleAgents: number) {
   const props: RouteProps = {
     route,
-    client: { chatSessions: async () => [] } as unknown as SidecarClient,
+    client: {
+      chatSessions: async () => [],
+      chatGetAutoApprove: async () => ({ enabled: false }),
+      chatHistory: async () => ({ rows: [] }),
+      pendingQuestions: async () => [],
+    } as unknown as SidecarClient,
     autonomy: { status: null, stop: async () => undefined, resume: async () => undefined },
     navigate: noop,
     back: noop,
@@ -26,9 +31,12 @@ function shown(route: string, visibleAgents: number) {
   const { container, unmount } = render(renderRoute(props));
   // A built screen names itself with data-screen, a placeholder with data-placeholder.
   const placeholder = container.querySelector("[data-placeholder], [data-screen]");
+  const chatThread = container.querySelector("[data-chat-route]");
   const result = placeholder
     ? [placeholder.getAttribute("data-placeholder") ?? placeholder.getAttribute("data-screen"), placeholder.getAttribute("data-detail")]
-    : ["chat-list", null];
+    : chatThread
+      ? ["chat-thread", chatThread.getAttribute("data-chat-route")]
+      : ["chat-list", null];
   unmount();
   return result;
 }

@@ -5,7 +5,7 @@ import type { ReactElement } from "react";
 import { AgentWorkspace, DashboardScreen, MarketsScreen } from "../agent-ops/placeholderScreens";
 import { AgentsScreen, NewAgentWizard, TopicsScreen } from "../agent-config/placeholderScreens";
 import { ChatListScreen } from "../chat";
-import { ChatThreadScreen } from "../chat/ChatThreadScreenPlaceholder";
+import { ChatThreadScreen } from "../chat/ChatThreadScreen";
 import { SettingsScreen } from "../settings/placeholderScreens";
 import {
   agentRoutePrefix,

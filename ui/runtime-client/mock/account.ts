@@ -1,7 +1,8 @@
 // The maker's account, billing, points and referral.
 
 import { billingProxyUrl, billingServiceUrl } from "../endpoints";
-import { dayMs, isPresent, type HandlerTable, type MockContext } from "./context";
+import { dayMs, isPresent, refuse, type HandlerTable, type MockContext } from "./context";
+import type { Purchase } from "../types";
 import { mockTokenAddress, mockTradingAddress, mockTxHash } from "./walletFixtures";
 
 export type MockAccountStatus = {
@@ -15,6 +16,13 @@ export type MockAccountStatus = {
   reserveUsd?: number;
   autoTopUp?: Record<string, unknown>;
 };
+
+/** Credit purchases made through the mock, newest last; `account.purchases` and `purchaseStatus` read them. */
+export type MockBillingState = { purchases: Purchase[] };
+
+export function createBillingState(): MockBillingState {
+  return { purchases: [] };
+}
 
 export function createAccountState(): MockAccountStatus {
   return { signedIn: false, hasApiKey: false, serviceUrl: billingServiceUrl, proxyUrl: billingProxyUrl };
@@ -78,18 +86,29 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
     }),
     "account.purchase": (params) => {
       const sku = String(params.sku);
-      return {
+      const purchase: Purchase = {
         intentId: `pi_mock_${sku}`,
         sku,
         state: "settled",
         creditUusd: sku.startsWith("sub_") ? 0 : 5_000_000,
         txHash: mockTxHash,
         network: "eip155:97",
-        requoteSafe: false,
         at: iso(ctx.clock.now()),
       };
+      const billing = ctx.state.billing;
+      billing.purchases = [...billing.purchases.filter((p) => p.intentId !== purchase.intentId), purchase];
+      return { ...purchase, requoteSafe: false };
     },
-    "account.purchases": () => [],
+    "account.purchases": () => [...ctx.state.billing.purchases].reverse(),
+    "account.purchaseStatus": (params) => {
+      const purchase = ctx.state.billing.purchases.find((p) => p.intentId === params.intentId);
+      if (!purchase) refuse(`unknown purchase intent ${String(params.intentId)}`);
+      return {
+        state: purchase.state,
+        creditUusd: purchase.creditUusd ?? 0,
+        ...(purchase.txHash ? { txHash: purchase.txHash } : {}),
+      };
+    },
     "account.payerFunds": () => ({
       address: mockTradingAddress,
       chainId: 97,

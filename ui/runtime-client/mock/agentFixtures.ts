@@ -76,38 +76,33 @@ export const defaultStrategyFacts: {
   },
 };
 
-export const agentRows = {
-  status: (now: number) => [
-    { agentId: "agent-macro", status: "registered", lastRunAt: now - 42 * 60_000, lastError: null },
-  ],
-  results: (now: number) => [
+const minute = 60_000;
+
+/** Run results of the agents' rounds, newest first; `at` relative to the moment of the call. */
+export function mockRunResults(now: number) {
+  return [
     {
       runId: "mock-run-2",
       agentId: "agent-macro",
-      at: now - 42 * 60_000,
+      at: now - 3 * 60 * minute - minute,
       text: "## Round summary\n\nLooked at 6 markets, opened **1** position.\n\n| market | call |\n|---|---|\n| Fed cut in June | buy Yes |",
       isError: false,
       silent: false,
       usage: { calls: 4, inputTokens: 12_400, outputTokens: 1_150 },
     },
-  ],
-  usage: () => [{ agentId: "agent-macro", calls: 4, inputTokens: 12_400, outputTokens: 1_150, costUusd: 18_500 }],
-  approval: () => ({
-    id: "mock-approval-1",
-    agentId: "agent-macro",
-    severity: "critical",
-    title: "Approve order_place",
-    description: "Buy Yes on the June rate-cut market.",
-    facts: {
-      action: "Buy",
-      sizeUsd: 8,
-      eventTitle: "Fed decision in June",
-      question: "Will the Fed cut rates in June?",
-      outcome: "Yes",
-      limitPriceUsd: 0.41,
-      probability: 0.52,
-      rationale: "Futures pricing moved towards a cut after the last jobs report.",
+    {
+      runId: "mock-run-1",
+      agentId: "agent-paper",
+      at: now - 30 * 60 * minute,
+      text: "Skipped: daily run cap reached.",
+      isError: false,
+      silent: true,
     },
-    allowedDecisions: ["allow-once", "allow-always", "deny"],
-  }),
+  ];
+}
+
+/** Usage per agent: calls, tokens and the cost in micro-USD. */
+export const mockAgentUsage: Record<string, { calls: number; inputTokens: number; outputTokens: number; costUusd: number }> = {
+  "agent-macro": { calls: 4, inputTokens: 12_400, outputTokens: 1_150, costUusd: 18_500 },
+  "agent-paper": { calls: 9, inputTokens: 30_200, outputTokens: 2_900, costUusd: 41_000 },
 };

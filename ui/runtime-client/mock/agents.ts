@@ -1,7 +1,8 @@
 // Agents, their strategies and autonomy, the agents' status rows, approvals and questions.
 
-import { dayMs, refuse, type HandlerTable, type MockContext, type Params } from "./context";
-import { agentRows, defaultStrategyFacts } from "./agentFixtures";
+import { dayMs, newestWindow, refuse, type HandlerTable, type MockContext, type Params } from "./context";
+import { defaultStrategyFacts, mockAgentUsage, mockRunResults } from "./agentFixtures";
+import { ofAgent } from "./markets";
 import type { AgentConfig } from "../types";
 
 /** The amount that means "no limit" (the formatters show it as unlimited). */
@@ -89,6 +90,20 @@ export function requireAgent(ctx: MockContext, agentId: unknown): MockAgent {
   return ctx.state.agents.agents.find((a) => a.agentId === agentId) ?? refuse(`unknown agent: ${agentIdText(agentId)}`);
 }
 
+/** One status row per agent: its last run, and the error that run ended with, if any. */
+function agentStatusRows(ctx: MockContext) {
+  const runs = ctx.state.markets.runs;
+  return ctx.state.agents.agents.map((agent) => {
+    const last = runs.filter((r) => r.agentId === agent.agentId).sort((a, b) => b.startedAt - a.startedAt)[0];
+    return {
+      agentId: agent.agentId,
+      status: agent.enabled ? "registered" : "disabled",
+      lastRunAt: last ? (last.finishedAt ?? last.startedAt) : null,
+      lastError: last?.outcome === "error" ? String(last.reason ?? "run failed") : null,
+    };
+  });
+}
+
 function stopOrResume(ctx: MockContext, params: Params, stopped: boolean) {
   const state = ctx.state.agents;
   const agentId = params?.agentId;
@@ -102,8 +117,9 @@ function stopOrResume(ctx: MockContext, params: Params, stopped: boolean) {
   return { ok: true };
 }
 
-export function countHeldPositions(ctx: MockContext): number {
-  return ctx.state.markets.positions.filter((p) => p.sharesHeld > 0).length;
+/** Positions holding shares on the agent's own wallet. */
+export function countHeldPositions(ctx: MockContext, agent: MockAgent): number {
+  return ctx.state.markets.positions.filter((p) => p.walletIndex === agent.walletIndex && p.sharesHeld > 0).length;
 }
 
 function setVenue(ctx: MockContext, params: Params) {
@@ -111,7 +127,7 @@ function setVenue(ctx: MockContext, params: Params) {
   const venue = String(params.venue);
   const old = agent.venue;
   if (venue === old) return { agent, changed: false, warnings: [] };
-  const held = countHeldPositions(ctx);
+  const held = countHeldPositions(ctx, agent);
   if (held > 0 && old !== "paper") {
     refuse(`venue swap ${old} -> ${venue} refused: ${held} open position(s) in ${old} — close or settle them first`);
   }
@@ -225,14 +241,16 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     },
     "autonomy.stop": (params) => stopOrResume(ctx, params, true),
     "autonomy.resume": (params) => stopOrResume(ctx, params, false),
-    "agent.status": () => agentRows.status(ctx.clock.now()),
-    "agent.results": () => agentRows.results(ctx.clock.now()),
-    "agent.usage": () => agentRows.usage(),
+    "agent.status": () => agentStatusRows(ctx),
+    "agent.results": (params) => {
+      const rows = ofAgent(ctx, mockRunResults(ctx.clock.now()), params);
+      return newestWindow(rows, (r) => r.at, params);
+    },
+    "agent.usage": () =>
+      state()
+        .agents.filter((a) => mockAgentUsage[a.agentId])
+        .map((a) => ({ agentId: a.agentId, ...mockAgentUsage[a.agentId] })),
     "agent.start": () => ({ messageId: 1 }),
     "sources.usage": () => null,
-    "approval.pending": () => [agentRows.approval()],
-    "approval.resolve": () => ({ ok: true }),
-    "question.pending": () => [],
-    "question.resolve": () => ({ ok: true }),
   };
 }

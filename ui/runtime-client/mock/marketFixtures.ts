@@ -3,7 +3,8 @@
 
 import type { OrderReceipt, Position } from "../types";
 
-export type MockPosition = Position & { realizedPnlUsd?: number; [field: string]: unknown };
+/** A position on one wallet index: every agent on that wallet sees it. */
+export type MockPosition = Position & { walletIndex: number; realizedPnlUsd?: number; [field: string]: unknown };
 
 export type MockReceipt = OrderReceipt & { agentId: string; [field: string]: unknown };
 
@@ -119,6 +120,7 @@ export function mockMarkets(now: number): Array<Record<string, unknown>> {
 export function mockPositions(): MockPosition[] {
   return [
     {
+      walletIndex: 0,
       marketId: "0xmkt-fed-june",
       tokenId: "71011",
       outcome: "Yes",
@@ -132,6 +134,7 @@ export function mockPositions(): MockPosition[] {
       eventTitle: "Fed decision in June",
     },
     {
+      walletIndex: 1,
       marketId: "0xmkt-btc-150k",
       tokenId: "71022",
       outcome: "No",
@@ -146,6 +149,7 @@ export function mockPositions(): MockPosition[] {
       eventTitle: "Bitcoin price targets",
     },
     {
+      walletIndex: 0,
       marketId: "0xmkt-election-winner",
       tokenId: "71031",
       outcome: "Alvarez",
@@ -157,6 +161,19 @@ export function mockPositions(): MockPosition[] {
       question: "Who wins the mayoral election?",
       slug: "mayoral-election-winner",
       eventTitle: "Mayoral election",
+    },
+    {
+      walletIndex: 2,
+      marketId: "pf-derby-winner",
+      tokenId: "81011",
+      outcome: "Yes",
+      sharesHeld: 10,
+      avgEntryPriceUsd: 0.48,
+      currentPriceUsd: 0.5,
+      currentValueUsd: 5,
+      unrealizedPnlUsd: 0.2,
+      question: "Does the home side win the derby?",
+      eventTitle: "City derby",
     },
   ];
 }
@@ -254,6 +271,7 @@ export function mockReceipts(now: number): MockReceipt[] {
 export function mockJudgments(now: number): Array<Record<string, unknown>> {
   return [
     {
+      agentId: "agent-macro",
       marketId: "0xmkt-fed-june",
       question: "Will the Fed cut rates in June?",
       slug: "fed-cut-june",
@@ -269,6 +287,7 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
       clientOrderId: "mock-order-1",
     },
     {
+      agentId: "agent-macro",
       marketId: "0xmkt-eth-etf",
       question: "Will spot ETH ETF inflows top $1bn this month?",
       verdict: "pass",
@@ -279,6 +298,7 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
       runId: "mock-run-2",
     },
     {
+      agentId: "agent-paper",
       marketId: "0xmkt-cpi-above",
       question: "Will monthly CPI print above 0.3%?",
       verdict: "pass",

@@ -51,10 +51,13 @@ describe("position.close", () => {
 });
 
 describe("positions.flatten", () => {
-  it("closes every position and stops the named agent's autonomy", async () => {
+  it("closes every position on the agent's wallet, leaves the others, and stops that agent's autonomy", async () => {
     const rt = startTestRuntime();
-    const result = await rt.ask("positions.flatten", { agentId: "agent-paper" });
-    expect(result).toMatchObject({ agentId: "agent-paper", disarmed: true, killed: true, failed: [], redeemed: [] });
+    const before = await rt.ask("positions.list");
+    const result = await rt.ask("positions.flatten", { agentId: "agent-macro" });
+    expect(result).toMatchObject({ agentId: "agent-macro", disarmed: true, killed: true, failed: [], redeemed: [] });
+    const own = before.filter((p: any) => p.walletIndex === 0);
+    expect(result.closed.map((c: any) => c.marketId)).toEqual(own.map((p: any) => p.marketId));
     expect(result.closed[0]).toEqual({
       marketId: "0xmkt-fed-june",
       outcome: "Yes",
@@ -63,9 +66,10 @@ describe("positions.flatten", () => {
       clientOrderId: "mock-flatten-0xmkt-fed-june",
       state: "submitted",
     });
-    expect(await rt.ask("positions.list")).toEqual([]);
+    expect(await rt.ask("positions.list", { agentId: "agent-macro" })).toEqual([]);
+    expect(await rt.ask("positions.list")).toHaveLength(before.length - own.length);
     const autonomy = await rt.ask("autonomy.status");
-    expect(autonomy.agents.filter((a: any) => a.stopped).map((a: any) => a.agentId)).toEqual(["agent-paper"]);
+    expect(autonomy.agents.filter((a: any) => a.stopped).map((a: any) => a.agentId)).toEqual(["agent-macro"]);
   });
 
   it.each([
@@ -73,8 +77,9 @@ describe("positions.flatten", () => {
     [{ agentId: "ghost" }, "no such agent: ghost"],
   ])("refuses %j", async (params, message) => {
     const rt = startTestRuntime();
+    const before = await rt.ask("positions.list");
     expect(await rt.refusal("positions.flatten", params)).toBe(message);
-    expect(await rt.ask("positions.list")).toHaveLength(3);
+    expect(await rt.ask("positions.list")).toEqual(before);
   });
 });
 

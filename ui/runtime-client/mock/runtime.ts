@@ -7,6 +7,7 @@ import type { HandlerTable, MockClock, MockContext } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
 import { marketHandlers } from "./markets";
 import { modelHandlers } from "./models";
+import { promptHandlers } from "./prompts";
 import { settingsHandlers } from "./settings";
 import { skillHandlers } from "./skills";
 import { createMockState, type MockState } from "./state";
@@ -18,7 +19,6 @@ export const mockAnswerDelayMs = 60;
 
 /** Runtime methods the mock leaves to the real runtime; they fail like any unknown name. */
 export const mockUnhandledMethods: readonly string[] = [
-  "account.purchaseStatus",
   "chat.search",
   "config.getAutonomy",
   "config.setAutonomy",
@@ -82,11 +82,12 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
     state,
     clock,
     bus,
+    waiters: new Map(),
     nextSeq: () => ++state.seq,
     call,
   };
 
-  const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, skillHandlers, marketHandlers, venueHandlers];
+  const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, promptHandlers, skillHandlers, marketHandlers, venueHandlers];
   for (const area of areas) Object.assign(handlers, area(ctx));
   for (const method of mockUnhandledMethods) delete handlers[method];
 

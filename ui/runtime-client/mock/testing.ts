@@ -1,6 +1,7 @@
 // Helpers for the mock's own tests: a fresh runtime per test, driven by Vitest's fake timers.
 
 import { vi } from "vitest";
+import { errorText } from "../../shell/kit";
 import type { SidecarEvent } from "../events";
 import { createMockRuntime, mockAnswerDelayMs, type MockRuntime } from "./runtime";
 
@@ -30,7 +31,7 @@ export function startTestRuntime(): TestRuntime {
         () => {
           throw new Error(`${method} was expected to be refused`);
         },
-        (error: unknown) => (error instanceof Error ? error.message : String(error)),
+        (error: unknown) => errorText(error),
       );
       return settle(outcome);
     },

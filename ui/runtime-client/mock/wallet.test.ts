@@ -11,7 +11,7 @@ const short = "7-chars";
 
 async function withUnlockedWallet(): Promise<TestRuntime> {
   const rt = startTestRuntime();
-  await rt.ask("wallet.unlock", { passphrase: "x", sessionTtlMs: null });
+  await rt.ask("wallet.unlock", { passphrase: good, sessionTtlMs: null });
   return rt;
 }
 
@@ -33,7 +33,10 @@ describe("wallet life cycle", () => {
     status = await rt.ask("wallet.status");
     expect(status).toMatchObject({ unlocked: false, backedUp: true });
     expect(status).not.toHaveProperty("wallets");
-    await rt.ask("wallet.unlock", { passphrase: "any", sessionTtlMs: null });
+    expect(await rt.refusal("wallet.unlock", { passphrase: "wrong horse", sessionTtlMs: null })).toBe(
+      "keystore decrypt failed — wrong passphrase?",
+    );
+    await rt.ask("wallet.unlock", { passphrase: good, sessionTtlMs: null });
     expect(await rt.ask("wallet.status")).toMatchObject({ unlocked: true, backedUp: true });
 
     await rt.ask("wallet.delete", { passphrase: good });
@@ -120,5 +123,50 @@ describe("transfers and swaps", () => {
     expect(await rt.refusal("wallet.swapQuote", { wallet: 0, amountInWei: "1.5" })).toBe(
       "amountInWei must be a decimal integer text",
     );
+  });
+});
+
+describe("passphrase", () => {
+  const wrong = "wrong horse battery";
+  it.each([
+    ["wallet.unlock", { passphrase: wrong, sessionTtlMs: null }],
+    ["wallet.export", { passphrase: wrong }],
+    ["wallet.delete", { passphrase: wrong }],
+    ["wallet.changePassphrase", { oldPassphrase: wrong, newPassphrase: "brand new phrase" }],
+    ["wallet.transfer", { passphrase: wrong, wallet: 0, to: "0x1", asset: "native", amountAtomic: "1" }],
+    ["wallet.swap", { passphrase: wrong, wallet: 0, amountInWei: "5", minAmountOutAtomic: "1" }],
+  ])("%s refuses a long but wrong passphrase", async (method, params) => {
+    const rt = await withUnlockedWallet();
+    expect(await rt.refusal(method, params)).toBe("keystore decrypt failed — wrong passphrase?");
+    expect(await rt.ask("wallet.status")).toMatchObject({ hasWallet: true, unlocked: true });
+  });
+
+  it("keeps only a salted hash, which a change of passphrase replaces", async () => {
+    const rt = await withUnlockedWallet();
+    const stored = JSON.stringify(rt.state.wallet);
+    expect(stored).not.toContain(good);
+    expect(rt.state.wallet.passphrase).toMatchObject({ kdf: "PBKDF2-SHA256" });
+    expect(JSON.stringify(await rt.ask("wallet.status"))).not.toContain(rt.state.wallet.passphrase!.hash);
+    await rt.ask("wallet.changePassphrase", { oldPassphrase: good, newPassphrase: "brand new phrase" });
+    await rt.ask("wallet.lock");
+    expect(await rt.refusal("wallet.unlock", { passphrase: good })).toBe("keystore decrypt failed — wrong passphrase?");
+    expect(await rt.ask("wallet.unlock", { passphrase: "brand new phrase" })).toEqual({ unlocked: true });
+  });
+
+  it("creates only with 8 characters or more", async () => {
+    const rt = startTestRuntime();
+    expect(await rt.refusal("wallet.complete", { answers: {}, passphrase: short })).toBe("passphrase must be at least 8 characters");
+    expect(await rt.ask("wallet.status")).toMatchObject({ hasWallet: false });
+  });
+
+  it.each([
+    [mockRecoveryPhrase, true],
+    [`${mockRecoveryPhrase} ${mockRecoveryPhrase}`, true],
+    ["abandon about", false],
+    [`  ${mockRecoveryPhrase} extra  `, false],
+  ])("beginImport of %j is accepted: %s", async (mnemonic, accepted) => {
+    const rt = startTestRuntime();
+    if (accepted) expect((await rt.ask("wallet.beginImport", { mnemonic })).mnemonic).toBe(mnemonic);
+    else expect(await rt.refusal("wallet.beginImport", { mnemonic })).toMatch(/^recovery phrase must be 12 or 24 words, got \d+$/);
   });
 });

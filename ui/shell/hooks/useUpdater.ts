@@ -4,9 +4,9 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslate } from "../i18n";
+import { errorText } from "../kit";
 import {
   createUpdater,
-  errorText,
   UpdateRestartError,
   updateFailureText,
   type UpdateFailure,

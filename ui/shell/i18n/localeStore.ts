@@ -2,11 +2,10 @@
 // Components follow changes through `subscribeLocale` (see hooks.ts).
 
 import { catalogs } from "../../locales";
+import { createListenerSet } from "../kit";
 import { readStorage, storageKeys, writeStorage } from "../storage";
 import { isLocale, type Locale } from "./locales";
 import { substitute, type TranslateVars } from "./substitute";
-
-type Listener = () => void;
 
 /** The browser's language tag, or undefined where it can't be read. */
 function browserLanguage(): string | undefined {
@@ -33,7 +32,8 @@ export function detectLocale(): Locale {
 }
 
 let current: Locale = detectLocale();
-const listeners = new Set<Listener>();
+// The same function subscribed twice is called twice and removed once per handle.
+const listeners = createListenerSet("eachSubscription");
 
 export function currentLocale(): Locale {
   return current;
@@ -43,17 +43,12 @@ export function currentLocale(): Locale {
 export function setLocale(id: Locale): void {
   current = id;
   writeStorage(storageKeys.locale, id);
-  for (const listener of [...listeners]) listener();
+  listeners.notify();
 }
 
 /** Adds a listener called after every locale change; returns the function that removes it. */
-export function subscribeLocale(listener: Listener): () => void {
-  // Wrapped so that the same function subscribed twice is called twice and removed once per handle.
-  const entry: Listener = () => listener();
-  listeners.add(entry);
-  return () => {
-    listeners.delete(entry);
-  };
+export function subscribeLocale(listener: () => void): () => void {
+  return listeners.add(listener);
 }
 
 /**

@@ -1,0 +1,144 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { startTestRuntime } from "./testing";
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+const hour = 3_600_000;
+
+describe("per-agent lists", () => {
+  // Each list answered for one agent holds only that agent's rows (positions: its wallet's).
+  it.each([
+    ["orders.list", (r: any) => r.agentId],
+    ["judgments.list", (r: any) => r.agentId],
+    ["agent.results", (r: any) => r.agentId],
+    ["trace.listRuns", (r: any) => r.agentId],
+  ])("%s keeps only the named agent's rows", async (method, owner) => {
+    const rt = startTestRuntime();
+    const all = await rt.ask(method, null);
+    const ids = [...new Set(all.map(owner))];
+    expect(ids.length).toBeGreaterThan(1);
+    for (const agentId of ids) {
+      const own = await rt.ask(method, { agentId });
+      expect(own.length).toBeGreaterThan(0);
+      expect(own.every((r: any) => owner(r) === agentId)).toBe(true);
+    }
+    expect(await rt.refusal(method, { agentId: "ghost" })).toBe('unknown agent "ghost"');
+  });
+
+  it.each([
+    ["positions.list", "agent-macro", 0],
+    ["positions.list", "agent-sports", 2],
+  ])("%s for %s reads wallet %i", async (method, agentId, walletIndex) => {
+    const rt = startTestRuntime();
+    const rows = await rt.ask(method, { agentId });
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows.every((p: any) => p.walletIndex === walletIndex)).toBe(true);
+  });
+
+  it("answers venue activity and open orders for the agent's wallet only", async () => {
+    const rt = startTestRuntime();
+    const all = await rt.ask("venue.activity", null);
+    const paper = await rt.ask("venue.activity", { agentId: "agent-paper" });
+    const macro = await rt.ask("venue.activity", { agentId: "agent-macro" });
+    expect(macro.length + paper.length).toBeLessThanOrEqual(all.length);
+    expect(macro.some((r: any) => paper.some((p: any) => JSON.stringify(p) === JSON.stringify(r)))).toBe(false);
+    expect(await rt.ask("venue.openOrders", { agentId: "agent-macro" })).toHaveLength(1);
+    expect(await rt.ask("venue.openOrders", { agentId: "agent-paper" })).toEqual([]);
+  });
+
+  it("honours limit, since and until, newest first", async () => {
+    const rt = startTestRuntime();
+    const now = Date.now();
+    const all = await rt.ask("orders.list", null);
+    const ats = all.map((r: any) => r.at);
+    expect(ats).toEqual([...ats].sort((a: number, b: number) => b - a));
+    expect(await rt.ask("orders.list", { limit: 2 })).toEqual(all.slice(0, 2));
+    expect(await rt.ask("orders.list", { limit: 0 })).toEqual([]);
+    const windowed = await rt.ask("orders.list", { since: now - 10 * hour, until: now - 4 * hour });
+    expect(windowed.length).toBeGreaterThan(0);
+    expect(windowed).toEqual(all.filter((r: any) => r.at >= now - 10 * hour && r.at <= now - 4 * hour));
+    const activity = await rt.ask("venue.activity", { agentId: "agent-macro", since: now - 5 * hour, limit: 1 });
+    expect(activity).toHaveLength(1);
+    expect(activity[0].at).toBeGreaterThanOrEqual(now - 5 * hour);
+  });
+
+  it("gives each agent its own P&L curve and the agents sharing its wallet", async () => {
+    const rt = startTestRuntime();
+    const query = { sinceMs: Date.now() - 2 * 24 * hour, bucketMs: hour };
+    const macro = await rt.ask("pnl.series", { ...query, agentId: "agent-macro" });
+    const paper = await rt.ask("pnl.series", { ...query, agentId: "agent-paper" });
+    expect(macro.points.map((p: any) => p.t)).toEqual(paper.points.map((p: any) => p.t));
+    expect(macro.points[0].openCostUsd).not.toBe(paper.points[0].openCostUsd);
+    expect(await rt.refusal("pnl.series", { ...query, agentId: "ghost" })).toBe('unknown agent "ghost"');
+  });
+
+  it("closes a position only on the named agent's wallet", async () => {
+    const rt = startTestRuntime();
+    const receipt = await rt.ask("position.close", { agentId: "agent-paper", marketId: "0xmkt-fed-june", outcome: "Yes" });
+    expect(receipt).toMatchObject({ state: "blocked", agentId: "agent-paper" });
+    expect((await rt.ask("positions.list", { agentId: "agent-macro" })).some((p: any) => p.marketId === "0xmkt-fed-june")).toBe(true);
+  });
+});
+
+describe("agents.setEnabled", () => {
+  it("switches one agent and refuses an unknown one", async () => {
+    const rt = startTestRuntime();
+    expect(await rt.ask("agents.setEnabled", { agentId: "agent-paper", enabled: false })).toMatchObject({ warnings: [] });
+    const agents = await rt.ask("config.getAgents");
+    expect(agents.map((a: any) => [a.agentId, a.enabled])).toContainEqual(["agent-paper", false]);
+    expect((await rt.ask("agent.status")).find((s: any) => s.agentId === "agent-paper").status).toBe("disabled");
+    expect(await rt.refusal("agents.setEnabled", { agentId: "ghost", enabled: true })).toBe('unknown agent: "ghost"');
+  });
+});
+
+describe("approval.resolve", () => {
+  it("removes the approval and emits approval.resolved with the given by", async () => {
+    const rt = startTestRuntime();
+    const pending = await rt.ask("approval.pending");
+    expect(new Set(pending.map((a: any) => a.severity))).toEqual(new Set(["critical", "warning", "info"]));
+    const [first] = pending;
+    expect(await rt.ask("approval.resolve", { id: first.id, decision: "deny", by: "user:dashboard" })).toEqual({ ok: true });
+    expect(rt.events).toContainEqual(
+      expect.objectContaining({ type: "approval.resolved", approvalId: first.id, decision: "deny", resolvedBy: "user:dashboard" }),
+    );
+    expect((await rt.ask("approval.pending")).map((a: any) => a.id)).not.toContain(first.id);
+  });
+
+  it.each([
+    [{ id: "mock-approval-404", decision: "deny" }, "no pending approval mock-approval-404"],
+    [{ id: "mock-approval-2", decision: "allow-always" }, 'decision "allow-always" is not allowed for approval mock-approval-2'],
+  ])("answers ok false for %j", async (params, error) => {
+    const rt = startTestRuntime();
+    expect(await rt.ask("approval.resolve", { ...params, by: "user:gui" })).toEqual({ ok: false, error });
+    expect(rt.events).toEqual([]);
+  });
+});
+
+describe("sign-in and purchases", () => {
+  it.each([
+    ["openai", false, ["success"]],
+    ["github-copilot", true, ["pending", "success"]],
+  ])("a %s sign-in ends in success and adds a signed-in credential", async (providerId, deviceCode, phases) => {
+    const rt = startTestRuntime();
+    await rt.ask("auth.begin", { providerId, ...(deviceCode ? { deviceCode: true } : {}) });
+    const seen = [];
+    for (const _ of phases) seen.push((await rt.ask("auth.poll")).phase);
+    expect(seen).toEqual(phases);
+    const credentials = await rt.ask("auth.list");
+    expect(credentials.find((c: any) => c.providerId === providerId)).toMatchObject({ signedIn: true });
+  });
+
+  it("remembers a purchase for purchaseStatus and the purchase list", async () => {
+    const rt = startTestRuntime();
+    const bought = await rt.ask("account.purchase", { sku: "topup_5" });
+    expect(await rt.ask("account.purchaseStatus", { intentId: bought.intentId })).toEqual({
+      state: "settled",
+      creditUusd: 5_000_000,
+      txHash: bought.txHash,
+    });
+    expect((await rt.ask("account.purchases"))[0].intentId).toBe(bought.intentId);
+    expect(await rt.refusal("account.purchaseStatus", { intentId: "pi_none" })).toBe("unknown purchase intent pi_none");
+  });
+});
