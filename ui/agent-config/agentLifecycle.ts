@@ -8,7 +8,8 @@ import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
 import { translate } from "../shell/i18n";
 import { editAgentList } from "./agentList";
-import { failureText, type ConfigWarning } from "./configWarnings";
+import type { ConfigWarning } from "./configWarnings";
+import { errorText } from "../shell/kit";
 
 // Taken once, when the UI starts.
 const paperExchangeUrl = endpointUrl("paperExchangeUrl");
@@ -27,7 +28,7 @@ export async function ensurePaperBaseUrl(client: PaperClient, url: string = pape
     await client.setPaperConfig({ baseUrl: url });
     return [];
   } catch (reason) {
-    return [translate("shell.paper.baseUrlFailed", { url, reason: failureText(reason) })];
+    return [translate("shell.paper.baseUrlFailed", { url, reason: errorText(reason) })];
   }
 }
 
@@ -36,7 +37,7 @@ export async function registerPaperAccount(client: Pick<SidecarClient, "paperReg
     await client.paperRegister({ agentId });
     return [];
   } catch (reason) {
-    return [translate("shell.paper.noAccount", { reason: failureText(reason), agentId })];
+    return [translate("shell.paper.noAccount", { reason: errorText(reason), agentId })];
   }
 }
 

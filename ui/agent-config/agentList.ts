@@ -15,7 +15,7 @@ export function agentListWithRecord(list: readonly AgentConfig[], record: AgentC
 
 /** Writes one record into a list read fresh by the caller. */
 export function writeAgentRecord(
-  client: ListClient,
+  client: Pick<SidecarClient, "setAgents">,
   fresh: readonly AgentConfig[],
   record: AgentConfig,
 ): Promise<SetAgentsResult> {

@@ -27,8 +27,3 @@ export function configWarningText(warning: ConfigWarning, t: TranslateFn = trans
   const message = (warning as { message?: unknown }).message;
   return typeof message === "string" ? message : JSON.stringify(warning);
 }
-
-/** The message of a failed call, as the screens show it. */
-export function failureText(reason: unknown): string {
-  return reason instanceof Error ? reason.message : String(reason);
-}
