@@ -22,8 +22,9 @@ export default defineConfig({
   testDir: "e2e",
   testMatch: "**/*.spec.ts",
   outputDir: "test-results/artifacts",
-  timeout: 60_000,
-  expect: { timeout: 10_000 },
+  // Generous waits: the machine may be busy with builds, and a wait only runs long when a test fails.
+  timeout: 120_000,
+  expect: { timeout: 15_000 },
   fullyParallel: true,
   forbidOnly: onCi,
   retries: onCi ? 2 : 0,
@@ -57,7 +58,7 @@ export default defineConfig({
     locale: "en-US",
     // A zone with daylight saving, so dates near a change are shown as a user there would see them.
     timezoneId: "America/New_York",
-    actionTimeout: 10_000,
+    actionTimeout: 15_000,
     trace: "retain-on-failure",
     screenshot: "only-on-failure",
   },

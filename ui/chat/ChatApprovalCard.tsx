@@ -2,6 +2,8 @@
 // conversation. After an accepted answer the card waits for the runtime's `approval.resolved`.
 
 import { useState } from "react";
+import { ApprovalFactsView } from "../agent-ops/ApprovalFactsView";
+import { approvalFactsOf } from "../agent-ops/approvalFacts";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { useTranslate } from "../shell/i18n";
 import { answeredByGui, recordField, textField } from "./cardFields";
@@ -57,6 +59,7 @@ export function ChatApprovalCard({ card, client }: { card: ApprovalCardState; cl
         {title !== undefined && <strong className="text-[13px] text-text">{title}</strong>}
       </div>
       {description !== undefined && <p className="whitespace-pre-wrap break-words text-[13px] text-text-2">{description}</p>}
+      <ApprovalFactsView facts={approvalFactsOf({ title, description, facts: recordField(request, "facts") })} />
       {diff !== undefined && (
         <pre
           data-testid="approval-diff"

@@ -67,12 +67,10 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
     </button>
   );
 
+  // The route area gives the padding and the top bar the heading, as for every other screen.
   return (
-    <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 p-6">
-      <header className="flex items-center justify-between gap-3">
-        <h1 className="font-display text-xl font-semibold text-text">{t("shell.route.chats")}</h1>
-        {threads.length > 0 && newChatButton}
-      </header>
+    <section className="flex w-full flex-col gap-4">
+      {threads.length > 0 && <div className="flex justify-end">{newChatButton}</div>}
 
       {threads.length === 0 ? (
         <div className="flex flex-col items-center gap-3">

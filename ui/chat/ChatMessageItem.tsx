@@ -2,6 +2,7 @@
 // their token usage, refused file writes as write-root cards and other runtime rows as quiet notes.
 // Tool rows are otherwise not shown. Everything from the runtime stays React text.
 
+import { AgentSummary } from "../agent-ops/AgentSummary";
 import { formatRelativeTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
 import type { ChatLocalOperatorItem, ChatRowItem } from "./chatTypes";
@@ -60,7 +61,9 @@ function AssistantReply({
   const t = useTranslate();
   return (
     <div className="group flex flex-col gap-1">
-      <div className="whitespace-pre-wrap break-words text-[14px] leading-relaxed text-text">{content}</div>
+      <div className="break-words text-[14px] leading-relaxed text-text">
+        <AgentSummary text={content} clampLines={replyClampLines} />
+      </div>
       <div className="flex min-h-6 items-center gap-2 text-[11px] text-muted">
         {item.usage && <span>{t("chat.usageFooter", { in: item.usage.inputTokens, out: item.usage.outputTokens })}</span>}
         <HoverTools>

@@ -39,6 +39,7 @@ import {
 import type { ChatItem, ChatLocalErrorItem } from "./chatTypes";
 import { ChatMessageItem, type ChatItemActions } from "./ChatMessageItem";
 import { ChatQuestionCard } from "./ChatQuestionCard";
+import { grantWriteFolder, lastOperatorSeq } from "./grantWriteFolder";
 import { PendingTurnView, QueuedTurnView } from "./TurnProgress";
 
 export type ChatThreadScreenProps = {
@@ -57,15 +58,6 @@ type KeptNewThread = { target: string; threadId: string };
 
 function isOperatorItem(item: ChatItem): boolean {
   return item.kind === "local-operator" || (item.kind === "row" && item.row.role === "operator");
-}
-
-/** The `seq` of the thread's last operator row, or undefined when it has none. */
-export function lastOperatorSeq(items: readonly ChatItem[]): number | undefined {
-  for (let i = items.length - 1; i >= 0; i--) {
-    const item = items[i]!;
-    if (item.kind === "row" && item.row.role === "operator") return item.row.seq;
-  }
-  return undefined;
 }
 
 export function ChatThreadScreen(props: ChatThreadScreenProps) {
@@ -282,7 +274,7 @@ export function ChatThreadScreen(props: ChatThreadScreenProps) {
   }
 
   const threadTitle = threadViewTitle(summary, items) ?? t("chat.untitled");
-  const actionsFor = itemActions({ client, threadId, items, inFlight });
+  const actionsFor = itemActions({ client, threadId, items, inFlight, pickerTitle: t("chat.fsWrite.pickerTitle") });
 
   return (
     <ChatCanvas route={route} threadOpen>
@@ -364,11 +356,13 @@ function itemActions({
   threadId,
   items,
   inFlight,
+  pickerTitle,
 }: {
   client: SidecarClient;
   threadId: string;
   items: readonly ChatItem[];
   inFlight: boolean;
+  pickerTitle: string;
 }): (index: number) => ChatItemActions {
   let lastOperator = -1;
   items.forEach((item, index) => {
@@ -380,9 +374,19 @@ function itemActions({
   const onEditCommit = (edited: string) => {
     if (edited.trim() !== "" && !getChatThreadState(threadId)?.inFlight) void retryChatTurn(client, threadId, edited);
   };
+  const boundSeq = lastOperatorSeq(items);
+  const onAllowWriteFolder =
+    boundSeq === undefined
+      ? undefined
+      : (defaultPath?: string) => grantWriteFolder({ client, threadId, boundSeq, pickerTitle }, defaultPath);
   return (index) => {
     if (index < lastOperator || lastOperator < 0) return { busy: inFlight };
-    return { busy: inFlight, onRetry, ...(index === lastOperator ? { onEditCommit } : {}) };
+    return {
+      busy: inFlight,
+      onRetry,
+      ...(onAllowWriteFolder ? { onAllowWriteFolder } : {}),
+      ...(index === lastOperator ? { onEditCommit } : {}),
+    };
   };
 }
 

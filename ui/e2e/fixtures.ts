@@ -4,6 +4,10 @@
 //
 // - `test` fails a test on any uncaught page error or console error in any of its pages. A spec that
 //   provokes an expected console error names it: `test.use({ allowedConsoleErrors: [/text of it/] })`.
+// - `openSeeded(page, "busy")` opens the whole application over the mock started in a named state:
+//   "fresh" (no wallet: the onboarding), "wallet" (an unlocked, backed-up wallet and two agents, signed in)
+//   or "busy" (five agents, chats, an approval, runs, positions, no backup yet, credit below zero). Reach
+//   the main layout this way; fake the host with a page bridge only for what the host alone does.
 // - `expectNoRawKeys(page)` fails when the page (its text, accessible names, titles, placeholders) shows a
 //   catalogue key instead of its text; `expectNoRawKeysInEveryLocale(page, { show })` switches through
 //   every locale with the language menu, calls `show` after each switch to bring up what the check should
@@ -12,9 +16,11 @@
 import { readdirSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import { test as base, expect, type Page } from "@playwright/test";
+import type { SeedName } from "../runtime-client/mock/seeds";
 import { locales, type Locale } from "../shell/i18n/locales";
 
 export { expect };
+export type { SeedName };
 export type { Page, Locator } from "@playwright/test";
 
 type Options = {
@@ -40,6 +46,12 @@ export const test = base.extend<Options>({
     expect(problems, "the pages logged no error and threw nothing uncaught").toEqual([]);
   },
 });
+
+/** Opens the application on the development page that starts the mock in the named state. */
+export async function openSeeded(page: Page, seed: SeedName): Promise<void> {
+  await page.goto(`/shell/dev/seeded.html?seed=${seed}`);
+  await expect(page.locator("#root")).not.toBeEmpty();
+}
 
 // ---- raw catalogue keys ----------------------------------------------------------------------------
 

@@ -89,11 +89,16 @@ test("keeps menus and tooltips on their anchors under the CSS zoom", async ({ pa
 
 test("copies an address and opens a help tip", async ({ page, context, baseURL }) => {
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: baseURL! });
+  // "copied" shows for 900 ms; the held clock keeps it for as long as the check takes.
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60_000);
   await page.getByRole("button", { name: "copy" }).first().click();
   const copied = page.getByRole("button", { name: "copied" }).first();
   await expect(copied).toBeVisible();
   expect(await page.evaluate(() => navigator.clipboard.readText())).toBe("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+  await page.clock.runFor(900);
   await expect(copied).toBeHidden();
+  await page.clock.resume();
 
   await page.getByRole("button", { name: "What is this?" }).first().hover();
   await expect(page.getByRole("tooltip")).toContainText("Funds held by the wallet");

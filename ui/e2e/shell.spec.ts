@@ -1,11 +1,11 @@
 // The app shell in real Chromium against the browser build: the start decision, navigation with back,
 // the command palette, every locale without raw keys, and both themes.
 //
-// The plain browser build runs on the mock runtime, which starts without a wallet, so it shows the
-// onboarding. The main layout is reached the way the desktop host reaches it: a page bridge defined
-// before the page loads answers the runtime calls with a wallet and two agents.
+// The main layout is reached through the seeded development page. A page bridge that stands in for the
+// host (its runtime relay included, since the mock refuses to answer inside the host) is used only where
+// the host alone acts: a runtime that never answers, the updater and keep-awake.
 
-import { test, expect, expectNoRawKeys, expectNoRawKeysInEveryLocale, type Page } from "./fixtures";
+import { test, expect, expectNoRawKeys, expectNoRawKeysInEveryLocale, openSeeded, type Page } from "./fixtures";
 
 const hostAnswers: Record<string, unknown> = {
   "wallet.status": { hasWallet: true, unlocked: true, backedUp: false, tradingAddress: "0x5b1e6a3f0c2d4e8a9b7c6d5e4f3a2b1c0d9e8f7a" },
@@ -86,33 +86,31 @@ test("the splash stays while the wallet check has no answer", async ({ page, bas
   for (const url of sources.external) expect(url.startsWith(baseURL!), `${url} is one of the page's own files`).toBe(true);
 });
 
-test("browser build with the mock: no wallet shows the onboarding", async ({ page }) => {
-  await page.goto("/");
-  await expect(page.locator('[data-placeholder="onboarding"]')).toBeVisible();
-  await expect(page.getByRole("heading", { name: "Getting started" })).toBeVisible();
-  await expect(page.getByRole("navigation"), "no sidebar while onboarding").toHaveCount(0);
-  await expectNoRawKeys(page, "the onboarding");
-});
+for (const [what, open] of [
+  ["the plain browser build", (page: Page) => page.goto("/")],
+  ["the fresh seed", (page: Page) => openSeeded(page, "fresh")],
+] as const) {
+  test(`${what} has no wallet and shows the onboarding`, async ({ page }) => {
+    await open(page);
+    await expect(page.locator('[data-placeholder="onboarding"]')).toBeVisible();
+    await expect(page.getByRole("heading", { name: "Getting started" })).toBeVisible();
+    await expect(page.getByRole("navigation"), "no sidebar while onboarding").toHaveCount(0);
+    await expectNoRawKeys(page, "the onboarding");
+  });
+}
 
 test("a wallet shows the main layout; navigation, back and the palette", async ({ page }) => {
-  await installHostBridge(page);
-  await page.goto("/");
+  await openSeeded(page, "wallet");
   const title = page.locator("header h1");
+  const nav = page.getByRole("navigation");
   await expect(page.getByRole("heading", { name: "Dashboard" })).toBeVisible();
-  await expect(page.getByRole("button", { name: "Paper scout" })).toBeVisible();
-  await expect(page.getByRole("button", { name: /^Dashboard\s*2/ }), "the approval badge on Dashboard").toHaveCount(1);
-  await expect(page.getByText("Back up your recovery phrase")).toBeVisible();
+  await expect(nav.getByRole("button", { name: "Paper scout" })).toBeVisible();
+  await expect(nav.getByRole("button", { name: "agent-live" }), "an agent without a name shows its id").toBeVisible();
+  await expect(nav.getByRole("button", { name: /^Dashboard\s*1/ }), "the approval badge on Dashboard").toBeVisible();
+  await expect(page.getByText("Back up your recovery phrase"), "a backed-up wallet asks for no backup").toHaveCount(0);
   await expect(page.getByRole("button", { name: "Profile" })).toBeVisible();
-  // Theme colours are CSS variables: a utility that the style sheet never generated leaves these unpainted.
-  await expect(page.locator('[data-dot="idle"]'), "the stopped agent's dot is grey").not.toHaveCSS("background-color", "rgba(0, 0, 0, 0)");
-  const card = page.locator("nav div").filter({ hasText: /^⚠/ }).first();
-  const cardColours = await card.evaluate((e) => {
-    const style = getComputedStyle(e);
-    return { border: style.borderTopColor, text: style.color };
-  });
-  expect(cardColours.border, "the back-up card has its warning border").not.toBe(cardColours.text);
 
-  await page.getByRole("button", { name: "Paper scout" }).click();
+  await nav.getByRole("button", { name: "Paper scout" }).click();
   await expect(page.locator('[data-placeholder="agent-workspace"][data-detail="agent-paper"]')).toBeVisible();
   await expect(title, "the top bar shows the agent's name").toHaveText("Paper scout");
   await page.getByRole("button", { name: "Back", exact: true }).click();
@@ -134,16 +132,29 @@ test("a wallet shows the main layout; navigation, back and the palette", async (
   await expect(palette).toBeVisible();
   await page.keyboard.press("Control+k");
   await expect(palette).toBeHidden();
+});
 
-  const keepAwake = (await hostCalls(page, "set_keep_awake")).map((args) => args.enabled);
-  expect(keepAwake[0], "keep-awake starts with false").toBe(false);
+test("a busy start: every agent, the back-up card and the credit banner, painted", async ({ page }) => {
+  await openSeeded(page, "busy");
+  const nav = page.getByRole("navigation");
+  for (const name of ["Macro watcher", "Paper practice", "Sports desk", "Night owl", "Draft idea"]) {
+    await expect(nav.getByRole("button", { name })).toBeVisible();
+  }
+  await expect(page.getByText("You are out of credit.")).toBeVisible();
+  // Theme colours are CSS variables: a utility that the style sheet never generated leaves these unpainted.
+  await expect(page.locator('[data-dot="idle"]').first(), "a stopped agent's dot is grey").not.toHaveCSS("background-color", "rgba(0, 0, 0, 0)");
+  const card = nav.locator("div").filter({ hasText: /^⚠/ }).first();
+  await expect(card).toContainText("Back up your recovery phrase");
+  const cardColours = await card.evaluate((e) => {
+    const style = getComputedStyle(e);
+    return { border: style.borderTopColor, text: style.color };
+  });
+  expect(cardColours.border, "the back-up card has its warning border").not.toBe(cardColours.text);
 });
 
 test("every locale and both themes, without raw keys", async ({ page }) => {
-  await installHostBridge(page);
-  await page.goto("/");
-  await expect(page.getByRole("button", { name: "Paper scout" })).toBeVisible();
-  await expect(page.getByText("is available.")).toBeVisible();
+  await openSeeded(page, "busy");
+  await expect(page.getByRole("button", { name: "Macro watcher" })).toBeVisible();
   const html = page.locator("html");
   await expect(html).toHaveAttribute("data-theme", "light");
 
@@ -164,4 +175,14 @@ test("every locale and both themes, without raw keys", async ({ page }) => {
   await page.getByRole("button", { name: "Switch light or dark theme" }).click();
   await expect(html).toHaveAttribute("data-theme", "dark");
   expect(await page.evaluate(() => localStorage.getItem("tavrelin-theme"))).toBe("dark");
+});
+
+test("inside the host: the update banner in every locale, and keep-awake starts off", async ({ page }) => {
+  await installHostBridge(page);
+  await page.goto("/");
+  await expect(page.getByRole("button", { name: "Paper scout" })).toBeVisible();
+  await expect(page.getByText("is available.")).toBeVisible();
+  await expectNoRawKeysInEveryLocale(page);
+  const keepAwake = (await hostCalls(page, "set_keep_awake")).map((args) => args.enabled);
+  expect(keepAwake[0], "keep-awake starts with false").toBe(false);
 });

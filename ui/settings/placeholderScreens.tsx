@@ -1,21 +1,24 @@
-// Placeholder of the settings screen, with the props the route switch hands it; replaced by the real
-// screen when that lands.
+// Placeholders of the settings panels whose own build has not landed, with the props the settings screen
+// hands them; each is replaced by the real panel when that lands.
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { RouteId } from "../shell/navigation";
-import type { ApplicationPrefs } from "../shell/routeProps";
 import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
 
-export type SettingsScreenProps = {
+export type ApplicationPanelProps = {
   client: SidecarClient;
-  panel: string;
   navigate: (route: RouteId) => void;
-  application: ApplicationPrefs;
-  pendingInstallRef?: string;
-  onInstallRefConsumed: () => void;
-  onWalletDeleted?: () => void;
+  keepAwake: boolean;
+  setKeepAwake: (enabled: boolean) => void;
+  keepAwakeError: string | null;
+  agentActive: boolean;
+  onDidReset?: () => void;
 };
 
-export function SettingsScreen({ panel }: SettingsScreenProps) {
-  return <ScreenPlaceholder screen="settings" detail={panel} />;
+export function ApplicationPanel(_: ApplicationPanelProps) {
+  return <ScreenPlaceholder screen="application" />;
+}
+
+export function LogsPanel() {
+  return <ScreenPlaceholder screen="logs" />;
 }

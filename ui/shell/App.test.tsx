@@ -264,7 +264,7 @@ it("a skill-install deep link opens the skills panel, in the desktop host", asyn
     act(() => host.emit("deep-link:skills-install", { ref: "skill-ref-1" }));
     expect(await screen.findByRole("heading", { name: "Settings · Skills" })).toBeInTheDocument();
     await waitFor(() =>
-      expect(document.querySelector('[data-placeholder="settings"]')?.getAttribute("data-detail")).toBe("skills"),
+      expect(document.querySelector("[data-settings-panel]")?.getAttribute("data-settings-panel")).toBe("skills"),
     );
     expect(host.calls.filter((c) => c.command === "set_keep_awake").map((c) => c.args.enabled)[0]).toBe(false);
   } finally {

@@ -2,6 +2,7 @@
 // and pixel sizes grow with the text; in a browser build it is the root element's CSS zoom.
 
 import { useSyncExternalStore } from "react";
+import type { CatalogKey } from "../locales/catalogKey";
 import { hostInvoke } from "../runtime-client/host";
 import { createListenerSet } from "./kit";
 import { readStorage, storageKeys, writeStorage } from "./storage";
@@ -19,7 +20,7 @@ export const uiScaleFactors: Readonly<Record<UiScale, number>> = {
   larger: 1.38,
 };
 
-export const uiScaleOptions: readonly { id: UiScale; labelKey: string }[] = [
+export const uiScaleOptions: readonly { id: UiScale; labelKey: CatalogKey }[] = [
   { id: "default", labelKey: "settings.appearance.scaleDefault" },
   { id: "large", labelKey: "settings.appearance.scaleLarge" },
   { id: "larger", labelKey: "settings.appearance.scaleLarger" },

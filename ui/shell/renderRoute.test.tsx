@@ -42,13 +42,16 @@ function shown(route: string, visibleAgents: number) {
     credit: null,
   };
   const { container, unmount } = render(renderRoute(props));
+  const settings = container.querySelector("[data-settings-panel]");
   const placeholder = container.querySelector("[data-placeholder]");
   const chatThread = container.querySelector("[data-chat-route]");
-  const result = placeholder
-    ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")]
-    : chatThread
-      ? ["chat-thread", chatThread.getAttribute("data-chat-route")]
-      : ["chat-list", null];
+  const result = settings
+    ? ["settings", settings.getAttribute("data-settings-panel")]
+    : placeholder
+      ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")]
+      : chatThread
+        ? ["chat-thread", chatThread.getAttribute("data-chat-route")]
+        : ["chat-list", null];
   unmount();
   return result;
 }

@@ -6,7 +6,7 @@ import { AgentWorkspace, DashboardScreen, MarketsScreen } from "../agent-ops/pla
 import { AgentsScreen, NewAgentWizard, TopicsScreen } from "../agent-config";
 import { ChatListScreen } from "../chat";
 import { ChatThreadScreen } from "../chat/ChatThreadScreen";
-import { SettingsScreen } from "../settings/placeholderScreens";
+import { SettingsScreen } from "../settings/SettingsScreen";
 import {
   agentRoutePrefix,
   isChatRoute,

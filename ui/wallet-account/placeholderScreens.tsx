@@ -103,3 +103,20 @@ export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
 export function CreditUsageDock(_: CreditUsageDockProps) {
   return <div data-placeholder="credit-usage-dock" hidden />;
 }
+
+export type AccountScreenProps = { client: SidecarClient; navigate: (route: RouteId) => void };
+export type WalletScreenProps = {
+  client: SidecarClient;
+  navigate: (route: RouteId) => void;
+  onWalletDeleted?: () => void;
+  /** After another wallet replaced this one: true when it has agents to resume. */
+  onWalletImported: (hasAgentsToResume: boolean) => void;
+};
+
+export function AccountScreen(_: AccountScreenProps) {
+  return <ScreenPlaceholder screen="account" />;
+}
+
+export function WalletScreen(_: WalletScreenProps) {
+  return <ScreenPlaceholder screen="wallet" />;
+}

@@ -38,7 +38,8 @@ function ChatDevPage() {
         {route}
       </p>
       {route === "chats" ? (
-        <div className="min-h-0 flex-1 overflow-y-auto">
+        // The route area's own padding, which the list leaves to its host.
+        <div className="min-h-0 flex-1 overflow-y-auto px-4 pb-16 pt-4 sm:px-6 sm:pt-6 lg:px-8 lg:pt-8">
           <ChatListScreen client={client} navigate={setRoute} />
         </div>
       ) : (

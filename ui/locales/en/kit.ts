@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    kit: typeof import("./kit").default;
+  }
+}
+
 export default {
   "components.languageMenu.label": "Language",
   "components.confirmDialog.busy": "Working…",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    settingsAppearance: typeof import("./settingsAppearance").default;
+  }
+}
+
 export default {
   "settings.appearance.scaleDefault": "Default",
   "settings.appearance.scaleLarge": "Large",

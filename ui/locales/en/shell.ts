@@ -1,4 +1,10 @@
 // Texts of the app shell: routes, settings panel names, banners, confirmations, palette and update.
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    shell: typeof import("./shell").default;
+  }
+}
+
 export default {
   "shell.route.run": "Dashboard",
   "shell.route.topics": "Topics",

@@ -98,6 +98,23 @@ export function mockRunResults(now: number) {
       isError: false,
       silent: true,
     },
+    {
+      runId: "mock-run-4",
+      agentId: "agent-momentum",
+      at: now - 30 * 60 * minute - 4 * minute,
+      text: "out of credit: the account balance is below the reserve — top up to continue",
+      isError: true,
+      silent: false,
+    },
+    {
+      runId: "mock-run-5",
+      agentId: "agent-election",
+      at: now - 6 * 60 * minute - 4 * minute,
+      text: "Bought **Yes** on the senate seat at 0.52; passed on the debate market.",
+      isError: false,
+      silent: false,
+      usage: { calls: 3, inputTokens: 9_800, outputTokens: 840 },
+    },
   ];
 }
 
@@ -105,4 +122,6 @@ export function mockRunResults(now: number) {
 export const mockAgentUsage: Record<string, { calls: number; inputTokens: number; outputTokens: number; costUusd: number }> = {
   "agent-macro": { calls: 4, inputTokens: 12_400, outputTokens: 1_150, costUusd: 18_500 },
   "agent-paper": { calls: 9, inputTokens: 30_200, outputTokens: 2_900, costUusd: 41_000 },
+  "agent-election": { calls: 3, inputTokens: 9_800, outputTokens: 840, costUusd: 12_900 },
+  "agent-momentum": { calls: 1, inputTokens: 2_100, outputTokens: 0, costUusd: 2_400 },
 };

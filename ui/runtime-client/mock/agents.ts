@@ -79,7 +79,23 @@ export function createAgentsState(): MockAgentsState {
   paper.autonomy.enabled = true;
   const predict = mockAgentTemplate("agent-sports", 2, "predictfun");
   Object.assign(predict, { name: "Sports desk", enabled: true });
-  return { agents: [polymarket, paper, predict], stopped: new Set(), controllerStopped: false };
+  const election = mockAgentTemplate("agent-election", 3);
+  Object.assign(election, {
+    name: "Election desk",
+    enabled: true,
+    llm: { credId: "openai:oauth", model: "gpt-5" },
+    instructions: "Follow the polls; never hold more than $20 in one race.",
+  });
+  election.autonomy.enabled = true;
+  const momentum = mockAgentTemplate("agent-momentum", 4, "paper");
+  Object.assign(momentum, { name: "Paper momentum", enabled: true });
+  const retired = mockAgentTemplate("agent-retired", 5);
+  Object.assign(retired, { name: "Retired crypto bot", hidden: true });
+  return {
+    agents: [polymarket, paper, predict, election, momentum, retired],
+    stopped: new Set(),
+    controllerStopped: false,
+  };
 }
 
 function agentIdText(id: unknown): string {

@@ -101,6 +101,8 @@ describe("scripted write turn", () => {
   it("refuses a path outside the write roots with the marker, and writes once its folder is granted", async () => {
     const rt = startTestRuntime();
     await send(rt, "/mock write /srv/notes/today.md");
+    await vi.advanceTimersByTimeAsync(2_500);
+    expect(types(rt)).toEqual(["chat.turn.started", "tool.start", "tool.end"]);
     await vi.advanceTimersByTimeAsync(1_500);
     expect(types(rt)).toEqual(["chat.turn.started", "tool.start", "tool.end", ...finishTail]);
     expect(rt.events[2]).toMatchObject({ ok: false });

@@ -12,6 +12,7 @@ const replyTail = "— streamed over the synthetic event bridge.";
 export const writeRootRefusalMarker = "is outside every configured write root (";
 const defaultWritePath = "~/Documents/tavrelin-notes.md";
 const abortedBy = "runtime:turn-aborted";
+const refusedWritePauseMs = 2_600;
 
 /** The three pieces of the streamed reply; joined they are the reply itself. */
 export function mockReplyPieces(text: string): [string, string, string] {
@@ -182,8 +183,10 @@ export function mockChatTurn(ctx: MockContext, thread: MockChatThread, text: str
       toolPayload: JSON.stringify(payload),
     });
     bus.emit({ type: "tool.end", agentId, runId, toolCallId, ok: allowed, output: payload });
+    // After a refusal the turn goes on past one history poll of the thread view (2 s), as an agent that
+    // thinks about the refusal would, so the refused row reaches the open thread while the turn runs.
+    streamAndFinish(clock.now() + (allowed ? 150 : refusedWritePauseMs));
   });
-  streamAndFinish(started + 450);
 }
 
 /** Cancels what is left of a turn; an approval or question it waits on is closed unanswered. */

@@ -16,10 +16,21 @@ export type MockClock = {
   clearTimeout(handle: unknown): void;
 };
 
+/**
+ * What the desktop stand-in lends the mock: reading and writing backup archives. A browser build has none,
+ * and there backups are refused and maintenance takes effect at once.
+ */
+export type MockDesktop = {
+  /** Writes a new file named `name` into the folder (never over an existing one); answers its path. */
+  writeFile(directory: string, name: string, bytes: Uint8Array): Promise<string>;
+  readFile(path: string): Promise<Uint8Array>;
+};
+
 export type MockContext = {
   state: MockState;
   clock: MockClock;
   bus: MockEventBus;
+  desktop?: MockDesktop;
   /** Chat turns waiting on an approval or a question, by its id. Never kept across a restart. */
   waiters: Map<string, PromptWaiter>;
   /** The next value of the page-wide sequence counter. */

@@ -6,7 +6,8 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const fed = { marketId: "0xmkt-fed-june", outcome: "Yes" };
+const fed = { agentId: "agent-macro", marketId: "0xmkt-fed-june", outcome: "Yes" };
+const macro = { agentId: "agent-macro" };
 
 describe("position.close", () => {
   it.each([
@@ -22,7 +23,7 @@ describe("position.close", () => {
     const receipt = await rt.ask("position.close", { ...fed, ...request });
     expect(receipt).toMatchObject({ state: "submitted", side: "SELL", priceUsd: 0.41, clientOrderId: "mock-close-0xmkt-fed-june" });
     expect(receipt.sizeUsd).toBe(Math.round(sold * 0.41 * 100) / 100);
-    const left = (await rt.ask("positions.list")).find((p: any) => p.marketId === fed.marketId);
+    const left = (await rt.ask("positions.list", macro)).find((p: any) => p.marketId === fed.marketId);
     if (remaining === null) {
       expect(left).toBeUndefined();
     } else {
@@ -37,7 +38,7 @@ describe("position.close", () => {
       "shares/fraction require an explicit closeMode ('shares' or 'fraction') — refusing to guess: closeMode 'all' ignores them and would sell the WHOLE position",
     );
     expect(await rt.refusal("position.close", { ...fed, closeMode: "half" })).toMatch(/^unknown closeMode "half"/);
-    expect((await rt.ask("positions.list"))[0].sharesHeld).toBe(16.1);
+    expect((await rt.ask("positions.list", macro))[0].sharesHeld).toBe(16.1);
   });
 
   it("answers a blocked receipt for a market without a position", async () => {
@@ -86,10 +87,12 @@ describe("positions.flatten", () => {
 describe("orders.page", () => {
   it("filters by state but counts every state of the agent's receipts", async () => {
     const rt = startTestRuntime();
-    const page = await rt.ask("orders.page", { state: "blocked" });
+    const page = await rt.ask("orders.page", { agentId: "agent-macro", state: "blocked" });
     expect(page.rows.map((r: any) => r.clientOrderId)).toEqual(["mock-order-3"]);
-    expect(page.total).toBe(5);
-    expect(page.counts).toEqual({ submitted: 2, blocked: 1, rejected: 1, failed: 1 });
+    expect(page.total).toBe(4);
+    expect(page.counts).toEqual({ submitted: 1, blocked: 1, rejected: 1, failed: 1 });
+    const all = await rt.ask("orders.page", { state: "blocked" });
+    expect(all.rows.map((r: any) => r.clientOrderId)).toEqual(["mock-order-3", "mock-order-8"]);
   });
 
   it("pages one agent's receipts newest first", async () => {
@@ -105,8 +108,12 @@ describe("traces", () => {
   it("lists runs newest first and finds a run by the order it placed", async () => {
     const rt = startTestRuntime();
     const runs = await rt.ask("trace.listRuns", { limit: 10 });
-    expect(runs.map((r: any) => r.runId)).toEqual(["mock-run-2", "mock-run-1"]);
-    expect(runs[0]).toMatchObject({ toolCallCount: 3, orderCount: 1, judgmentCount: 1, outcome: "completed" });
+    expect(runs.map((r: any) => r.runId)).toEqual(["mock-run-3", "mock-run-2", "mock-run-5", "mock-run-1", "mock-run-4"]);
+    expect(runs[1]).toMatchObject({ toolCallCount: 3, orderCount: 1, judgmentCount: 1, outcome: "completed" });
+    // The run in progress has neither an outcome nor an end yet.
+    expect(runs[0]).not.toHaveProperty("outcome");
+    expect(runs[0]).not.toHaveProperty("finishedAt");
+    expect(runs[4]).toMatchObject({ outcome: "error", reason: expect.stringMatching(/^out of credit/) });
     expect(await rt.ask("trace.forOrder", { clientOrderId: "mock-order-1" })).toMatchObject({ runId: "mock-run-2" });
     expect(await rt.ask("trace.forOrder", { clientOrderId: "nope" })).toBeNull();
     expect(await rt.ask("trace.getRun", { runId: "gone" })).toBeNull();
@@ -163,11 +170,14 @@ describe("venue wallets", () => {
     expect(venues.wallets.map((w: any) => [w.walletIndex, w.agentIds, w.orphaned, w.venues])).toEqual([
       [0, ["agent-macro"], false, ["polymarket"]],
       [1, ["agent-paper"], false, ["paper"]],
+      [3, ["agent-election"], false, ["polymarket"]],
+      [4, ["agent-momentum"], false, ["paper"]],
       [6, [], true, ["paper", "polymarket"]],
     ]);
-    expect(venues.aggregateExposureCeilingUsd).toBe(50 + 10_000_000_000 + 50);
+    // Four capped live agents (the hidden ones included) and two unlimited paper agents.
+    expect(venues.aggregateExposureCeilingUsd).toBe(4 * 50 + 2 * 10_000_000_000);
     const poly = await rt.ask("polymarket.wallets");
-    expect(poly.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 6]);
+    expect(poly.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 3, 4, 5, 6]);
     expect(poly.wallets[2].owner).toBe(`0x${"2".padStart(40, "0")}`);
   });
 
@@ -191,11 +201,23 @@ describe("venue wallets", () => {
     expect(JSON.stringify(keyed)).not.toContain("secret");
   });
 
+  it("setPredictfun keeps a given base URL until a save without one returns to the network's", async () => {
+    const rt = startTestRuntime();
+    const main = await rt.ask("config.getPredictfun");
+    const custom = await rt.ask("config.setPredictfun", { network: "mainnet", baseUrl: " https://pf.example/api " });
+    expect(custom.baseUrl).toBe("https://pf.example/api");
+    expect((await rt.ask("config.setPredictfun", { apiKey: "k" })).baseUrl).toBe("https://pf.example/api");
+    expect((await rt.ask("config.setPredictfun", { network: "mainnet", baseUrl: "" })).baseUrl).toBe(main.baseUrl);
+  });
+
   it("registers a paper wallet once and reports its token", async () => {
     const rt = startTestRuntime();
     expect(await rt.ask("paper.register", { agentId: "agent-paper" })).toEqual({ walletIndex: 1, registered: true, hasToken: true });
     expect(await rt.ask("paper.register", { agentId: "agent-paper" })).toMatchObject({ registered: false });
-    expect((await rt.ask("config.getPaper")).wallets).toEqual([{ walletIndex: 1, hasToken: true }]);
+    expect((await rt.ask("config.getPaper")).wallets).toEqual([
+      { walletIndex: 1, hasToken: true },
+      { walletIndex: 4, hasToken: false },
+    ]);
   });
 });
 

@@ -18,7 +18,9 @@ export function fromBase64(text: string): Uint8Array {
   return bytes;
 }
 
-function subtle(): SubtleCrypto | undefined {
+type Subtle = NonNullable<typeof globalThis.crypto>["subtle"];
+
+function subtle(): Subtle | undefined {
   return globalThis.crypto?.subtle;
 }
 
@@ -32,7 +34,7 @@ export async function pbkdf2(text: string, salt: Uint8Array, iterations: number,
   if (!crypto) throw new Error("this browser offers no WebCrypto (a secure page is needed)");
   const key = await crypto.importKey("raw", new TextEncoder().encode(text), "PBKDF2", false, ["deriveBits"]);
   const bits = await crypto.deriveBits(
-    { name: "PBKDF2", hash: "SHA-256", salt: salt as BufferSource, iterations },
+    { name: "PBKDF2", hash: "SHA-256", salt: new Uint8Array(salt), iterations },
     key,
     bytes * 8,
   );

@@ -27,6 +27,13 @@ describe("per-agent lists", () => {
     expect(await rt.refusal(method, { agentId: "ghost" })).toBe('unknown agent "ghost"');
   });
 
+  it("holds 20 or more positions across the wallets, a settled one among them", async () => {
+    const rt = startTestRuntime();
+    const positions = await rt.ask("positions.list");
+    expect(positions.length).toBeGreaterThanOrEqual(20);
+    expect(positions.some((p: any) => p.redeemable === true)).toBe(true);
+  });
+
   it.each([
     ["positions.list", "agent-macro", 0],
     ["positions.list", "agent-sports", 2],
@@ -40,12 +47,19 @@ describe("per-agent lists", () => {
   it("answers venue activity and open orders for the agent's wallet only", async () => {
     const rt = startTestRuntime();
     const all = await rt.ask("venue.activity", null);
-    const paper = await rt.ask("venue.activity", { agentId: "agent-paper" });
+    let sum = 0;
+    for (const walletIndex of [0, 1, 2, 3, 4, 5, 6]) sum += (await rt.ask("venue.activity", { walletIndex })).length;
+    expect(sum).toBe(all.length);
     const macro = await rt.ask("venue.activity", { agentId: "agent-macro" });
-    expect(macro.length + paper.length).toBeLessThanOrEqual(all.length);
-    expect(macro.some((r: any) => paper.some((p: any) => JSON.stringify(p) === JSON.stringify(r)))).toBe(false);
-    expect(await rt.ask("venue.openOrders", { agentId: "agent-macro" })).toHaveLength(1);
-    expect(await rt.ask("venue.openOrders", { agentId: "agent-paper" })).toEqual([]);
+    // Stamped relative to each call, so compare what the rows say, not when.
+    const what = (rows: any[]) => rows.map((r) => [r.type, r.conditionId, r.shares, r.amountUsd]);
+    expect(what(macro)).toEqual(what(await rt.ask("venue.activity", { walletIndex: 0 })));
+    expect(macro.length).toBeGreaterThan(1000);
+    expect(new Set(macro.map((r: any) => r.type))).toEqual(
+      new Set(["TRADE", "SPLIT", "MERGE", "REDEEM", "REWARD", "MAKER_REBATE", "YIELD", "CONVERSION"]),
+    );
+    expect((await rt.ask("venue.openOrders", { agentId: "agent-macro" })).map((o: any) => o.orderId)).toEqual(["0xvenue-open-1"]);
+    expect(await rt.ask("venue.openOrders", { agentId: "agent-sports" })).toEqual([]);
   });
 
   it("honours limit, since and until, newest first", async () => {
@@ -76,9 +90,11 @@ describe("per-agent lists", () => {
 
   it("closes a position only on the named agent's wallet", async () => {
     const rt = startTestRuntime();
-    const receipt = await rt.ask("position.close", { agentId: "agent-paper", marketId: "0xmkt-fed-june", outcome: "Yes" });
+    const gdp = { marketId: "0xmkt-gdp-q2", outcome: "Yes" };
+    const receipt = await rt.ask("position.close", { agentId: "agent-paper", ...gdp });
     expect(receipt).toMatchObject({ state: "blocked", agentId: "agent-paper" });
-    expect((await rt.ask("positions.list", { agentId: "agent-macro" })).some((p: any) => p.marketId === "0xmkt-fed-june")).toBe(true);
+    const macro = await rt.ask("positions.list", { agentId: "agent-macro" });
+    expect(macro.some((p: any) => p.marketId === gdp.marketId && p.outcome === gdp.outcome)).toBe(true);
   });
 });
 

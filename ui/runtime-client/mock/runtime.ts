@@ -3,7 +3,7 @@
 import { accountHandlers } from "./account";
 import { agentHandlers } from "./agents";
 import { chatHandlers, mockChatTurn } from "./chat";
-import type { HandlerTable, MockClock, MockContext } from "./context";
+import type { Handler, HandlerTable, MockClock, MockContext, MockDesktop } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
 import { marketHandlers } from "./markets";
 import { modelHandlers } from "./models";
@@ -36,6 +36,8 @@ export type MockRuntime = {
   state: MockState;
   chatTurn(threadId: string, text: string): void;
   handledMethods(): string[];
+  /** Answers a method with another handler from now on; for named start states that no call can reach. */
+  replaceHandler(method: string, handler: Handler): void;
 };
 
 const systemClock: MockClock = {
@@ -57,8 +59,15 @@ function compactJson(value: unknown): string {
   }
 }
 
-export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
-  const state = createMockState(clock.now());
+export type MockRuntimeOptions = {
+  /** The state to start from (the stand-in's state file); a fresh install without one. */
+  state?: MockState;
+  /** The desktop's files: with them, backups are written and read and maintenance waits for a restart. */
+  desktop?: MockDesktop;
+};
+
+export function createMockRuntime(clock: MockClock = systemClock, options: MockRuntimeOptions = {}): MockRuntime {
+  const state = options.state ?? createMockState(clock.now());
   const bus = createMockEventBus();
   const handlers: HandlerTable = {};
 
@@ -82,6 +91,7 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
     state,
     clock,
     bus,
+    desktop: options.desktop,
     waiters: new Map(),
     nextSeq: () => ++state.seq,
     call,
@@ -100,5 +110,8 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
       if (thread) mockChatTurn(ctx, thread, text);
     },
     handledMethods: () => Object.keys(handlers).sort(),
+    replaceHandler(method, handler) {
+      handlers[method] = handler;
+    },
   };
 }

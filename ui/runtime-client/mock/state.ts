@@ -33,7 +33,7 @@ export function createMockState(now: number): MockState {
     wallet: createWalletState(),
     models: createModelsState(),
     account: createAccountState(),
-    billing: createBillingState(),
+    billing: createBillingState(now),
     settings: createSettingsState(),
     agents: createAgentsState(),
     prompts: createPromptsState(),

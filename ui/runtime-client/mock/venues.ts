@@ -305,7 +305,12 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       const config = venues().predictfun;
       if (isPresent(params.network)) config.network = String(params.network);
       if (isPresent(params.apiKey)) config.hasApiKey = String(params.apiKey) !== "";
-      config.baseUrl = config.network === "testnet" ? predictfunTestUrl : predictfunMainUrl;
+      // A non-empty `baseUrl` is the override in force; an empty one (or a network change without one)
+      // returns to the network's own URL, and a key-only call leaves the URL alone.
+      const override = isPresent(params.baseUrl) ? String(params.baseUrl).trim() : "";
+      if (override !== "") config.baseUrl = override;
+      else if (isPresent(params.baseUrl) || isPresent(params.network))
+        config.baseUrl = config.network === "testnet" ? predictfunTestUrl : predictfunMainUrl;
       return predictfunConfig(ctx);
     },
     "predictfun.status": () => ({

@@ -25,7 +25,7 @@ describe("wallet life cycle", () => {
     await rt.ask("wallet.complete", { answers: {}, passphrase: good });
     let status = await rt.ask("wallet.status");
     expect(status).toMatchObject({ hasWallet: true, unlocked: true, backedUp: false });
-    expect(status.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2]);
+    expect(status.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 3, 4, 5]);
     expect(status.wallets[0].tradingAddress).toBe(status.tradingAddress);
 
     expect(await rt.ask("wallet.export", { passphrase: good })).toEqual({ mnemonic: mockRecoveryPhrase });

@@ -8,14 +8,7 @@ import * as DialogPrimitive from "@radix-ui/react-dialog";
 import { mergeClasses } from "../cn";
 import { DialogOverlay, DialogPortal, Dialog } from "../dialogs";
 import { useTranslate } from "../i18n";
-import type { PaletteCommand, PaletteCommandKind } from "./paletteCommands";
-
-const kindLabelKeys: Record<PaletteCommandKind, string> = {
-  page: "components.commandPalette.kindPage",
-  agent: "components.commandPalette.kindAgent",
-  action: "components.commandPalette.kindAction",
-  danger: "components.commandPalette.kindDanger",
-};
+import { paletteKindLabelKeys, type PaletteCommand } from "./paletteCommands";
 
 // An item's value carries its place in the list, so that two commands with one label stay apart; only the
 // label is matched against the typed text. A danger command ranks below every other match.
@@ -117,7 +110,7 @@ function PaletteMenu({ commands, onClose }: { commands: readonly PaletteCommand[
             )}
           >
             <span className="min-w-0 flex-1 truncate">{command.label}</span>
-            <span className="shrink-0 text-[10px] uppercase tracking-wide text-muted">{t(kindLabelKeys[command.kind])}</span>
+            <span className="shrink-0 text-[10px] uppercase tracking-wide text-muted">{t(paletteKindLabelKeys[command.kind])}</span>
           </Command.Item>
         ))}
       </Command.List>

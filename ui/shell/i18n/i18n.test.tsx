@@ -121,6 +121,16 @@ describe("translate and setLocale", () => {
     expect(translate("common.close")).toBe("Đóng");
   });
 
+  it("sets the page's language at load and at every change", async () => {
+    localStorage.setItem("tavrelin-locale", "vi");
+    document.documentElement.lang = "";
+    vi.resetModules();
+    await import("./localeStore");
+    expect(document.documentElement.lang).toBe("vi");
+    setLocale("zh-TW");
+    expect(document.documentElement.lang).toBe("zh-TW");
+  });
+
   it("offers the five locales in picker order", () => {
     expect(locales.map((l) => l.id)).toEqual(["en", "zh-TW", "vi", "id", "ms"]);
   });

@@ -31,7 +31,14 @@ export function detectLocale(): Locale {
   return "en";
 }
 
+// The page's language follows the locale, for assistive technology, hyphenation and the fonts that
+// the browser picks for Chinese text.
+function markDocumentLanguage(id: Locale): void {
+  if (typeof document !== "undefined") document.documentElement.lang = id;
+}
+
 let current: Locale = detectLocale();
+markDocumentLanguage(current);
 // The same function subscribed twice is called twice and removed once per handle.
 const listeners = createListenerSet("eachSubscription");
 
@@ -42,6 +49,7 @@ export function currentLocale(): Locale {
 /** Makes a locale current, remembers it as the user's choice and tells every subscriber, in order. */
 export function setLocale(id: Locale): void {
   current = id;
+  markDocumentLanguage(id);
   writeStorage(storageKeys.locale, id);
   listeners.notify();
 }
