@@ -36,7 +36,8 @@ TEST_F(RuntimeState, AWalletMadeBeforeARestartFromTheHostComesBackLocked) {
     EXPECT_EQ((*answer)["made"]["unlocked"], true) << answer->dump();
     EXPECT_EQ((*answer)["after"]["hasWallet"], true) << answer->dump();
     EXPECT_EQ((*answer)["after"]["unlocked"], false) << answer->dump();
-    EXPECT_EQ((*answer)["wrong"], std::string("keystore decrypt failed — wrong passphrase?")) << answer->dump();
+    EXPECT_EQ((*answer)["wrong"], std::string("keystore decrypt failed — wrong passphrase?"))
+        << answer->dump();
     EXPECT_EQ((*answer)["right"]["unlocked"], true) << answer->dump();
 
     // The state file is in the data folder and holds no passphrase.
