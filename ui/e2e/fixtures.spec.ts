@@ -1,4 +1,5 @@
-// The shared fixture and helpers themselves: a check that never fails would pass every screen.
+// The shared fixture and helpers themselves: a check that never fails would pass every screen. The first
+// three tests are expected to fail (`test.fail()`); the report marks them ✘ and counts them as passed.
 
 import { test, expect, expectNoRawKeys } from "./fixtures";
 

@@ -6,7 +6,7 @@
 //   provokes an expected console error names it: `test.use({ allowedConsoleErrors: [/text of it/] })`.
 // - `openSeeded(page, "busy")` opens the whole application over the mock started in a named state:
 //   "fresh" (no wallet: the onboarding), "wallet" (an unlocked, backed-up wallet and two agents, signed in)
-//   or "busy" (five agents, chats, an approval, runs, positions, no backup yet, credit below zero). Reach
+//   or "busy" (five agents, chats, approvals, runs, positions, no backup yet, credit below zero). Reach
 //   the main layout this way; fake the host with a page bridge only for what the host alone does.
 // - `expectNoRawKeys(page)` fails when the page (its text, accessible names, titles, placeholders) shows a
 //   catalogue key instead of its text; `expectNoRawKeysInEveryLocale(page, { show })` switches through

@@ -61,6 +61,9 @@ async function installHostBridge(page: Page, { pending = [] as string[] } = {}) 
   );
 }
 
+/** The top bar's title: the first header of the page, above any header a screen has of its own. */
+const topBarTitle = (page: Page) => page.locator("header h1").first();
+
 const hostCalls = (page: Page, command: string) =>
   page.evaluate(
     (name) => (window as unknown as { __hostCalls: HostCall[] }).__hostCalls.filter((c) => c.command === name).map((c) => c.args),
@@ -101,20 +104,18 @@ for (const [what, open] of [
 
 test("a wallet shows the main layout; navigation, back and the palette", async ({ page }) => {
   await openSeeded(page, "wallet");
-  const title = page.locator("header h1");
+  const title = topBarTitle(page);
   const nav = page.getByRole("navigation");
   await expect(page.getByRole("heading", { name: "Dashboard" })).toBeVisible();
   await expect(nav.getByRole("button", { name: "Paper scout" })).toBeVisible();
   await expect(nav.getByRole("button", { name: "agent-live" }), "an agent without a name shows its id").toBeVisible();
-  await expect(nav.getByRole("button", { name: /^Dashboard\s*1/ }), "the approval badge on Dashboard").toBeVisible();
+  await expect(nav.getByRole("button", { name: "Dashboard", exact: true }), "nothing waits for an approval").toBeVisible();
   await expect(page.getByText("Back up your recovery phrase"), "a backed-up wallet asks for no backup").toHaveCount(0);
   await expect(page.getByRole("button", { name: "Profile" })).toBeVisible();
 
   await nav.getByRole("button", { name: "Paper scout" }).click();
-  await expect(page.locator('[data-placeholder="agent-workspace"][data-detail="agent-paper"]')).toBeVisible();
   await expect(title, "the top bar shows the agent's name").toHaveText("Paper scout");
   await page.getByRole("button", { name: "Back", exact: true }).click();
-  await expect(page.locator('[data-placeholder="agents"]')).toBeVisible();
   await expect(title, "back lands on the agents list").toHaveText("Agents");
 
   await page.keyboard.press("Control+k");
@@ -126,7 +127,6 @@ test("a wallet shows the main layout; navigation, back and the palette", async (
   await expect(palette.getByRole("option"), "typing narrows the list to one command").toHaveCount(1);
   await page.keyboard.press("Enter");
   await expect(palette).toBeHidden();
-  await expect(page.locator('[data-placeholder="settings"][data-detail="account"]')).toBeVisible();
   await expect(title, "the command ran").toHaveText("Settings · Account");
   await page.keyboard.press("Control+k");
   await expect(palette).toBeVisible();
@@ -134,12 +134,13 @@ test("a wallet shows the main layout; navigation, back and the palette", async (
   await expect(palette).toBeHidden();
 });
 
-test("a busy start: every agent, the back-up card and the credit banner, painted", async ({ page }) => {
+test("a busy start: every agent, the approval badge, the back-up card and the credit banner, painted", async ({ page }) => {
   await openSeeded(page, "busy");
   const nav = page.getByRole("navigation");
   for (const name of ["Macro watcher", "Paper practice", "Sports desk", "Night owl", "Draft idea"]) {
     await expect(nav.getByRole("button", { name })).toBeVisible();
   }
+  await expect(nav.getByRole("button", { name: /^Dashboard\s*[1-9]/ }), "the approval badge on Dashboard").toBeVisible();
   await expect(page.getByText("You are out of credit.")).toBeVisible();
   // Theme colours are CSS variables: a utility that the style sheet never generated leaves these unpainted.
   await expect(page.locator('[data-dot="idle"]').first(), "a stopped agent's dot is grey").not.toHaveCSS("background-color", "rgba(0, 0, 0, 0)");
@@ -162,7 +163,7 @@ test("every locale and both themes, without raw keys", async ({ page }) => {
   const dashboard = { en: "Dashboard", "zh-TW": "儀表板", vi: "Bảng điều khiển", id: "Dasbor", ms: "Papan pemuka" };
   await expectNoRawKeysInEveryLocale(page, {
     show: async (_, locale) => {
-      await expect(page.locator("header h1")).toHaveText(dashboard[locale]);
+      await expect(topBarTitle(page)).toHaveText(dashboard[locale]);
       await page.keyboard.press("Control+k");
       await expect(palette).toBeVisible();
     },

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { applySeed, busyBalance, type SeedName } from "./seeds";
-import { startTestRuntime } from "./testing";
+import { settleWithFakeTimers, startTestRuntime } from "./testing";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -8,9 +8,7 @@ afterEach(() => {
 
 async function seeded(name: SeedName) {
   const rt = startTestRuntime();
-  const done = applySeed(rt, name);
-  await vi.advanceTimersByTimeAsync(10_000);
-  await done;
+  await settleWithFakeTimers(applySeed(rt, name));
   return rt;
 }
 
@@ -31,6 +29,9 @@ describe("seeds", () => {
     // Every seeded agent is a whole configuration, as the template gives it.
     for (const agent of agents) expect(agent).toHaveProperty("autonomy.intervalMs");
     expect((await rt.ask("account.status")).signedIn).toBe(name !== "fresh");
+    // What is asked is asked for one of the seed's own agents.
+    const ids = agents.map((a: { agentId: string }) => a.agentId);
+    for (const approval of await rt.ask("approval.pending")) expect(ids).toContain(approval.agentId);
   });
 
   it("busy: a stopped agent, chats, approvals, runs, positions and a credit balance below zero", async () => {
@@ -40,7 +41,7 @@ describe("seeds", () => {
     expect(stopped).toEqual(["agent-night"]);
     const { threads } = await rt.ask("chat.sessions");
     expect(threads.map((t: { target: string }) => t.target)).toEqual(expect.arrayContaining(["agent-macro", "agent-paper"]));
-    expect(await rt.ask("approval.pending")).not.toHaveLength(0);
+    expect((await rt.ask("approval.pending")).length).toBeGreaterThan(1);
     expect(await rt.ask("trace.listRuns")).not.toHaveLength(0);
     expect(await rt.ask("positions.list")).not.toHaveLength(0);
     expect(await rt.ask("account.balance")).toEqual(busyBalance);

@@ -30,6 +30,15 @@ async function agentsFromTemplates(client: SidecarClient, seeds: AgentSeed[]): P
   return agents;
 }
 
+/** Sets the agents, and declines what the mock's fixtures ask on behalf of agents the seed does not have. */
+async function setAgents(client: SidecarClient, agents: AgentConfig[]): Promise<void> {
+  await client.setAgents({ agents });
+  const ids = new Set(agents.map((a) => a.agentId));
+  for (const approval of await client.pendingApprovals()) {
+    if (!ids.has(approval.agentId)) await client.resolveApproval(approval.id, "deny");
+  }
+}
+
 async function createWallet(client: SidecarClient, backedUp: boolean): Promise<void> {
   await client.beginCreateWallet();
   await client.completeWallet({}, seedPassphrase);
@@ -40,7 +49,7 @@ async function createWallet(client: SidecarClient, backedUp: boolean): Promise<v
 const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => Promise<void>> = {
   // A first start: no wallet and no agent yet.
   fresh: async (client) => {
-    await client.setAgents({ agents: [] });
+    await setAgents(client, []);
   },
 
   // An unlocked, backed-up wallet, signed in to the account, with two agents: one on paper that runs and
@@ -52,11 +61,11 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
       { agentId: "agent-paper", walletIndex: 0, venue: "paper", name: "Paper scout", enabled: true },
       { agentId: "agent-live", walletIndex: 1, venue: "polymarket", enabled: false },
     ]);
-    await client.setAgents({ agents });
+    await setAgents(client, agents);
   },
 
   // Everything at once: several agents on every venue (one stopped, one switched off), chats with agents
-  // (one with a turn under way), the mock's pending approval, runs and positions, a wallet not backed up
+  // (one with a turn under way), the mock's pending approvals, runs and positions, a wallet not backed up
   // yet and a credit balance below zero.
   busy: async (client, runtime) => {
     await createWallet(client, false);
@@ -68,7 +77,7 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
       { agentId: "agent-night", walletIndex: 3, venue: "paper", name: "Night owl", enabled: true },
       { agentId: "agent-draft", walletIndex: 4, venue: "polymarket", name: "Draft idea", enabled: false },
     ]);
-    await client.setAgents({ agents });
+    await setAgents(client, agents);
     await client.stopAutonomy("agent-night");
     const { threadId } = (await client.chatNew("agent-macro", "June rate cut")) as { threadId: string };
     await client.chatSend("agent-macro", "What moved the June rate-cut market today?", threadId);

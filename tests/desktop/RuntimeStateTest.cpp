@@ -1,0 +1,56 @@
+// The stand-in runtime keeps its state across a restart from the host: a wallet made in the window comes
+// back locked after `sidecar_restart`, and the shell, which had shown the onboarding, asks to unlock it.
+
+#include "desktop/desktop_session.h"
+#include "support/test_runtime.h"
+
+using namespace desktop_e2e;
+using namespace testing_support;
+
+namespace {
+
+class RuntimeState : public DesktopSession {};
+
+} // namespace
+
+TEST_F(RuntimeState, AWalletMadeBeforeARestartFromTheHostComesBackLocked) {
+    start_host(R"(
+(async () => {
+  await onboardingShown();
+  const rpc = (method, params = null) => hostBridge.invoke('sidecar_rpc', {method, params});
+  await rpc('wallet.beginCreate');
+  await rpc('wallet.complete', {answers: {}, passphrase: 'correct horse battery'});
+  const made = await rpc('wallet.status');
+  await hostBridge.invoke('sidecar_restart', {});
+  const after = await rpc('wallet.status');
+  const wrong = await rpc('wallet.unlock', {passphrase: 'not the passphrase', sessionTtlMs: null})
+    .then(() => 'unlocked', failed);
+  // The shell's poll finds the locked wallet and opens its unlock dialog.
+  const deadline = Date.now() + 45000;
+  while (!document.querySelector('[data-placeholder="unlock-dialog"]')) {
+    if (Date.now() > deadline) throw new Error('no unlock dialog: ' + document.body.innerText.slice(0, 300));
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  await new Promise((resolve) => setTimeout(resolve, 800));
+  report('restart', {made, after, wrong, onboarding: !!document.querySelector('[data-placeholder="onboarding"]')});
+})().catch((e) => report('restart', {error: failed(e)}));
+)");
+    auto answer = reported("restart", 120s);
+    ASSERT_TRUE(answer) << host_output();
+    ASSERT_FALSE(answer->contains("error")) << answer->dump();
+    EXPECT_EQ((*answer)["made"]["unlocked"], true) << answer->dump();
+    EXPECT_EQ((*answer)["after"]["hasWallet"], true) << answer->dump();
+    EXPECT_EQ((*answer)["after"]["unlocked"], false) << answer->dump();
+    EXPECT_EQ((*answer)["wrong"], std::string("keystore decrypt failed — wrong passphrase?")) << answer->dump();
+    EXPECT_EQ((*answer)["onboarding"], false) << answer->dump();
+
+    // The state file is in the data folder and holds no passphrase.
+    std::string state = read_file(data_dir() / "standin-state.json");
+    EXPECT_NE(state.find("\"hasWallet\":true"), std::string::npos);
+    EXPECT_EQ(state.find("correct horse battery"), std::string::npos);
+    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
+        watch_runtime((*pid_file)["pid"].get<int>());
+
+    auto shot = screenshot("runtime-restarted-locked");
+    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+}
