@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import type { WalletScreenProps } from "../wallet-account/placeholderScreens";
+import type { WalletScreenProps } from "../wallet-account/WalletScreen";
 import { SettingsScreen } from "./SettingsScreen";
 
 const walletProps: WalletScreenProps[] = [];
-vi.mock("../wallet-account/placeholderScreens", async (original) => ({
-  ...(await original<typeof import("../wallet-account/placeholderScreens")>()),
+vi.mock("../wallet-account/WalletScreen", async (original) => ({
+  ...(await original<typeof import("../wallet-account/WalletScreen")>()),
   WalletScreen: (props: WalletScreenProps) => {
     walletProps.push(props);
     return null;
@@ -91,8 +91,8 @@ describe("SettingsScreen", () => {
     const { unmount } = render(<SettingsScreen client={rt.client} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} />);
     await act(async () => undefined);
     expect(walletProps.at(-1)).not.toHaveProperty("onWalletDeleted");
-    walletProps.at(-1)!.onWalletImported(true);
-    walletProps.at(-1)!.onWalletImported(false);
+    walletProps.at(-1)!.onWalletImported!(true);
+    walletProps.at(-1)!.onWalletImported!(false);
     expect(navigate.mock.calls).toEqual([["agents"], ["agent-new"]]);
     unmount();
     render(<SettingsScreen client={rt.client} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} onWalletDeleted={onWalletDeleted} />);
