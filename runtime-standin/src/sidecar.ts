@@ -4,7 +4,9 @@
 import { createServer, type Socket } from "node:net";
 import { lstatSync, unlinkSync } from "node:fs";
 import { createMockRuntime } from "../../ui/runtime-client/mock/runtime";
+import { runQueuedMaintenance } from "../../ui/runtime-client/mock/maintenance";
 import { restoreMockState, snapshotMockState } from "../../ui/runtime-client/mock/snapshot";
+import { desktopFiles } from "./desktopFiles";
 import { Connection } from "./connection";
 import { openLog } from "./log";
 import { removeOwnPidFile, writePidFile } from "./pidFile";
@@ -34,8 +36,15 @@ async function main(): Promise<void> {
   }
 
   // The mock's state lives on in the data folder between runs; it comes back with the wallet locked.
-  const state = dataDir ? loadStateFile(dataDir, log, (text) => restoreMockState(text, Date.now())) : undefined;
-  const runtime = createMockRuntime(undefined, { state });
+  let state = dataDir ? loadStateFile(dataDir, log, (text) => restoreMockState(text, Date.now())) : undefined;
+  // What was queued for this start (a restore, a reset, the cache clear) runs before anything is served.
+  if (state) {
+    const queued = runQueuedMaintenance(state, Date.now());
+    state = queued.state;
+    for (const line of queued.done) log.info(line);
+  }
+  // Without a data folder nothing survives a restart, so nothing can be queued for one.
+  const runtime = createMockRuntime(undefined, { state, desktop: dataDir ? desktopFiles : undefined });
   let savedText = "";
   let saveQueued = false;
   const saveNow = () => {

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { describe, it } from "node:test";
 import { freshFolder, openClient, startSidecar, stopSidecar, useBundle } from "../testlib/harness.mjs";
 
@@ -62,6 +62,61 @@ describe("state across restarts", { timeout: 60_000 }, () => {
       assert.equal(statSync(join(sidecar.dataDir, "standin-state.json")).mode & 0o777, 0o600);
       const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
       assert.equal(log.includes(passphrase), false);
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
+  it("exports an archive, resets at the next start and restores the archive at the one after, with its report", async () => {
+    let sidecar = await startSidecar();
+    const folder = freshFolder("backups");
+    try {
+      let client = await openClient(sidecar.socketPath);
+      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      const exported = await ok(client, "wallet.backupExport", {
+        directory: folder,
+        passphrase: "archive passphrase",
+        includeHistory: true,
+        includeKeystore: true,
+        appVersion: "0.1.0",
+      });
+      assert.equal(dirname(exported.path), folder);
+      assert.match(exported.path, /\.tvbackup$/);
+      assert.equal(statSync(exported.path).mode & 0o777, 0o600);
+      const manifest = await ok(client, "wallet.backupInspect", { path: exported.path });
+      assert.equal(manifest.includesKeystore, true);
+      assert.equal(manifest.appVersion, "0.1.0");
+      assert.match(await refusal(client, "wallet.backupInspect", { path: join(folder, "missing.tvbackup") }), /^cannot read /);
+      assert.deepEqual(await ok(client, "wallet.factoryReset", { confirm: "factory-reset" }), { resetPending: true });
+      assert.equal((await ok(client, "wallet.backupStatus")).resetPending, true);
+      client.close();
+
+      sidecar = await restart(sidecar);
+      client = await openClient(sidecar.socketPath);
+      assert.deepEqual(await ok(client, "wallet.status"), { hasWallet: false, unlocked: false, backedUp: false });
+      assert.deepEqual(await ok(client, "config.getAgents"), []);
+      assert.deepEqual((await ok(client, "wallet.backupStatus")).ownRecords, []);
+      assert.equal(
+        await refusal(client, "wallet.backupRestore", { path: exported.path, passphrase: "wrong one", confirm: "restore-backup" }),
+        "backup decrypt failed — wrong passphrase?",
+      );
+      await ok(client, "wallet.backupRestore", { path: exported.path, passphrase: "archive passphrase", confirm: "restore-backup" });
+      client.close();
+
+      sidecar = await restart(sidecar);
+      client = await openClient(sidecar.socketPath);
+      const status = await ok(client, "wallet.backupStatus");
+      assert.equal(status.restorePending, false);
+      assert.equal(status.report.entries, manifest.entries.length);
+      assert.equal((await ok(client, "config.getAgents")).length, 6);
+      assert.deepEqual(await ok(client, "wallet.unlock", { passphrase, sessionTtlMs: null }), { unlocked: true });
+      await ok(client, "wallet.ackRestoreReport");
+      assert.equal("report" in (await ok(client, "wallet.backupStatus")), false);
+      client.close();
+      const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
+      assert.match(log, /factory reset carried out/);
+      assert.match(log, /backup restored from /);
+      assert.equal(log.includes("archive passphrase"), false);
     } finally {
       await stopSidecar(sidecar);
     }

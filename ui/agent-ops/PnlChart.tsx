@@ -1,7 +1,7 @@
 // "Profit/loss over time": one metric of the recorded samples over a chosen window, split where samples
 // are missing (hatched band, dashed bridge), with a headline figure and what the curve covers.
 
-import { useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useMemo, useState } from "react";
 import {
   Line,
   LineChart,
@@ -197,7 +197,8 @@ function Chart({ series, metric, windowMs }: { series: PnlSeries; metric: PnlMet
   );
 }
 
-export function PnlChart({ client, agentId }: { client: SidecarClient; agentId?: string }) {
+// The host screens re-render on their own polls; the chart only changes with its own answer.
+export const PnlChart = memo(function PnlChart({ client, agentId }: { client: SidecarClient; agentId?: string }) {
   const t = useTranslate();
   const [rangeId, setRangeId] = useState<PnlRangeId>("24H");
   const [metricId, setMetricId] = useState<PnlMetricId>("total");
@@ -255,7 +256,7 @@ export function PnlChart({ client, agentId }: { client: SidecarClient; agentId?:
       {data ? <Body series={data} metric={metric} rangeId={rangeId} oneAgent={oneAgent} now={now} /> : null}
     </section>
   );
-}
+});
 
 function Body({ series, metric, rangeId, oneAgent, now }: { series: PnlSeries; metric: PnlMetric; rangeId: PnlRangeId; oneAgent: boolean; now: number }) {
   const t = useTranslate();

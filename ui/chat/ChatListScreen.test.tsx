@@ -55,7 +55,13 @@ async function openMenuOf(row: HTMLElement) {
   await act(() => new Promise((resolve) => setTimeout(resolve, 5)));
 }
 
-beforeEach(() => resetChatStoreForTests());
+beforeEach(() => {
+  resetChatStoreForTests();
+  // The ages are read at render time; on a loaded machine the seconds since `now` must not move them.
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(now);
+});
+afterEach(() => vi.useRealTimers());
 
 describe("ChatListScreen", () => {
   it("lists the threads by title, preview or the untitled text, with target and age", async () => {

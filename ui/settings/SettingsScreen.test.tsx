@@ -1,5 +1,15 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
+import type { WalletScreenProps } from "../wallet-account/WalletScreen";
 import { SettingsScreen } from "./SettingsScreen";
+
+const walletProps: WalletScreenProps[] = [];
+vi.mock("../wallet-account/WalletScreen", async (original) => ({
+  ...(await original<typeof import("../wallet-account/WalletScreen")>()),
+  WalletScreen: (props: WalletScreenProps) => {
+    walletProps.push(props);
+    return null;
+  },
+}));
 import { scriptedClient } from "./testing/scriptedClient";
 
 const noop = () => undefined;
@@ -72,5 +82,21 @@ describe("SettingsScreen", () => {
     state.agents = [{ agentId: "a" }];
     await act(async () => vi.advanceTimersByTimeAsync(5_000));
     expect(screen.queryByText("A model is connected.")).not.toBeInTheDocument();
+  });
+
+  it("hands the wallet panel the deletion callback only when it has one, and resumes agents after an import", async () => {
+    const rt = runtime({ hasWallet: true, credIds: ["openai:oauth"], agents: [] });
+    const navigate = vi.fn();
+    const onWalletDeleted = vi.fn();
+    const { unmount } = render(<SettingsScreen client={rt.client} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} />);
+    await act(async () => undefined);
+    expect(walletProps.at(-1)).not.toHaveProperty("onWalletDeleted");
+    walletProps.at(-1)!.onWalletImported!(true);
+    walletProps.at(-1)!.onWalletImported!(false);
+    expect(navigate.mock.calls).toEqual([["agents"], ["agent-new"]]);
+    unmount();
+    render(<SettingsScreen client={rt.client} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} onWalletDeleted={onWalletDeleted} />);
+    await act(async () => undefined);
+    expect(walletProps.at(-1)?.onWalletDeleted).toBe(onWalletDeleted);
   });
 });

@@ -127,7 +127,7 @@ describe("the main layout", () => {
     const user = userEvent.setup();
     const { transport } = runtime({ "wallet.status": { hasWallet: true, unlocked: false, backedUp: true } });
     render(<App transport={transport} />);
-    await screen.findByRole("dialog", { name: "Unlock your wallet" });
+    await screen.findByRole("dialog", { name: "Unlock wallet" });
     await user.keyboard("{Control>}k{/Control}");
     expect(screen.getAllByRole("dialog")).toHaveLength(1);
     expect(screen.queryByPlaceholderText("Type a command or search…")).toBeNull();
@@ -146,7 +146,7 @@ describe("the main layout", () => {
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     await user.keyboard("{Control>}k{/Control}");
     await user.click(await screen.findByText("Run Alpha"));
-    expect(await screen.findByRole("dialog", { name: "Unlock your wallet" })).toBeInTheDocument();
+    expect(await screen.findByRole("dialog", { name: "Unlock wallet" })).toBeInTheDocument();
     expect(calls.map((c) => c.method)).not.toContain("agent.start");
   });
 
@@ -212,7 +212,7 @@ describe("the main layout", () => {
     await waitFor(() => expect(screen.queryByText("Your wallet is locked. Agents cannot trade until you unlock it.")).toBeNull());
     walletStatus.unlocked = false;
     await act(async () => void (await activateAgentRuntime()));
-    expect(await screen.findByRole("dialog", { name: "Unlock your wallet" })).toBeInTheDocument();
+    expect(await screen.findByRole("dialog", { name: "Unlock wallet" })).toBeInTheDocument();
   });
 
   it("places the credit dock except on the account panel and the chat routes", async () => {

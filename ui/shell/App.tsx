@@ -12,7 +12,8 @@ import { browserLifecycle, type SidecarLifecycle } from "../runtime-client/lifec
 import { SidecarClient } from "../runtime-client/sidecarClient";
 import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from "../runtime-client/transport";
 import type { WalletStatus } from "../runtime-client/types";
-import { CreditUsageDock, Onboarding, ProfileDialog, UnlockDialog } from "../wallet-account/placeholderScreens";
+import { CreditUsageDock, Onboarding, ProfileDialog } from "../wallet-account/placeholderScreens";
+import { UnlockDialog } from "../wallet-account/UnlockDialog";
 import { anyModalOpen, ConfirmDialog } from "./dialogs";
 import { agentLabel, maxAgents } from "./format";
 import { CommandPalette } from "./frame/CommandPalette";

@@ -42,13 +42,14 @@ function shown(route: string, visibleAgents: number) {
     credit: null,
   };
   const { container, unmount } = render(renderRoute(props));
+  // A built screen names itself with data-screen, a placeholder with data-placeholder.
   const settings = container.querySelector("[data-settings-panel]");
-  const placeholder = container.querySelector("[data-placeholder]");
+  const placeholder = container.querySelector("[data-placeholder], [data-screen]");
   const chatThread = container.querySelector("[data-chat-route]");
   const result = settings
     ? ["settings", settings.getAttribute("data-settings-panel")]
     : placeholder
-      ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")]
+      ? [placeholder.getAttribute("data-placeholder") ?? placeholder.getAttribute("data-screen"), placeholder.getAttribute("data-detail")]
       : chatThread
         ? ["chat-thread", chatThread.getAttribute("data-chat-route")]
         : ["chat-list", null];

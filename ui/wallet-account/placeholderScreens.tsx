@@ -1,5 +1,5 @@
-// Placeholders of the wallet and account pieces the shell shows: the onboarding, the unlock and profile
-// dialogs and the credit dock, with the props the shell hands them. Each is replaced by the real piece
+// Placeholders of the wallet and account pieces the shell shows: the onboarding, the profile dialog, the
+// credit dock and the account screen, with the props the shell hands them. Each is replaced by the real piece
 // when that lands.
 
 import * as DialogPrimitive from "@radix-ui/react-dialog";
@@ -10,7 +10,6 @@ import type { RouteId } from "../shell/navigation";
 import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
 
 export type OnboardingProps = { client: SidecarClient; onDone: () => void };
-export type UnlockDialogProps = { open: boolean; client: SidecarClient; onUnlocked: () => void; onDismiss: () => void };
 export type ProfileDialogProps = {
   open: boolean;
   onOpenChange: (open: boolean) => void;
@@ -72,20 +71,6 @@ function PlaceholderDialog({
   );
 }
 
-export function UnlockDialog({ open, onDismiss }: UnlockDialogProps) {
-  const t = useTranslate();
-  return (
-    <PlaceholderDialog
-      open={open}
-      onClose={onDismiss}
-      title={t("shell.unlockDialog.title")}
-      body={t("shell.unlockDialog.body")}
-      closeLabel={t("shell.unlockDialog.later")}
-      screen="unlock-dialog"
-    />
-  );
-}
-
 export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
   const t = useTranslate();
   return (
@@ -105,18 +90,7 @@ export function CreditUsageDock(_: CreditUsageDockProps) {
 }
 
 export type AccountScreenProps = { client: SidecarClient; navigate: (route: RouteId) => void };
-export type WalletScreenProps = {
-  client: SidecarClient;
-  navigate: (route: RouteId) => void;
-  onWalletDeleted?: () => void;
-  /** After another wallet replaced this one: true when it has agents to resume. */
-  onWalletImported: (hasAgentsToResume: boolean) => void;
-};
 
 export function AccountScreen(_: AccountScreenProps) {
   return <ScreenPlaceholder screen="account" />;
-}
-
-export function WalletScreen(_: WalletScreenProps) {
-  return <ScreenPlaceholder screen="wallet" />;
 }

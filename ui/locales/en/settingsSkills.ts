@@ -44,7 +44,7 @@ export default {
   "screens.skills.installConfirmLabel": "Install {name}",
   "screens.skills.filesBytesSummary": "{files} files, {bytes} bytes",
   "screens.skills.userInstalledWarning": "User skills are not reviewed by the maker. Install only what you trust.",
-  "screens.skills.scannerFindings": "The scanner found {n} things to check:",
+  "screens.skills.scannerFindings": "Scanner findings ({n}):",
   "screens.skills.notEligibleToRun": "This skill cannot run here",
   "screens.skills.shadowsOfficialWarning": "An official skill has this name; installing hides it.",
   "screens.skills.replacesUserNote": "A user skill of this name is installed and would be replaced.",

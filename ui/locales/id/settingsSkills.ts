@@ -43,7 +43,7 @@ export default {
   "screens.skills.installConfirmLabel": "Pasang {name}",
   "screens.skills.filesBytesSummary": "{files} berkas, {bytes} byte",
   "screens.skills.userInstalledWarning": "Skill pengguna tidak ditinjau pembuatnya. Pasang hanya yang Anda percaya.",
-  "screens.skills.scannerFindings": "Pemindai menemukan {n} hal untuk diperiksa:",
+  "screens.skills.scannerFindings": "Temuan pemindai ({n}):",
   "screens.skills.notEligibleToRun": "Skill ini tidak dapat berjalan di sini",
   "screens.skills.shadowsOfficialWarning": "Ada skill resmi dengan nama ini; memasang akan menyembunyikannya.",
   "screens.skills.replacesUserNote": "Skill pengguna dengan nama ini sudah terpasang dan akan diganti.",

@@ -43,7 +43,7 @@ export default {
   "screens.skills.installConfirmLabel": "Pasang {name}",
   "screens.skills.filesBytesSummary": "{files} fail, {bytes} bait",
   "screens.skills.userInstalledWarning": "Kemahiran pengguna tidak disemak oleh pembuat. Pasang hanya yang anda percayai.",
-  "screens.skills.scannerFindings": "Pengimbas menemui {n} perkara untuk disemak:",
+  "screens.skills.scannerFindings": "Penemuan pengimbas ({n}):",
   "screens.skills.notEligibleToRun": "Kemahiran ini tidak boleh dijalankan di sini",
   "screens.skills.shadowsOfficialWarning": "Kemahiran rasmi dengan nama ini wujud; memasang akan menyembunyikannya.",
   "screens.skills.replacesUserNote": "Kemahiran pengguna dengan nama ini telah dipasang dan akan diganti.",

@@ -43,7 +43,7 @@ export default {
   "screens.skills.installConfirmLabel": "Cài {name}",
   "screens.skills.filesBytesSummary": "{files} tệp, {bytes} byte",
   "screens.skills.userInstalledWarning": "Kỹ năng người dùng không được nhà sản xuất kiểm duyệt. Chỉ cài những gì bạn tin tưởng.",
-  "screens.skills.scannerFindings": "Trình quét tìm thấy {n} điểm cần xem:",
+  "screens.skills.scannerFindings": "Kết quả quét ({n}):",
   "screens.skills.notEligibleToRun": "Kỹ năng này không chạy được ở đây",
   "screens.skills.shadowsOfficialWarning": "Có kỹ năng chính thức trùng tên; cài đặt sẽ che nó.",
   "screens.skills.replacesUserNote": "Đã có kỹ năng người dùng trùng tên và sẽ bị thay thế.",

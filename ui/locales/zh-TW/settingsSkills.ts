@@ -43,7 +43,7 @@ export default {
   "screens.skills.installConfirmLabel": "安裝 {name}",
   "screens.skills.filesBytesSummary": "{files} 個檔案，{bytes} 位元組",
   "screens.skills.userInstalledWarning": "使用者技能未經官方審查，只安裝你信任的技能。",
-  "screens.skills.scannerFindings": "掃描器發現 {n} 個需要檢查的項目：",
+  "screens.skills.scannerFindings": "掃描結果（{n}）：",
   "screens.skills.notEligibleToRun": "此技能無法在此執行",
   "screens.skills.shadowsOfficialWarning": "已有同名的官方技能；安裝後會遮蔽它。",
   "screens.skills.replacesUserNote": "已安裝同名的使用者技能，將被取代。",

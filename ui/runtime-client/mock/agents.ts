@@ -260,7 +260,8 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     "agent.status": () => agentStatusRows(ctx),
     "agent.results": (params) => {
       const rows = ofAgent(ctx, mockRunResults(ctx.clock.now()), params);
-      return newestWindow(rows, (r) => r.at, params);
+      // A run still in progress has no time yet and counts as the newest.
+      return newestWindow(rows, (r) => r.at ?? Number.POSITIVE_INFINITY, params);
     },
     "agent.usage": () =>
       state()

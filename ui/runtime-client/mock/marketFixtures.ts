@@ -437,6 +437,25 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
       judgedAt: now - 26 * hour,
     },
     {
+      agentId: "agent-sports",
+      marketId: "0xmkt-derby-home",
+      question: "Does the home side win the derby?",
+      verdict: "pass",
+      priceAtJudgment: 0.5,
+      probability: 0.47,
+      reason: "Line-up news is priced in; no edge left.",
+      // Evidence strings as the runtime writes them: a page fetch, JSON searches with and without a query
+      // (one cut off mid-text), a built-in source call and a time that is not a date.
+      citations: ['web.search — {"limit":5} [newsdesk] @yesterday'],
+      evidence: [
+        `web.fetch — https://www.sportsdesk.example/derby-preview [newsdesk] @${new Date(now - 5 * hour).toISOString()}`,
+        'web.search — {"query":"derby injury news","limit":5} [newsdesk] @yesterday',
+        'web.search — {"limit":5} [newsdesk] @yesterday',
+        `source.halvorn — {"q":"home win rate after a derby loss","region":"e [halvorn] @${new Date(now - 4 * hour).toISOString()}`,
+      ],
+      judgedAt: now - 4 * hour,
+    },
+    {
       agentId: "agent-election",
       marketId: "0xmkt-senate-seat",
       question: "Does the incumbent keep the senate seat?",

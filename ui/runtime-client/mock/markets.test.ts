@@ -143,7 +143,25 @@ describe("pnl.series", () => {
     expect(ts.some((t) => t >= holeStart && t < holeStart + 12 * hour)).toBe(false);
     expect(ts.length).toBe(5 * 24 - 12);
     expect(series).toMatchObject({ bucketMs: hour, partialBuckets: 2, sharedWith: [] });
-    expect(series.uncoveredWallets).toEqual([{ walletIndex: 1, venues: ["predictfun"], reason: "no-activity-read" }]);
+    expect(series.uncoveredWallets).toEqual([{ walletIndex: 2, venues: ["predictfun"], reason: "no-activity-read" }]);
+  });
+
+  it("has one 40-minute hole in the last day, the paper agent's short record and the predict.fun wallet uncovered", async () => {
+    const rt = startTestRuntime();
+    const quarter = 15 * 60_000;
+    const day = 24 * 3_600_000;
+    const steps = (points: { t: number }[]) => points.slice(1).map((p, i) => p.t - points[i]!.t);
+    const fleet = await rt.ask("pnl.series", { sinceMs: Date.now() - day, bucketMs: quarter });
+    expect(steps(fleet.points).filter((step) => step !== quarter)).toEqual([3 * quarter]);
+    const hourly = await rt.ask("pnl.series", { sinceMs: Date.now() - day, bucketMs: 4 * quarter });
+    expect(steps(hourly.points).every((step) => step === 4 * quarter)).toBe(true);
+
+    const paper = await rt.ask("pnl.series", { sinceMs: Date.now() - 7 * day, bucketMs: 4 * quarter, agentId: "agent-paper" });
+    expect(Math.abs(paper.firstSampleAt - (Date.now() - 2 * day))).toBeLessThan(60_000);
+    expect(paper.points[0].t).toBeGreaterThanOrEqual(paper.firstSampleAt);
+    expect(paper.uncoveredWallets).toEqual([]);
+    const sports = await rt.ask("pnl.series", { sinceMs: Date.now() - day, bucketMs: quarter, agentId: "agent-sports" });
+    expect(sports.uncoveredWallets).toEqual([{ walletIndex: 2, venues: ["predictfun"], reason: "no-activity-read" }]);
   });
 
   it("caps a tiny bucket over a long range to the newest points", async () => {

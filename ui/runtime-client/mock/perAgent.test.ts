@@ -80,7 +80,7 @@ describe("per-agent lists", () => {
 
   it("gives each agent its own P&L curve and the agents sharing its wallet", async () => {
     const rt = startTestRuntime();
-    const query = { sinceMs: Date.now() - 2 * 24 * hour, bucketMs: hour };
+    const query = { sinceMs: Date.now() - 24 * hour, bucketMs: hour };
     const macro = await rt.ask("pnl.series", { ...query, agentId: "agent-macro" });
     const paper = await rt.ask("pnl.series", { ...query, agentId: "agent-paper" });
     expect(macro.points.map((p: any) => p.t)).toEqual(paper.points.map((p: any) => p.t));

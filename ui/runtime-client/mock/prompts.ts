@@ -125,6 +125,15 @@ export function promptHandlers(ctx: MockContext): HandlerTable {
 
 function mockApprovals(): MockApproval[] {
   return [
+    // The paper agent's first order, without facts: cards make them from the title and description.
+    {
+      id: "mock-approval-paper",
+      agentId: "agent-paper",
+      severity: "info",
+      title: "Approve order.place",
+      description: "BUY Yes $5 at 0.35 on \"Will monthly CPI print above 0.3%?\"",
+      allowedDecisions: ["allow-once", "deny"],
+    },
     {
       id: "mock-approval-1",
       agentId: "agent-macro",

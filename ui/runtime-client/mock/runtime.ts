@@ -5,6 +5,7 @@ import { agentHandlers } from "./agents";
 import { chatHandlers, mockChatTurn } from "./chat";
 import type { Handler, HandlerTable, MockClock, MockContext, MockDesktop } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
+import { maintenanceHandlers } from "./maintenance";
 import { marketHandlers } from "./markets";
 import { modelHandlers } from "./models";
 import { promptHandlers } from "./prompts";
@@ -97,7 +98,7 @@ export function createMockRuntime(clock: MockClock = systemClock, options: MockR
     call,
   };
 
-  const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, promptHandlers, skillHandlers, marketHandlers, venueHandlers];
+  const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, promptHandlers, skillHandlers, marketHandlers, venueHandlers, maintenanceHandlers];
   for (const area of areas) Object.assign(handlers, area(ctx));
   for (const method of mockUnhandledMethods) delete handlers[method];
 

@@ -1,9 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { applySeed, busyBalance, type SeedName } from "./seeds";
-import { startTestRuntime } from "./testing";
-
-// Taken before any test fakes the timers.
-const realSetTimeout = globalThis.setTimeout;
+import { settleWithFakeTimers, startTestRuntime } from "./testing";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -11,17 +8,7 @@ afterEach(() => {
 
 async function seeded(name: SeedName) {
   const rt = startTestRuntime();
-  let settled = false;
-  const done = applySeed(rt, name).finally(() => {
-    settled = true;
-  });
-  // The passphrase hash runs on the platform's crypto, in real time and outside the fake clock: give it
-  // real turns of the event loop while the fake clock moves on, until the seed has finished.
-  for (let step = 0; !settled && step < 2000; step++) {
-    await vi.advanceTimersByTimeAsync(100);
-    await new Promise((resolve) => realSetTimeout(resolve, 5));
-  }
-  await done;
+  await settleWithFakeTimers(applySeed(rt, name));
   return rt;
 }
 

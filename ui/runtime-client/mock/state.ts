@@ -1,8 +1,10 @@
-// The page-wide state of the mock runtime, one section per area. Lost when the page reloads.
+// The whole state of the mock runtime, one section per area. A browser build loses it on reload; the
+// desktop stand-in keeps it in its state file.
 
 import { createAccountState, createBillingState, type MockAccountStatus, type MockBillingState } from "./account";
 import { createAgentsState, type MockAgentsState } from "./agents";
 import { createChatState, type MockChatState } from "./chat";
+import { createMaintenanceState, type MockMaintenanceState } from "./maintenance";
 import { createMarketsState, type MockMarketsState } from "./markets";
 import { createModelsState, type MockModelsState } from "./models";
 import { createPromptsState, type MockPromptsState } from "./prompts";
@@ -24,6 +26,7 @@ export type MockState = {
   skills: MockSkillsState;
   markets: MockMarketsState;
   venues: MockVenuesState;
+  maintenance: MockMaintenanceState;
 };
 
 export function createMockState(now: number): MockState {
@@ -40,5 +43,6 @@ export function createMockState(now: number): MockState {
     skills: createSkillsState(),
     markets: createMarketsState(now),
     venues: createVenuesState(),
+    maintenance: createMaintenanceState(),
   };
 }

@@ -169,6 +169,11 @@ function pnlSeries(ctx: MockContext, params: Params) {
   const sinceMs = finiteNumber(params.sinceMs, now - 30 * dayMs);
   const holeStart = now - 3 * dayMs;
   const holeEnd = holeStart + 12 * 60 * 60 * 1000;
+  // A 40-minute hole in the last day, from 5 past an hour: two 15-minute samples go missing (a gap),
+  // no hourly one does.
+  const hourMs = 60 * 60 * 1000;
+  const shortHoleStart = Math.floor((now - 9 * hourMs) / hourMs) * hourMs + 5 * 60 * 1000;
+  const shortHoleEnd = shortHoleStart + 40 * 60 * 1000;
   const newest = Math.floor(now / bucketMs) * bucketMs;
   let first = Math.ceil(sinceMs / bucketMs) * bucketMs;
   first = Math.max(first, newest - (maxPnlPoints - 1) * bucketMs);
@@ -176,12 +181,14 @@ function pnlSeries(ctx: MockContext, params: Params) {
   const agents = ctx.state.agents.agents;
   const agent = isPresent(agentId) ? agents.find((a) => a.agentId === agentId) : undefined;
   if (isPresent(agentId) && !agent) refuse(`unknown agent ${JSON.stringify(agentId)}`);
+  // The paper agent only started recording two days ago.
+  const firstSampleAt = agent?.venue === "paper" ? now - 2 * dayMs : now - 40 * dayMs;
   const points = [];
   // Counted steps, not `t += bucketMs`: a bucket far below the clock's precision would leave `t` unchanged.
   for (let i = 0; i < maxPnlPoints; i += 1) {
     const t = first + i * bucketMs;
     if (t > now) break;
-    if (t >= holeStart && t < holeEnd) continue;
+    if (t < firstSampleAt || (t >= holeStart && t < holeEnd) || (t >= shortHoleStart && t < shortHoleEnd)) continue;
     points.push(pnlPoint(t, agent?.walletIndex));
   }
   const sharedWith = agent
@@ -190,11 +197,18 @@ function pnlSeries(ctx: MockContext, params: Params) {
   return {
     points,
     bucketMs,
-    firstSampleAt: now - 40 * dayMs,
+    firstSampleAt,
     sharedWith,
-    uncoveredWallets: isPresent(agentId) ? [] : [{ walletIndex: 1, venues: ["predictfun"], reason: "no-activity-read" }],
+    // The predict.fun agent's wallet has no readable activity: left out of the fleet's curve, and its own
+    // chart can only explain why.
+    uncoveredWallets: !agent || agent.venue === "predictfun" ? uncoveredPredictFun(agents) : [],
     partialBuckets: 2,
   };
+}
+
+function uncoveredPredictFun(agents: readonly { venue: string; walletIndex: number }[]) {
+  const wallets = [...new Set(agents.filter((a) => a.venue === "predictfun").map((a) => a.walletIndex))].sort((a, b) => a - b);
+  return wallets.map((walletIndex) => ({ walletIndex, venues: ["predictfun"], reason: "no-activity-read" }));
 }
 
 function finiteNumber(value: unknown, fallback: number): number {

@@ -31,7 +31,6 @@ export function createWalletState(): MockWalletState {
 }
 
 const decryptFailed = "keystore decrypt failed — wrong passphrase?";
-const backupNeedsDesktop = "backup and restore need the desktop app (no filesystem or restart in a browser)";
 
 const passphraseTooShort = "passphrase must be at least 8 characters";
 
@@ -170,18 +169,6 @@ export function walletHandlers(ctx: MockContext): HandlerTable {
       ctx.state.wallet = createWalletState();
       return { ok: true };
     },
-    "wallet.factoryReset": (params) => {
-      if (params?.confirm !== "factory-reset") refuse("factory reset needs confirm");
-      ctx.state.wallet = createWalletState();
-      return { resetPending: true };
-    },
-    "wallet.cancelFactoryReset": () => ({ resetPending: false }),
-    "wallet.backupExport": () => refuse(backupNeedsDesktop),
-    "wallet.backupInspect": () => refuse(backupNeedsDesktop),
-    "wallet.backupRestore": () => refuse(backupNeedsDesktop),
-    "wallet.cancelBackupRestore": () => ({ restorePending: false }),
-    "wallet.backupStatus": () => ({ restorePending: false, resetPending: false }),
-    "wallet.ackRestoreReport": () => ({ report: false }),
     "wallet.changePassphrase": async (params) => {
       if (!w().hasWallet) refuse("no wallet");
       if (isShort(params.newPassphrase)) refuse(passphraseTooShort);

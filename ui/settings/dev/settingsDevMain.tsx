@@ -8,7 +8,7 @@ import "../../shell/index.css";
 import { SidecarClient } from "../../runtime-client/sidecarClient";
 import { createSidecarTransport } from "../../runtime-client/transport";
 import { applyAppearance } from "../../shell/appearance";
-import { isLocale, setLocale } from "../../shell/i18n";
+import { isLocale, LanguageMenu, setLocale } from "../../shell/i18n";
 import { SettingsScreen } from "../SettingsScreen";
 
 const client = new SidecarClient(createSidecarTransport());
@@ -34,9 +34,12 @@ function SettingsDevPage() {
   const panel = route === "settings" ? "account" : route.startsWith("settings:") ? route.slice("settings:".length) : "";
   return (
     <main className="min-h-screen bg-bg">
-      <p data-testid="route" className="m-0 px-6 pt-3 font-mono text-[11px] text-muted">
-        {route}
-      </p>
+      <div className="flex items-center justify-between px-6 pt-3">
+        <p data-testid="route" className="m-0 font-mono text-[11px] text-muted">
+          {route}
+        </p>
+        <LanguageMenu variant="toolbar" />
+      </div>
       {panel !== "" ? (
         <SettingsScreen
           key={route}

@@ -68,6 +68,29 @@ describe("SkillsPanel", () => {
     expect(host.attached("windowFileDrop")).toBe(0);
   });
 
+  it("previews the folder chosen in the native folder chooser, and shows why the chooser failed", async () => {
+    host = installFakeHostBridge();
+    const answers: unknown[] = ["/srv/skills/y", null];
+    host.answer("plugin:dialog|open", () => (answers.length ? answers.shift() : Promise.reject("no display")));
+    const rt = runtime();
+    render(<SkillsPanel client={rt.client} onInstallRefConsumed={() => undefined} />);
+    fireEvent.click(screen.getByRole("button", { name: "Add from folder" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Choose folder…" }));
+    // The chooser's page module is loaded on first use, which can take a while on a busy machine.
+    expect(await screen.findByRole("dialog", {}, { timeout: 15_000 })).toBeInTheDocument();
+    expect(host.calls.find((c) => c.command === "plugin:dialog|open")?.args).toEqual({
+      options: { directory: true, multiple: false, title: "Choose a skill folder" },
+    });
+    expect(rt.paramsOf("skills.install")).toEqual([{ source: "path", path: "/srv/skills/y", dryRun: true }]);
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+
+    fireEvent.click(screen.getByRole("button", { name: "Choose folder…" }));
+    await waitFor(() => expect(screen.getByRole("button", { name: "Choose folder…" })).toBeEnabled());
+    fireEvent.click(screen.getByRole("button", { name: "Choose folder…" }));
+    expect(await screen.findByText(/The folder chooser did not open \(no display\)/)).toBeInTheDocument();
+    expect(rt.paramsOf("skills.install")).toHaveLength(1);
+  });
+
   it("removes a drop listener whose registration completes after the panel left", async () => {
     host = installFakeHostBridge();
     host.holdListening();

@@ -147,6 +147,11 @@ function RelativeRow({ at }: { at: number }) {
 
 describe("mounted views", () => {
   it("follow a locale change without navigation, relative times included", () => {
+    // The age is read at each render; the clock stands still so a loaded machine cannot make it 6s.
+    vi.useFakeTimers({ toFake: ["Date"] });
+    onTestFinished(() => {
+      vi.useRealTimers();
+    });
     render(<RelativeRow at={Date.now() - 5_000} />);
     expect(screen.getByText(/Retry 5s ago/)).toBeInTheDocument();
     act(() => setLocale("vi"));

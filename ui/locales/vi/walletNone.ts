@@ -1,0 +1,3 @@
+export default {
+  "wallet.none.createButton": "Tạo ví",
+};

@@ -1,0 +1,3 @@
+export default {
+  "wallet.none.createButton": "建立錢包",
+};
