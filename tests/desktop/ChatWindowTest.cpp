@@ -4,7 +4,6 @@
 #include "desktop/desktop_session.h"
 #include "support/test_runtime.h"
 
-
 using namespace desktop_e2e;
 using namespace testing_support;
 
