@@ -1,5 +1,7 @@
 #include "shell/page_bridge.h"
 
+#include "shell/json_text.h"
+
 namespace shell {
 
 const std::string& core_page_script() {
@@ -80,7 +82,7 @@ std::string bind_bridge_token(std::string script, std::string_view token) {
 }
 
 std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
-    Json parsed = Json::parse(body, nullptr, false);
+    Json parsed = parse_js_json(body);
     if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;
     auto id = parsed.find("id");

@@ -92,6 +92,19 @@ TEST(ReceivedLine, InterpretsRepliesNotificationsAndSkipsTheRest) {
         {R"({"kind":"res","id":"a","ok":false})", "err:a:rpc error"},
         {R"({"kind":"res","id":7,"ok":true})", "skip"},
         {R"({"kind":"res","ok":true})", "skip"},
+        // JavaScript's way of writing text cut inside an emoji: each lone half reads as U+FFFD.
+        {R"({"kind":"res","id":"a","ok":true,"result":"cut \ud83d"})", "ok:a:\"cut \uFFFD\""},
+        {R"({"kind":"res","id":"a","ok":true,"result":["\udc00\ud83d","\ud83d\ude00","\\ud83d"]})",
+         "ok:a:[\"\uFFFD\uFFFD\",\"\U0001F600\",\"\\\\ud83d\"]"},
+        {R"({"kind":"event","event":{"text":"\ud83d"}})", "event:{\"text\":\"\uFFFD\"}"},
+        // Not JSON, but the reply names its call: that call fails instead of waiting for ever.
+        {R"({"kind":"res","id":"a","ok":true,"result":{"x":}})",
+         "err:a:unreadable reply from the sidecar (not JSON at byte 48)"},
+        {R"({"id":"b","kind":"res","ok":true,"result":[1,})",
+         "err:b:unreadable reply from the sidecar (not JSON at byte 46)"},
+        {R"({"kind":"res","result":{"x":},"id":"a"})", "skip"},          // the fault comes before the id
+        {R"({"kind":"res","ok":true,"result":{"id":"a","x":})", "skip"}, // an id, but not the reply's
+        {R"({"kind":"event","id":"a","event":})", "skip"},
         {R"({"kind":"event","event":{"type":"message.delta","at":1}})",
          R"(event:{"type":"message.delta","at":1})"},
         {R"({"kind":"event","event":null})", "event:null"},
