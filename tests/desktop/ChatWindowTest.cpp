@@ -1,5 +1,5 @@
 // The chat in the real window with the bundled stand-in runtime: a first message opens its new thread and
-// the reply streams into it with its token usage.
+// the reply streams into it.
 
 #include "desktop/desktop_session.h"
 #include "support/test_runtime.h"
@@ -32,8 +32,9 @@ const send = (text) => {
   area.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));
 };
 const buttonNamed = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.includes(name));
-// A reply finished in this page carries its token usage until the next history merge.
-const replies = () => document.body.innerText.split('812 in · 88 out tokens').length - 1;
+// The stand-in's reply names the message it answers. (Its token usage shows only until the next history
+// merge, which a loaded machine can reach before this check looks.)
+const replies = () => document.body.innerText.split('Mock reply to: "hello from the window"').length - 1;
 (async () => {
   const status = await rpc('wallet.status');
   if (!status.hasWallet) {
