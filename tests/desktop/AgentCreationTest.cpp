@@ -12,7 +12,7 @@ namespace {
 class AgentCreation : public DesktopSession {};
 
 // The page script runs again at every load, so it keeps its stage in session storage: make a wallet and
-// hide two of the stand-in's three agents (ordinary runtime calls), reload into the main layout, create
+// hide all of the stand-in's visible agents but the first (ordinary runtime calls), reload into the main layout, create
 // an agent in the wizard, and then read what the runtime lists.
 constexpr const char* kCreateInWizard = R"(
 const rpc = (method, params) => hostBridge.invoke('sidecar_rpc', {method, params});
@@ -37,7 +37,8 @@ const listed = async () => {
   if (stage === null) {
     await onboardingShown();
     await rpc('wallet.importDirect', {mnemonic: 'abandon ability able about above absent absorb abstract absurd abuse access accident', passphrase: 'desktop-test-pass'});
-    for (const agentId of ['agent-paper', 'agent-sports']) await rpc('agents.setHidden', {agentId, hidden: true});
+    const visible = (await rpc('config.getAgents', null)).filter((a) => !a.hidden);
+    for (const {agentId} of visible.slice(1)) await rpc('agents.setHidden', {agentId, hidden: true});
     sessionStorage.setItem('e2e-stage', 'wizard');
     report('seeded', true);
     location.reload();

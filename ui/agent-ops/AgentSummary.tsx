@@ -4,6 +4,7 @@
 import { useMemo, useState } from "react";
 import { useTranslate } from "../shell/i18n";
 import { clampBlocks, inlineRuns, parseMarkdownBlocks, totalLines, type MarkdownBlock } from "./markdownBlocks";
+import { TextButton } from "./TextButton";
 
 function Inline({ text }: { text: string }) {
   return (
@@ -92,13 +93,9 @@ export function AgentSummary({ text, clampLines = 8 }: { text: string; clampLine
         <Block key={i} block={block} />
       ))}
       {clamped ? (
-        <button
-          type="button"
-          onClick={() => setExpanded((value) => !value)}
-          className="self-start border-0 bg-transparent p-0 text-[12px] text-accent shadow-none hover:bg-transparent hover:underline"
-        >
+        <TextButton onClick={() => setExpanded((value) => !value)}>
           {expanded ? t("components2.agentSummary.showLess") : t("components2.agentSummary.showAllLines", { n: total })}
-        </button>
+        </TextButton>
       ) : null}
     </div>
   );

@@ -93,7 +93,7 @@ export function DashboardScreen({ client, autonomy, openTab }: DashboardScreenPr
   return (
     <section className="mx-auto flex w-full max-w-5xl flex-col gap-3 p-6" data-screen="dashboard">
       <div>
-        <h1 className="m-0 font-display text-xl font-semibold text-text">{t("shell.route.run")}</h1>
+        <h2 className="m-0 font-display text-xl font-semibold text-text">{t("shell.route.run")}</h2>
         {!hasAgent ? <p className="m-0 mt-1 text-[14px] text-text-2">{t("screens.commandDeck.threeStepsSubtitle")}</p> : null}
       </div>
       {errorText !== null ? (

@@ -53,7 +53,7 @@ export function MarketsScreen({ client }: MarketsScreenProps) {
 
   return (
     <section className="mx-auto flex w-full max-w-4xl flex-col gap-3 p-6" data-screen="markets">
-      <h1 className="m-0 font-display text-xl font-semibold text-text">{t("shell.route.markets")}</h1>
+      <h2 className="m-0 font-display text-xl font-semibold text-text">{t("shell.route.markets")}</h2>
       {error !== null ? (
         <p role="alert" className="m-0 text-[13px] text-danger">
           {error}

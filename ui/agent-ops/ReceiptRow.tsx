@@ -9,6 +9,7 @@ import { MarketLink, StatusPill, VenueChip, type StatusPillKind } from "../shell
 import { estimatedShares, parseObjections, type ParsedReason } from "./receiptFacts";
 import { ReceiptTimeCell } from "./ReceiptTimeCell";
 import { NoTraceLabel, TraceLink } from "./TraceLink";
+import { TextButton } from "./TextButton";
 
 const k = (name: string) => `components2.receiptRow.${name}`;
 const twoDigits = new Intl.NumberFormat(undefined, { maximumFractionDigits: 2 });
@@ -43,13 +44,9 @@ function Objections({ parsed }: { parsed: ParsedReason }) {
   const [open, setOpen] = useState(false);
   return (
     <>
-      <button
-        type="button"
-        onClick={() => setOpen((v) => !v)}
-        className="self-start border-0 bg-transparent p-0 text-[12px] text-accent shadow-none hover:bg-transparent hover:underline"
-      >
+      <TextButton onClick={() => setOpen((v) => !v)}>
         {open ? t(k("hideObjections")) : t(k("showObjections"), { n: parsed.objections.length })}
-      </button>
+      </TextButton>
       {open ? (
         <div className="border-l-2 border-line pl-2.5 text-[13px] text-text">
           {parsed.lead ? <p className="m-0 text-muted">{parsed.lead}</p> : null}
@@ -177,13 +174,9 @@ export function ReceiptRow({ receipt, venueOutcome, onViewTrace, traceUnavailabl
         ))}
         {rationale !== undefined ? (
           <>
-            <button
-              type="button"
-              onClick={() => setReasoningOpen((v) => !v)}
-              className="self-start border-0 bg-transparent p-0 text-[12px] text-accent shadow-none hover:bg-transparent hover:underline"
-            >
+            <TextButton onClick={() => setReasoningOpen((v) => !v)}>
               {reasoningOpen ? t(k("hideReasoning")) : t(k("whyThisOrder"))}
-            </button>
+            </TextButton>
             {reasoningOpen ? <p className="m-0 whitespace-pre-wrap border-l-2 border-line pl-2.5 text-text-2">{rationale}</p> : null}
           </>
         ) : null}

@@ -1,15 +1,12 @@
 import { useTranslate } from "../shell/i18n";
+import { TextButton } from "./TextButton";
 
 export function TraceLink({ onClick }: { onClick: () => void }) {
   const t = useTranslate();
   return (
-    <button
-      type="button"
-      onClick={onClick}
-      className="whitespace-nowrap border-0 bg-transparent p-0 text-[12px] text-accent shadow-none hover:bg-transparent hover:underline"
-    >
+    <TextButton onClick={onClick} className="self-auto">
       {t("components2.traceLink.viewTrace")}
-    </button>
+    </TextButton>
   );
 }
 

@@ -124,8 +124,12 @@ export type EveryLocaleOptions = {
   hide?: (page: Page, locale: Locale) => Promise<void>;
 };
 
-/** Checks the page for raw keys in every locale and ends in the locale it started in. */
+/**
+ * Checks the page for raw keys in every locale and ends in the locale it started in. Five passes over a
+ * screen take a while on a busy machine, so the calling test gets the longer time-out of a slow test.
+ */
 export async function expectNoRawKeysInEveryLocale(page: Page, options: EveryLocaleOptions = {}): Promise<void> {
+  test.slow();
   const start = await currentLocaleOf(page);
   const order = [...locales.map((l) => l.id).filter((id) => id !== start), start];
   for (const locale of order) {

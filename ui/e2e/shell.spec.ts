@@ -106,7 +106,7 @@ test("a wallet shows the main layout; navigation, back and the palette", async (
   await openSeeded(page, "wallet");
   const title = topBarTitle(page);
   const nav = page.getByRole("navigation");
-  await expect(page.getByRole("heading", { name: "Dashboard" })).toBeVisible();
+  await expect(page.getByRole("heading", { name: "Dashboard", level: 1 })).toBeVisible();
   await expect(nav.getByRole("button", { name: "Paper scout" })).toBeVisible();
   await expect(nav.getByRole("button", { name: "agent-live" }), "an agent without a name shows its id").toBeVisible();
   await expect(nav.getByRole("button", { name: "Dashboard", exact: true }), "nothing waits for an approval").toBeVisible();

@@ -77,8 +77,8 @@ describe("the start decision", () => {
   ])("shows the main layout for %s", async (_, status) => {
     const { transport } = runtime({ "wallet.status": status });
     render(<App transport={transport} />);
-    expect(await screen.findByRole("heading", { name: "Dashboard" })).toBeInTheDocument();
-    expect(document.querySelector('[data-placeholder="dashboard"]')).not.toBeNull();
+    expect(await screen.findByRole("heading", { name: "Dashboard", level: 1 })).toBeInTheDocument();
+    expect(document.querySelector('[data-screen="dashboard"]')).not.toBeNull();
   });
   it("a relaunched runtime reloads the page, even while the onboarding shows", async () => {
     let restarted: () => void = () => undefined;
@@ -104,7 +104,7 @@ describe("the main layout", () => {
     const user = userEvent.setup();
     const { transport } = runtime();
     render(<App transport={transport} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     await user.keyboard("{Control>}k{/Control}");
     const palette = await screen.findByRole("dialog");
     expect(within(palette).getByText("Open Alpha")).toBeInTheDocument();
@@ -181,7 +181,7 @@ describe("the main layout", () => {
       "autonomy.status": { globalStopped: false, controllerStopped: true, agents: [] },
     });
     render(<App transport={transport} lifecycle={lifecycle} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     exit({ status: "exit code: 3", logPath: "/logs/sidecar.log" });
     await waitFor(() =>
       expect([...document.querySelectorAll("[data-banner]")].map((b) => b.getAttribute("data-banner"))).toEqual([
@@ -238,7 +238,7 @@ describe("the main layout", () => {
   it("sends the output language now and after a change of locale", async () => {
     const { transport, calls } = runtime();
     render(<App transport={transport} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     act(() => setLocale("vi"));
     await waitFor(() =>
       expect(calls.filter((c) => c.method === "config.setOutputLanguage").map((c) => c.params)).toEqual([
@@ -246,7 +246,7 @@ describe("the main layout", () => {
         { language: "vi" },
       ]),
     );
-    expect(screen.getByRole("heading", { name: "Bảng điều khiển" })).toBeInTheDocument();
+    expect(screen.getByRole("heading", { name: "Bảng điều khiển", level: 1 })).toBeInTheDocument();
   });
 });
 
@@ -258,9 +258,9 @@ it("a skill-install deep link opens the skills panel, in the desktop host", asyn
   try {
     const { transport } = runtime();
     render(<App transport={transport} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     act(() => host.emit("deep-link:skills-install", { ref: "" }));
-    expect(screen.getByRole("heading", { name: "Dashboard" })).toBeInTheDocument();
+    expect(screen.getByRole("heading", { name: "Dashboard", level: 1 })).toBeInTheDocument();
     act(() => host.emit("deep-link:skills-install", { ref: "skill-ref-1" }));
     expect(await screen.findByRole("heading", { name: "Settings · Skills" })).toBeInTheDocument();
     await waitFor(() =>

@@ -1,6 +1,6 @@
 // Agents, their strategies and autonomy, the agents' status rows, approvals and questions.
 
-import { dayMs, newestWindow, refuse, type HandlerTable, type MockContext, type Params } from "./context";
+import { newestWindow, refuse, type HandlerTable, type MockContext, type Params } from "./context";
 import { defaultStrategyFacts, mockAgentUsage, mockRunResults } from "./agentFixtures";
 import { ofAgent } from "./markets";
 import type { AgentConfig } from "../types";
@@ -15,7 +15,25 @@ export type MockAgentsState = {
   agents: MockAgent[];
   stopped: Set<string>;
   controllerStopped: boolean;
+  /** Which agent sat on which wallet index, oldest first; only ever appended to. */
+  assignments?: MockAssignment[];
 };
+
+export type MockAssignment = { agentId: string; walletIndex: number; walletId?: string; at: number };
+
+/** Appends a row for every agent whose latest row names another index or another seed. */
+export function recordAssignments(ctx: MockContext): MockAssignment[] {
+  const history = (ctx.state.agents.assignments ??= []);
+  const address = ctx.state.wallet.hasWallet ? ctx.state.wallet.tradingAddress : undefined;
+  const walletId = address?.toLowerCase();
+  const now = ctx.clock.now();
+  for (const agent of ctx.state.agents.agents) {
+    const latest = history.filter((row) => row.agentId === agent.agentId).at(-1);
+    if (latest && latest.walletIndex === agent.walletIndex && latest.walletId === walletId) continue;
+    history.push({ agentId: agent.agentId, walletIndex: agent.walletIndex, ...(walletId ? { walletId } : {}), at: now });
+  }
+  return history;
+}
 
 export function mockAgentTemplate(agentId: string, walletIndex: number, venue = "polymarket"): MockAgent {
   const base = {
@@ -214,14 +232,12 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
         seen.add(agent.agentId);
       }
       state().agents = structuredClone(agents);
+      recordAssignments(ctx);
       return { agents: state().agents, warnings: [] };
     },
     "config.agentTemplate": (params) =>
       mockAgentTemplate(String(params.agentId), Number(params.walletIndex), params.venue ?? undefined),
-    "config.getWalletAssignments": () => {
-      const now = ctx.clock.now();
-      return state().agents.map((a, i) => ({ walletIndex: a.walletIndex, agentId: a.agentId, at: now - i * dayMs }));
-    },
+    "config.getWalletAssignments": () => structuredClone(recordAssignments(ctx)),
     "agents.setVenue": (params) => setVenue(ctx, params),
     "agents.setHidden": (params) => setHidden(ctx, params),
     "agents.setEnabled": (params) => {

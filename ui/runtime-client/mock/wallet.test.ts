@@ -170,3 +170,32 @@ describe("passphrase", () => {
     else expect(await rt.refusal("wallet.beginImport", { mnemonic })).toMatch(/^recovery phrase must be 12 or 24 words, got \d+$/);
   });
 });
+
+describe("the send and swap logs and the assignment history", () => {
+  it("puts each send and swap at the head of its log and honours the limit", async () => {
+    const rt = startTestRuntime();
+    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    const before = (await rt.ask("wallet.transfers", { limit: null })).length;
+    await rt.ask("wallet.transfer", { passphrase: good, wallet: 2, to: "0xAbC", asset: "0xTOKEN", amountAtomic: "5" });
+    const [sent] = await rt.ask("wallet.transfers", { limit: 1 });
+    expect(sent).toMatchObject({ kind: "token", asset: "0xtoken", to: "0xabc", amountAtomic: "5", state: "sent" });
+    expect(await rt.ask("wallet.transfers", { limit: null })).toHaveLength(before + 1);
+    await rt.ask("wallet.swap", { passphrase: good, wallet: 0, amountInWei: "100", minAmountOutAtomic: "60000" });
+    const [swap] = await rt.ask("wallet.swaps", { limit: 5 });
+    expect(swap).toMatchObject({ amountInWei: "100", minAmountOutAtomic: "60000", state: "sent" });
+  });
+
+  it("appends an assignment row with the seed's wallet id when an agent moves, keeping the old one", async () => {
+    const rt = startTestRuntime();
+    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    const { tradingAddress } = await rt.ask("wallet.status");
+    const first = await rt.ask("config.getWalletAssignments");
+    expect(first.every((row: any) => row.walletId === tradingAddress.toLowerCase())).toBe(true);
+    const agents = await rt.ask("config.getAgents");
+    const moved = { ...agents[0], walletIndex: 9 };
+    await rt.ask("config.setAgents", { agents: [moved, ...agents.slice(1)] });
+    const after = await rt.ask("config.getWalletAssignments");
+    expect(after.slice(0, first.length)).toEqual(first);
+    expect(after.slice(first.length)).toEqual([expect.objectContaining({ agentId: moved.agentId, walletIndex: 9 })]);
+  });
+});

@@ -24,7 +24,15 @@ export type MockWalletState = {
   backedUp: boolean;
   /** The salted hash of the passphrase set at create or import; a wallet without one takes any long one. */
   passphrase?: PassphraseRecord;
+  /** This machine's own sends and swaps, newest first, ahead of the fixed older rows. */
+  transferLog?: Record<string, unknown>[];
+  swapLog?: Record<string, unknown>[];
 };
+
+function limited<T>(rows: T[], params: Params): T[] {
+  const limit = params?.limit;
+  return typeof limit === "number" && Number.isSafeInteger(limit) && limit >= 0 ? rows.slice(0, limit) : rows;
+}
 
 export function createWalletState(): MockWalletState {
   return { hasWallet: false, unlocked: false, backedUp: false };
@@ -191,24 +199,28 @@ export function walletHandlers(ctx: MockContext): HandlerTable {
       requireUnlocked(ctx);
       await requirePassphrase(ctx, params.passphrase);
       const amountAtomic = atomicAmount(params.amountAtomic, "amountAtomic").toString();
-      return {
-        from: mockTradingAddress.toLowerCase(),
+      const native = params.asset === "native";
+      const result = {
+        from: walletAddress(Number(params.wallet ?? 0)).toLowerCase(),
         to: String(params.to).toLowerCase(),
         chainId: loadedBillingChainId,
-        kind: params.asset === "native" ? "native" : "token",
+        kind: native ? "native" : "token",
         state: "sent",
         amountAtomic,
         txHash: mockTxHash,
       };
+      (w().transferLog ??= []).unshift({ at: ctx.clock.now(), ...result, ...(native ? {} : { asset: String(params.asset).toLowerCase() }) });
+      return result;
     },
-    "wallet.transfers": () => mockTransferRows(ctx.clock.now(), loadedBillingChainId),
+    "wallet.transfers": (params) =>
+      limited([...(w().transferLog ?? []), ...mockTransferRows(ctx.clock.now(), loadedBillingChainId)], params),
     "wallet.swapQuote": (params) => swapQuote(ctx, params),
     "wallet.swap": async (params) => {
       requireUnlocked(ctx);
       await requirePassphrase(ctx, params.passphrase);
       const amountInWei = atomicAmount(params.amountInWei, "amountInWei");
       const minAmountOutAtomic = atomicAmount(params.minAmountOutAtomic, "minAmountOutAtomic");
-      return {
+      const result = {
         state: "sent",
         amountInWei: amountInWei.toString(),
         minAmountOutAtomic: minAmountOutAtomic.toString(),
@@ -216,7 +228,9 @@ export function walletHandlers(ctx: MockContext): HandlerTable {
         txHash: mockTxHash,
         chainId: loadedBillingChainId,
       };
+      (w().swapLog ??= []).unshift({ at: ctx.clock.now(), tokenOut: mockTokenAddress.toLowerCase(), ...result });
+      return result;
     },
-    "wallet.swaps": () => mockSwapRows(ctx.clock.now(), loadedBillingChainId),
+    "wallet.swaps": (params) => limited([...(w().swapLog ?? []), ...mockSwapRows(ctx.clock.now(), loadedBillingChainId)], params),
   };
 }

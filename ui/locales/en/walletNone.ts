@@ -1,3 +1,0 @@
-export default {
-  "wallet.none.createButton": "Create wallet",
-};

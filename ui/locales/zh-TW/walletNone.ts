@@ -1,3 +1,0 @@
-export default {
-  "wallet.none.createButton": "建立錢包",
-};
