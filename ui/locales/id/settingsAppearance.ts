@@ -1,8 +1,8 @@
 export default {
-  "settings.appearance.heading": "Appearance",
-  "settings.appearance.scaleLabel": "Interface size",
+  "settings.appearance.heading": "Tampilan",
+  "settings.appearance.scaleLabel": "Ukuran antarmuka",
   "settings.appearance.scaleDesc": "Makes text and controls larger throughout the app.",
-  "settings.appearance.systemFontLabel": "Use the system font",
+  "settings.appearance.systemFontLabel": "Gunakan fon sistem",
   "settings.appearance.systemFontDesc": "Shows text in your operating system's font instead of the app's own.",
   "settings.appearance.scaleDefault": "Bawaan",
   "settings.appearance.scaleLarge": "Besar",

@@ -1,8 +1,8 @@
 export default {
-  "settings.appearance.heading": "Appearance",
-  "settings.appearance.scaleLabel": "Interface size",
+  "settings.appearance.heading": "Giao diện",
+  "settings.appearance.scaleLabel": "Kích thước giao diện",
   "settings.appearance.scaleDesc": "Makes text and controls larger throughout the app.",
-  "settings.appearance.systemFontLabel": "Use the system font",
+  "settings.appearance.systemFontLabel": "Dùng phông chữ hệ thống",
   "settings.appearance.systemFontDesc": "Shows text in your operating system's font instead of the app's own.",
   "settings.appearance.scaleDefault": "Mặc định",
   "settings.appearance.scaleLarge": "Lớn",
