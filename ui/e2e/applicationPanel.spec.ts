@@ -31,7 +31,7 @@ test("a consent switch records the decision, and both documents read in English 
   for (const [title, section] of [
     ["Tavrelin product improvement programme", "What is never uploaded"],
     ["Tavrelin public leaderboard consent", "Leaving the leaderboard"],
-  ]) {
+  ] as const) {
     await page.getByRole("button", { name: title }).click();
     const dialog = page.getByRole("dialog");
     await expect(dialog.getByText("Version 2026-08-22")).toBeVisible();
@@ -44,7 +44,7 @@ test("a consent switch records the decision, and both documents read in English 
   for (const [title, version] of [
     ["Tavrelin 產品改進計畫", "版本 2026-08-22"],
     ["Tavrelin 公開排行榜同意書", "版本 2026-08-22"],
-  ]) {
+  ] as const) {
     await page.getByRole("button", { name: title }).click();
     await expect(page.getByRole("dialog").getByText(version)).toBeVisible();
     await page.keyboard.press("Escape");
