@@ -38,8 +38,8 @@ function flowError(reason: unknown): FlowError {
 }
 
 const primaryButton =
-  "rounded-[8px] bg-accent px-4 py-2 text-[13px] font-semibold tracking-wide text-accent-fg hover:opacity-90 disabled:opacity-60";
-const linkButton = "bg-transparent p-0 text-[12px] text-accent hover:underline disabled:opacity-50 disabled:no-underline";
+  "rounded-[8px] bg-accent px-4 py-2 text-[13px] font-semibold tracking-wide text-on-accent hover:bg-accent-hover disabled:opacity-60";
+const linkButton = "border-0 bg-transparent p-0 text-[12px] text-accent hover:underline disabled:opacity-50 disabled:no-underline";
 
 function StepIndicator({ current }: { current: number }) {
   const t = useTranslate();
