@@ -2,14 +2,16 @@
 // consents, then the first paper agent. It only moves forward and calls `onDone` when it is finished.
 
 import { useRef, useState, type ReactNode } from "react";
-import { formatUsdLimit, unlimitedCount, unlimitedUsd } from "../../shell/format";
+import { formatDateTime, formatUsdLimit, unlimitedCount, unlimitedUsd } from "../../shell/format";
 import { LanguageMenu, useTranslate } from "../../shell/i18n";
 import { errorText } from "../../shell/kit";
 import { mergeClasses } from "../../shell/cn";
 import type { CatalogKey } from "../../locales/catalogKey";
-import type { AgentConfig } from "../../runtime-client/types";
+import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-client/types";
+import { OpenDialogUnavailableError } from "../../runtime-client/openDialog";
 import type { OnboardingProps } from "../placeholderScreens";
 import { Field, Note, inputClass } from "../formBits";
+import { pickBackupArchive, restoreBackup } from "./onboardingRestore";
 import { consentItems, recordConsents, type ConsentId } from "./onboardingConsents";
 import {
   OnboardingError,
@@ -33,12 +35,14 @@ type FlowError = { kind: "app"; key: CatalogKey; vars?: Record<string, string> }
 
 function flowError(reason: unknown): FlowError {
   if (reason instanceof OnboardingError) return { kind: "app", key: reason.key };
+  if (reason instanceof OpenDialogUnavailableError) return { kind: "app", key: "account.onboarding.restore.noHost" };
   if (reason instanceof ReferralRefused) return { kind: "app", key: "components.profileDialog.refusedReason", vars: { reason: reason.reason } };
   return { kind: "relayed", message: errorText(reason) };
 }
 
 const primaryButton =
   "rounded-[8px] bg-accent px-4 py-2 text-[13px] font-semibold tracking-wide text-on-accent hover:bg-accent-hover disabled:opacity-60";
+const secondaryButton = "rounded-[8px] border border-line-strong bg-surface-2 px-3 py-1.5 text-[13px] text-text hover:bg-surface disabled:opacity-60";
 const linkButton = "border-0 bg-transparent p-0 text-[12px] text-accent hover:underline disabled:opacity-50 disabled:no-underline";
 
 function StepIndicator({ current }: { current: number }) {
@@ -85,6 +89,10 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
   const [consents, setConsents] = useState<Record<ConsentId, boolean>>({ improveHarness: true, modelResearch: true, publicLeaderboard: true });
   const [prepared, setPrepared] = useState<OnboardingDraft | null>(null);
   const [view, setView] = useState<OnboardingDraft["view"]>("rec");
+  const [archivePath, setArchivePath] = useState<string | null>(null);
+  const [manifest, setManifest] = useState<BackupManifest | null>(null);
+  const [archivePassphrase, setArchivePassphrase] = useState("");
+  const [ownRecords, setOwnRecords] = useState<NonNullable<BackupStatus["ownRecords"]>>([]);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<FlowError | null>(null);
 
@@ -108,6 +116,27 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
       setConfirmation("");
       setMnemonic("");
       setStep("redeem");
+    });
+
+  const openRestore = () =>
+    run(async () => {
+      setMode("restore");
+      setOwnRecords((await client.backupStatus())?.ownRecords ?? []);
+    });
+
+  const chooseArchive = () =>
+    run(async () => {
+      const path = await pickBackupArchive(t("settings.backup.chooseArchive"));
+      if (path === null) return;
+      setArchivePath(path);
+      setManifest(await client.backupInspect(path));
+    });
+
+  const submitBackupRestore = () =>
+    run(async () => {
+      if (archivePath === null) return;
+      await restoreBackup(client, archivePath, archivePassphrase);
+      onDone();
     });
 
   const submitContinue = () =>
@@ -151,7 +180,44 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
       </>
     );
     content =
-      mode === "create" ? (
+      mode === "restore" ? (
+        <div className="flex flex-1 flex-col gap-3">
+          <p className="m-0 text-[13px] text-text-2">{t("account.onboarding.restore.body")}</p>
+          {ownRecords.length > 0 ? (
+            <Note tone="warn">
+              {t("settings.backup.restoreBlocked")} {ownRecords.map((record) => record.kind).join(" · ")}. {t("account.onboarding.restore.blockedHow")}
+            </Note>
+          ) : (
+            <>
+              <button type="button" className={mergeClasses(secondaryButton, "self-start")} disabled={busy} onClick={() => void chooseArchive()}>
+                {t("settings.backup.chooseArchive")}
+              </button>
+              {manifest ? (
+                <div className="text-[12px] text-text-2">
+                  <div className="font-mono">{archivePath}</div>
+                  <div>{t("settings.backup.manifestCreated", { when: formatDateTime(manifest.createdAt) })}</div>
+                  <div>{t("settings.backup.manifestWallet", { wallet: manifest.walletId ?? "—" })}</div>
+                  {manifest.includesKeystore === false ? <Note tone="warn">{t("account.onboarding.restore.noKeystore")}</Note> : null}
+                </div>
+              ) : null}
+              <Field label={t("settings.backup.passphrase")}>
+                <input type="password" autoComplete="off" className={inputClass} value={archivePassphrase} onChange={(e) => setArchivePassphrase(e.target.value)} />
+              </Field>
+            </>
+          )}
+          <Note>{t("account.onboarding.restore.note")}</Note>
+          <div className="flex items-center justify-between gap-3">
+            <button type="button" className={linkButton} disabled={busy} onClick={() => setMode("import")}>
+              {t("account.onboarding.restore.backLink")}
+            </button>
+            {ownRecords.length === 0 ? (
+              <button type="button" className={primaryButton} disabled={busy || manifest === null || archivePassphrase === ""} onClick={() => void submitBackupRestore()}>
+                {busyLabel("settings.backup.restoreConfirm", "settings.backup.restoring")}
+              </button>
+            ) : null}
+          </div>
+        </div>
+      ) : mode === "create" ? (
         <form className="flex flex-col gap-3" onSubmit={(e) => (e.preventDefault(), void submitWallet())}>
           <p className="m-0 text-[13px] text-text-2">{t("account.onboarding.password.body")}</p>
           {passphraseFields}
@@ -181,9 +247,15 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
           <Note>{t("account.onboarding.password.importNote")}</Note>
           {passphraseFields}
           <div className="flex items-center justify-between gap-3">
-            <button type="button" className={linkButton} disabled={busy} onClick={() => setMode("create")}>
-              {t("account.onboarding.password.backLink")}
-            </button>
+            <span className="flex flex-wrap items-center gap-1.5 text-[12px] text-muted">
+              <button type="button" className={linkButton} disabled={busy} onClick={() => setMode("create")}>
+                {t("account.onboarding.password.backLink")}
+              </button>
+              ·
+              <button type="button" className={linkButton} disabled={busy} onClick={() => void openRestore()}>
+                {t("account.onboarding.restore.link")}
+              </button>
+            </span>
             <button type="submit" className={primaryButton} disabled={busy}>
               {busyLabel("account.onboarding.importWallet", "account.onboarding.importing")}
             </button>
