@@ -1,5 +1,6 @@
 #include "host/host_env.h"
 
+#include "platform/folders.h"
 #include "platform/os_error.h"
 
 #include <atomic>
@@ -209,12 +210,9 @@ shell::Json host_env_get(const shell::App& app) {
 
 shell::Result<void> write_host_env_file(const std::filesystem::path& path, const HostEnv& env) {
     std::filesystem::path folder = path.parent_path();
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return shell::make_error(folder.string() + ": " + platform::os_error_text(ec.value()));
-    }
+    if (!folder.empty())
+        if (auto made = platform::create_private_folders(folder); !made)
+            return std::move(made).take_error();
     // A temporary file beside the target, renamed over it: an interrupted write never leaves the file
     // truncated or empty.
     auto file_error = [&](int code) {
@@ -223,7 +221,7 @@ shell::Result<void> write_host_env_file(const std::filesystem::path& path, const
     std::filesystem::path temp = path;
     static std::atomic<unsigned> counter{0};
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return file_error(errno);
     std::string text = host_env_file_text(env);

@@ -38,7 +38,15 @@ struct KeepAwakeWorker {
     std::thread thread;
 };
 
+void stop_worker(KeepAwakeWorker worker);
+
 struct KeepAwakeState {
+    // A process that ends with the hold still on (any exit that skipped the exit path) lets it go here: a
+    // thread still joinable at destruction would abort the process.
+    ~KeepAwakeState() {
+        if (worker)
+            stop_worker(std::move(*worker));
+    }
     std::mutex mutex;
     bool poisoned = false;
     std::optional<KeepAwakeWorker> worker;

@@ -104,13 +104,13 @@ std::optional<std::string> find_log_file(const shell::App& app, const LogPaths& 
 shell::Json logs_list(const shell::App& app, const LogPaths& paths) {
     shell::Json list = shell::Json::array();
     for (const auto& entry : collect_log_files(app, paths)) {
-        shell::OrderedJson item;
+        shell::Json item;
         item["id"] = entry.id;
         item["label"] = entry.label;
         item["path"] = entry.path;
         item["exists"] = entry.exists;
         item["size"] = entry.size;
-        list.push_back(shell::Json::parse(item.dump()));
+        list.push_back(std::move(item));
     }
     return list;
 }

@@ -1,13 +1,15 @@
 #include "host/run_application.h"
 
-#include <cstdio>
-
 #include "host/context_thread.h"
 #include "host/dispatch_command.h"
 #include "host/on_run_event.h"
 #include "host/setup_app.h"
+#include "platform/command_line.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/relaunch.h"
+#include "shell/plugins/deep_link.h"
+
+#include <cstdio>
 
 namespace host {
 
@@ -26,10 +28,13 @@ int run_application() {
     }
     int status = (*app)->run(on_run_event);
     bool restart = (*app)->restart_requested();
+    std::vector<std::string> relaunch_args = platform::own_arguments();
+    if (auto* deep_links = (*app)->plugin<shell::plugins::DeepLinkPlugin>())
+        relaunch_args = deep_links->without_links(std::move(relaunch_args));
     // Everything the old instance holds (windows, sockets, runtime threads) goes before the new one starts.
     app->reset();
     if (restart)
-        platform::relaunch_self();
+        platform::relaunch_self(std::move(relaunch_args));
     return status;
 }
 

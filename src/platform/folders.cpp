@@ -1,10 +1,13 @@
 #include "platform/folders.h"
 
+#include "platform/os_error.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -31,15 +34,35 @@ shell::Result<std::filesystem::path> xdg_or_home(const char* variable, const cha
 
 } // namespace
 
-shell::Result<std::filesystem::path> data_home() { return xdg_or_home("XDG_DATA_HOME", ".local/share"); }
+shell::Result<std::filesystem::path> data_home() {
+    return xdg_or_home("XDG_DATA_HOME", ".local/share");
+}
 
-shell::Result<std::filesystem::path> state_home() { return xdg_or_home("XDG_STATE_HOME", ".local/state"); }
+shell::Result<std::filesystem::path> state_home() {
+    return xdg_or_home("XDG_STATE_HOME", ".local/state");
+}
+
+shell::Result<void> create_private_folders(const std::filesystem::path& dir) {
+    std::filesystem::path made;
+    for (const auto& part : dir) {
+        made /= part;
+        if (made == made.root_path())
+            continue;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return shell::make_error(made.string() + ": " + os_error_text(errno));
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return shell::make_error(dir.string() + ": " + os_error_text(ec ? ec.value() : ENOTDIR));
+    return shell::ok();
+}
 
 shell::Result<std::filesystem::path> executable_dir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
-        return shell::make_error("unknown path: " + ec.message() + " (os error " + std::to_string(ec.value()) + ")");
+        return shell::make_error("unknown path: " + ec.message() + " (os error " +
+                                 std::to_string(ec.value()) + ")");
     return exe.parent_path();
 }
 

@@ -2,9 +2,9 @@
 
 // Per-user folders (XDG base directories) and the executable's own location.
 
-#include <filesystem>
-
 #include "shell/result.h"
+
+#include <filesystem>
 
 namespace platform {
 
@@ -12,6 +12,10 @@ namespace platform {
 shell::Result<std::filesystem::path> data_home();
 // $XDG_STATE_HOME, else ~/.local/state.
 shell::Result<std::filesystem::path> state_home();
+// Creates `dir` and any missing folder above it, each it creates readable only by us (0700): the app's
+// folders hold the runtime's keystore and logs. Folders that exist already are left as they are. The
+// error is "<folder>: <OS error>".
+shell::Result<void> create_private_folders(const std::filesystem::path& dir);
 // The folder that holds the running executable.
 shell::Result<std::filesystem::path> executable_dir();
 

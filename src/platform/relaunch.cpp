@@ -1,7 +1,5 @@
 #include "platform/relaunch.h"
 
-#include "platform/command_line.h"
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,8 +20,7 @@ const std::string kStartExecutable = [] {
 
 } // namespace
 
-void relaunch_self() {
-    std::vector<std::string> args = own_arguments();
+void relaunch_self(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());

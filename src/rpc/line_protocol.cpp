@@ -1,9 +1,75 @@
 #include "rpc/line_protocol.h"
 
+#include "shell/json_text.h"
+
 namespace rpc {
+namespace {
+
+using shell::Json;
+
+// Walks a line the parser refused up to its fault and keeps the top-level "kind" and "id" strings seen
+// before it, so that a reply whose id is readable can still settle its call.
+class ReplyIdReader final : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& text) override {
+        if (m_depth == 1 && m_key == "kind")
+            m_kind = text;
+        else if (m_depth == 1 && m_key == "id")
+            m_id = text;
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override {
+        if (m_depth == 1)
+            m_key = name;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+        m_fault_at = position;
+        return false;
+    }
+
+    std::optional<std::string> reply_id() const {
+        if (m_kind == "res" && m_id)
+            return m_id;
+        return std::nullopt;
+    }
+    std::size_t fault_at() const { return m_fault_at; }
+
+private:
+    bool value() {
+        if (m_depth == 1)
+            m_key.clear();
+        return true;
+    }
+    bool open() {
+        ++m_depth;
+        return true;
+    }
+    bool close() {
+        --m_depth;
+        return value();
+    }
+
+    int m_depth = 0;
+    std::string m_key;
+    std::optional<std::string> m_kind;
+    std::optional<std::string> m_id;
+    std::size_t m_fault_at = 0;
+};
+
+} // namespace
 
 std::string encode_request_line(std::string_view id, std::string_view method, const shell::Json& params) {
-    using shell::Json;
     constexpr auto replace = Json::error_handler_t::replace;
     std::string line;
     line.reserve(128);
@@ -18,13 +84,21 @@ std::string encode_request_line(std::string_view id, std::string_view method, co
 }
 
 ReceivedLine interpret_line(std::string_view line) {
-    using shell::Json;
     // Blank lines, lines of white space and syntax errors all fail to parse and are skipped alike. The
     // parser would step over a leading byte-order mark, which is no part of a JSON text.
     if (line.substr(0, 3) == "\xEF\xBB\xBF")
         return std::monostate{};
-    Json value = Json::parse(line.begin(), line.end(), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    Json value = shell::parse_js_json(line);
+    if (value.is_discarded()) {
+        // A reply that names its call fails that call rather than leaving it waiting for ever.
+        ReplyIdReader reader;
+        Json::sax_parse(line.begin(), line.end(), &reader, nlohmann::json::input_format_t::json, true);
+        if (auto id = reader.reply_id())
+            return RpcResponse{*id, RpcError{true, "unreadable reply from the sidecar (not JSON at byte " +
+                                                       std::to_string(reader.fault_at()) + ")"}};
+        return std::monostate{};
+    }
+    if (!value.is_object())
         return std::monostate{};
     auto kind = value.find("kind");
     if (kind == value.end() || !kind->is_string())

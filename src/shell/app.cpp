@@ -100,12 +100,22 @@ void App::handle_page_message(const PageMessage& message) {
         std::fprintf(stderr, "tavrelin: ignoring a malformed message from the page\n");
         return;
     }
+    if (!message.main_frame) {
+        // Without the window's token the sender is not the page's own top document: whatever it asks is
+        // refused, and the refusal goes nowhere, since an answer would land in the top document's table.
+        std::fprintf(stderr, "tavrelin: ignoring a bridge message that does not carry the window's token\n");
+        return;
+    }
     std::string label = message.window_label;
+    std::string document = request->document;
     std::uint64_t id = request->id;
-    Responder responder([this, label, id](bool ok, Json value) {
-        post_to_ui([this, label, id, ok, value = std::move(value)] { answer_page(label, id, ok, value); });
+    Responder responder([this, label, document, id](bool ok, Json value) {
+        post_to_ui([this, label, document, id, ok, value = std::move(value)] {
+            answer_page(label, document, id, ok, value);
+        });
     });
-    dispatch(PageCall{std::move(request->command), std::move(request->args), label, std::move(responder)},
+    dispatch(PageCall{std::move(request->command), std::move(request->args), label, std::move(responder),
+                      std::move(request->document)},
              message);
 }
 
@@ -168,7 +178,8 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
             return true;
         }
         auto handler_id = handler->get<std::uint64_t>();
-        m_page_subscriptions.push_back({call.window_label, event->get<std::string>(), handler_id});
+        m_page_subscriptions.push_back(
+            {call.window_label, call.document, event->get<std::string>(), handler_id});
         call.responder.resolve(handler_id);
         return true;
     }
@@ -182,8 +193,8 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
             return true;
         }
         std::erase_if(m_page_subscriptions, [&](const PageSubscription& s) {
-            return s.window_label == call.window_label && s.event == event->get<std::string>() &&
-                   s.handler_id == event_id->get<std::uint64_t>();
+            return s.window_label == call.window_label && s.document == call.document &&
+                   s.event == event->get<std::string>() && s.handler_id == event_id->get<std::uint64_t>();
         });
         call.responder.resolve(nullptr);
         return true;
@@ -210,24 +221,25 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
     return false;
 }
 
-void App::answer_page(const std::string& label, std::uint64_t id, bool ok, const Json& value) {
+void App::answer_page(const std::string& label, const std::string& document, std::uint64_t id, bool ok,
+                      const Json& value) {
     if (WebWindow* target = window(label))
-        target->evaluate_script(reply_script(id, ok, value));
+        target->evaluate_script(reply_script(document, id, ok, value));
 }
 
 void App::emit(std::string_view event, Json payload) {
     std::string name(event);
     post_to_ui([this, name, payload = std::move(payload)] {
-        std::vector<std::string> labels;
-        for (const auto& s : m_page_subscriptions)
-            if (s.event == name && std::find(labels.begin(), labels.end(), s.window_label) == labels.end())
-                labels.push_back(s.window_label);
-        if (!labels.empty()) {
-            std::string script = event_script(name, payload);
-            for (const auto& label : labels)
-                if (WebWindow* target = window(label))
-                    target->evaluate_script(script);
+        // Once per document that listens: a late listen from a document reloaded away is ignored there.
+        std::vector<std::pair<std::string, std::string>> documents;
+        for (const auto& s : m_page_subscriptions) {
+            std::pair<std::string, std::string> document{s.window_label, s.document};
+            if (s.event == name && std::find(documents.begin(), documents.end(), document) == documents.end())
+                documents.push_back(std::move(document));
         }
+        for (const auto& [label, document] : documents)
+            if (WebWindow* target = window(label))
+                target->evaluate_script(event_script(document, name, payload));
         std::vector<std::function<void(const Json&)>> handlers;
         {
             std::lock_guard lock(m_listener_mutex);

@@ -110,7 +110,8 @@ private:
     void on_ready();
     void dispatch(PageCall call, const PageMessage& message);
     bool handle_core_command(std::string_view plugin, const std::string& command, PageCall& call);
-    void answer_page(const std::string& label, std::uint64_t id, bool ok, const Json& value);
+    void answer_page(const std::string& label, const std::string& document, std::uint64_t id, bool ok,
+                     const Json& value);
     void close_window(const std::string& label);
 
     AppContext m_context;
@@ -129,6 +130,7 @@ private:
 
     struct PageSubscription {
         std::string window_label;
+        std::string document;
         std::string event;
         std::uint64_t handler_id;
     };

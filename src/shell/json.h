@@ -3,6 +3,6 @@
 #include <nlohmann/json.hpp>
 
 namespace shell {
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
+// Insertion-ordered: what the page or the runtime wrote is handed on with its keys in their order.
+using Json = nlohmann::ordered_json;
 } // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/page_bridge.h"
 
+#include "shell/json_text.h"
+
 namespace shell {
 
 const std::string& core_page_script() {
@@ -9,6 +11,11 @@ const std::string& core_page_script() {
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.hostBridge;
   if (!channel) return;
   var token = "__HOST_BRIDGE_TOKEN__";
+  // Calls are numbered from 1 in every document: answers and events carry the document they are for, so
+  // one meant for a document that was reloaded away never reaches its successor.
+  var doc = Array.prototype.map
+    .call(crypto.getRandomValues(new Uint32Array(4)), function (n) { return n.toString(16); })
+    .join("-");
   var nextCall = 1;
   var nextHandler = 1;
   var pending = new Map();
@@ -19,7 +26,7 @@ const std::string& core_page_script() {
       pending.set(id, { resolve: resolve, reject: reject });
       try {
         channel.postMessage(
-          JSON.stringify({ id: id, cmd: String(command), args: args === undefined ? {} : args, token: token })
+          JSON.stringify({ id: id, doc: doc, cmd: String(command), args: args === undefined ? {} : args, token: token })
         );
       } catch (e) {
         pending.delete(id);
@@ -44,14 +51,16 @@ const std::string& core_page_script() {
     );
   }
   var internal = Object.freeze({
-    reply: function (id, ok, value) {
+    reply: function (document, id, ok, value) {
+      if (document !== doc) return;
       var call = pending.get(id);
       if (!call) return;
       pending.delete(id);
       if (ok) call.resolve(value);
       else call.reject(value);
     },
-    dispatch: function (event, payload) {
+    dispatch: function (document, event, payload) {
+      if (document !== doc) return;
       handlers.forEach(function (entry, id) {
         if (entry.event !== event) return;
         try {
@@ -80,7 +89,7 @@ std::string bind_bridge_token(std::string script, std::string_view token) {
 }
 
 std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
-    Json parsed = Json::parse(body, nullptr, false);
+    Json parsed = parse_js_json(body);
     if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;
     auto id = parsed.find("id");
@@ -92,6 +101,8 @@ std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
     request.command = cmd->get<std::string>();
     if (auto token = parsed.find("token"); token != parsed.end() && token->is_string())
         request.token = token->get<std::string>();
+    if (auto document = parsed.find("doc"); document != parsed.end() && document->is_string())
+        request.document = document->get<std::string>();
     if (auto args = parsed.find("args"); args != parsed.end() && args->is_object())
         request.args = std::move(*args);
     return request;
@@ -101,13 +112,15 @@ std::string to_script_literal(const Json& value) {
     return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
-std::string reply_script(std::uint64_t id, bool ok, const Json& value) {
-    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.reply(" + std::to_string(id) + "," +
+std::string reply_script(std::string_view document, std::uint64_t id, bool ok, const Json& value) {
+    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.reply(" +
+           to_script_literal(Json(std::string(document))) + "," + std::to_string(id) + "," +
            (ok ? "true" : "false") + "," + to_script_literal(value) + ");";
 }
 
-std::string event_script(std::string_view event, const Json& payload) {
+std::string event_script(std::string_view document, std::string_view event, const Json& payload) {
     return "window.__hostBridgeInternal&&window.__hostBridgeInternal.dispatch(" +
+           to_script_literal(Json(std::string(document))) + "," +
            to_script_literal(Json(std::string(event))) + "," + to_script_literal(payload) + ");";
 }
 

@@ -22,6 +22,8 @@ std::string bind_bridge_token(std::string script, std::string_view token);
 
 struct BridgeRequest {
     std::uint64_t id = 0;
+    // The sending document's own id, drawn afresh at each document start.
+    std::string document;
     std::string command;
     Json args = Json::object();
     std::string token;
@@ -30,8 +32,9 @@ struct BridgeRequest {
 // Reads one message posted by the core script; nothing when it is not one.
 std::optional<BridgeRequest> parse_bridge_request(std::string_view body);
 
-std::string reply_script(std::uint64_t id, bool ok, const Json& value);
-std::string event_script(std::string_view event, const Json& payload);
+// Scripts for one document of a page: any other document (after a reload) ignores them.
+std::string reply_script(std::string_view document, std::uint64_t id, bool ok, const Json& value);
+std::string event_script(std::string_view document, std::string_view event, const Json& payload);
 
 // JSON text that is safe to paste into a script: ASCII only, invalid UTF-8 replaced.
 std::string to_script_literal(const Json& value);

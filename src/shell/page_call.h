@@ -3,12 +3,12 @@
 // One call from a page and the one answer it gets. A Responder answers exactly once, from any thread;
 // a call dropped without an answer is rejected, so no promise on the page is left hanging.
 
+#include "shell/json.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "shell/json.h"
 
 namespace shell {
 
@@ -49,6 +49,8 @@ struct PageCall {
     Json args = Json::object();
     std::string window_label;
     Responder responder;
+    // The calling document of that window (see BridgeRequest::document).
+    std::string document;
 };
 
 } // namespace shell

@@ -66,7 +66,12 @@ asio::awaitable<Result<Json>> sidecar_stop(SidecarServices services, std::shared
     auto stop = [slot] { stop_sidecar(*slot); };
     auto& pool = services.blocking ? *services.blocking : fallback_blocking_pool();
     co_await shell::run_blocking(pool, services.executor, stop);
-    locked.client().reset();
+    // The reader holds the connection open too: only closing it ends the runtime's subscription, or a
+    // sidecar started by hand would send every notification down the old connection and the new one.
+    if (auto& client = locked.client()) {
+        client->shutdown();
+        client.reset();
+    }
     co_return Json();
 }
 

@@ -1,6 +1,7 @@
 #include "sidecar/launch.h"
 
 #include "host/host_env.h"
+#include "platform/folders.h"
 #include "platform/os_error.h"
 #include "sidecar/sidecar_state.h"
 
@@ -30,14 +31,6 @@ private:
 
 std::string path_error(const std::filesystem::path& path, int code) {
     return path.string() + ": " + platform::os_error_text(code);
-}
-
-shell::Result<void> create_folder(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec)
-        return shell::make_error(path_error(dir, ec.value()));
-    return shell::ok();
 }
 
 } // namespace
@@ -86,19 +79,19 @@ shell::Result<LaunchedSidecar> launch_sidecar(const LaunchEnvironment& environme
     if (!environment.data_dir)
         return shell::make_error(environment.data_dir.error());
     std::filesystem::path data = strip_verbatim_prefix(*environment.data_dir);
-    if (auto made = create_folder(data); !made)
+    if (auto made = platform::create_private_folders(data); !made)
         return std::move(made).take_error();
 
     if (!environment.log_dir)
         return shell::make_error(environment.log_dir.error());
     const std::filesystem::path& logs = *environment.log_dir;
-    if (auto made = create_folder(logs); !made)
+    if (auto made = platform::create_private_folders(logs); !made)
         return std::move(made).take_error();
 
     std::filesystem::path log_file = logs / "sidecar.log";
     // The first launch has nothing to rotate; a failed rename only costs the previous capture.
     (void)::rename(log_file.c_str(), (logs / "sidecar.log.prev").c_str());
-    FileDescriptor out(::open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileDescriptor out(::open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return shell::make_error(path_error(log_file, errno));
 

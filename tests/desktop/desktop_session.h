@@ -6,6 +6,7 @@
 // the page's console. Everything here runs on the test's thread.
 
 #include "shell/json.h"
+#include "support/test_runtime.h"
 #include "support/x11_window.h"
 
 #include <csignal>
@@ -52,11 +53,37 @@ protected:
 
     std::filesystem::path data_dir() const { return home.path() / "data" / kIdentifier; }
 
-    void start_host(const std::string& page_script) {
+    void start_host(const std::string& page_script, const std::string& binary = TAVRELIN_BINARY) {
         testing_support::set_page_script(env, home.path(), kReportPrelude + page_script);
-        host = std::make_unique<testing_support::Process>(std::vector<std::string>{TAVRELIN_BINARY}, env,
-                                                          home.path(), "host");
+        host = std::make_unique<testing_support::Process>(std::vector<std::string>{binary}, env, home.path(),
+                                                          "host");
     }
+
+    // Starts the test runtime (support/test_runtime.mjs) listening behind TAVRELIN_SOCKET and points the
+    // host at it (external mode); the host launches no runtime of its own then.
+    std::unique_ptr<testing_support::Process> start_external_runtime() {
+        auto socket = home.path() / "runtime" / "external.sock";
+        std::filesystem::create_directories(socket.parent_path());
+        const std::string token = "e2e-transport-token";
+        auto runtime = std::make_unique<testing_support::Process>(
+            std::vector<std::string>{testing_support::find_node().string(),
+                                     testing_support::test_runtime_script().string()},
+            std::map<std::string, std::string>{
+                {"PATH", env["PATH"]},
+                {"TAVRELIN_SOCKET", socket.string()},
+                {"TAVRELIN_TOKEN", token},
+                {"TAVRELIN_DATA_DIR", home.path().string()},
+                {"TAVRELIN_TEST_PLAN", R"([{"listen": true}, {"hang": true}])"}},
+            home.path(), "runtime");
+        EXPECT_TRUE(testing_support::wait_until([&] { return std::filesystem::exists(socket); }, 20s))
+            << runtime->stderr_text();
+        env["TAVRELIN_SOCKET"] = socket.string();
+        env["TAVRELIN_TOKEN"] = token;
+        return runtime;
+    }
+
+    // The methods the external runtime was asked for, one a line.
+    std::filesystem::path requests_log() const { return home.path() / "runtime-requests.log"; }
 
     // Remembers the launched runtime's pid so that TearDown can make sure it is gone.
     void watch_runtime(int pid) { m_runtime_pid = pid; }

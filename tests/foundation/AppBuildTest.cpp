@@ -1,14 +1,14 @@
 // The framework's build and start order: plugins initialised in registration order with their settings,
 // the main window created before the setup hook, page calls answered exactly once.
 
-#include <gtest/gtest.h>
-
 #include "config/app_config.h"
 #include "host/run_application.h"
 #include "shell/app.h"
 #include "shell/plugins/deep_link.h"
 #include "shell/plugins/updater.h"
 #include "support/fake_backend.h"
+
+#include <gtest/gtest.h>
 
 using namespace testing_support;
 
@@ -36,7 +36,9 @@ private:
     bool m_fail;
 };
 
-shell::AppContext test_context() { return config::build_app_context(nullptr); }
+shell::AppContext test_context() {
+    return config::build_app_context(nullptr);
+}
 
 } // namespace
 
@@ -74,7 +76,8 @@ TEST(AppBuild, HostRegistersItsFivePluginsInOrder) {
     std::vector<std::string> names;
     for (const auto& plugin : builder.plugins())
         names.push_back(plugin->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"single-instance", "deep-link", "updater", "process", "dialog"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"single-instance", "deep-link", "updater", "process", "dialog"}));
 }
 
 namespace {
@@ -114,7 +117,8 @@ TEST(AppRun, CreatesTheMainWindowBeforeSetupAndPassesReadyAndExitEvents) {
         }
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(run.order, (std::vector<std::string>{"setup:window-exists", "ready", "exit-requested", "exit"}));
+    EXPECT_EQ(run.order,
+              (std::vector<std::string>{"setup:window-exists", "ready", "exit-requested", "exit"}));
     ASSERT_EQ(run.log->windows.size(), 1u);
     const auto& def = run.log->windows[0]->definition;
     EXPECT_EQ(def.title, "Tavrelin");
@@ -139,17 +143,17 @@ TEST(AppRun, ClosingTheLastWindowEndsTheApplication) {
         if (event.kind == shell::RunEventKind::Ready)
             run.log->windows[0]->callbacks.on_close_requested();
     });
-    EXPECT_EQ(kinds, (std::vector<shell::RunEventKind>{shell::RunEventKind::Ready,
-                                                       shell::RunEventKind::WindowCloseRequested,
-                                                       shell::RunEventKind::WindowDestroyed,
-                                                       shell::RunEventKind::ExitRequested,
-                                                       shell::RunEventKind::Exit}));
+    EXPECT_EQ(kinds, (std::vector<shell::RunEventKind>{
+                         shell::RunEventKind::Ready, shell::RunEventKind::WindowCloseRequested,
+                         shell::RunEventKind::WindowDestroyed, shell::RunEventKind::ExitRequested,
+                         shell::RunEventKind::Exit}));
 }
 
 namespace {
 
 // Sends each body as a page message once the app is ready, then collects the scripts the page received.
-std::vector<std::string> page_round_trip(const std::vector<std::string>& bodies, shell::InvokeHandler handler = {},
+std::vector<std::string> page_round_trip(const std::vector<std::string>& bodies,
+                                         shell::InvokeHandler handler = {},
                                          std::string origin = "app://localhost") {
     auto log = std::make_shared<FakeBackendLog>();
     shell::Builder builder;
@@ -175,15 +179,17 @@ TEST(PageBridge, AnswersEveryCallOnceWithTheRightText) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {R"({"id":1,"cmd":"plugin:app|version","args":{}})", R"(reply(1,true,"0.1.11"))"},
+        {R"({"id":1,"cmd":"plugin:app|version","args":{}})", R"(reply("",1,true,"0.1.11"))"},
         {R"({"id":2,"cmd":"plugin:dialog|save","args":{}})",
-         R"(reply(2,false,"Command plugin:dialog|save not allowed by ACL"))"},
+         R"(reply("",2,false,"Command plugin:dialog|save not allowed by ACL"))"},
         {R"({"id":3,"cmd":"plugin:window|set_title","args":{"title":"x"}})",
-         R"(reply(3,false,"Command plugin:window|set_title not allowed by ACL"))"},
-        {R"({"id":4,"cmd":"no_such_command","args":{}})", R"(reply(4,false,"Command no_such_command not found"))"},
-        {R"({"id":5,"cmd":"host_echo","args":{"x":1}})", R"(reply(5,true,{"x":1}))"},
-        {R"({"id":6,"cmd":"host_throws","args":{}})", R"(reply(6,false,"boom"))"},
-        {R"({"id":7,"cmd":"host_drops","args":{}})", R"(reply(7,false,"the host dropped this call without an answer"))"},
+         R"(reply("",3,false,"Command plugin:window|set_title not allowed by ACL"))"},
+        {R"({"id":4,"cmd":"no_such_command","args":{}})",
+         R"(reply("",4,false,"Command no_such_command not found"))"},
+        {R"({"id":5,"cmd":"host_echo","args":{"x":1}})", R"(reply("",5,true,{"x":1}))"},
+        {R"({"id":6,"cmd":"host_throws","args":{}})", R"(reply("",6,false,"boom"))"},
+        {R"({"id":7,"cmd":"host_drops","args":{}})",
+         R"(reply("",7,false,"the host dropped this call without an answer"))"},
     };
     std::vector<std::string> bodies;
     for (const auto& c : cases)
@@ -206,16 +212,16 @@ TEST(PageBridge, AnswersEveryCallOnceWithTheRightText) {
 }
 
 TEST(PageBridge, RefusesEveryCommandFromAnotherOrigin) {
-    auto scripts = page_round_trip({R"({"id":1,"cmd":"plugin:app|version","args":{}})",
-                                    R"({"id":2,"cmd":"host_echo","args":{}})"},
-                                   [](shell::App&, shell::PageCall& call) {
-                                       call.responder.resolve(true);
-                                       return true;
-                                   },
-                                   "https://elsewhere.example");
+    auto scripts = page_round_trip(
+        {R"({"id":1,"cmd":"plugin:app|version","args":{}})", R"({"id":2,"cmd":"host_echo","args":{}})"},
+        [](shell::App&, shell::PageCall& call) {
+            call.responder.resolve(true);
+            return true;
+        },
+        "https://elsewhere.example");
     ASSERT_EQ(scripts.size(), 2u);
     EXPECT_NE(scripts[0].find("not allowed by ACL"), std::string::npos);
-    EXPECT_NE(scripts[1].find("reply(2,false"), std::string::npos);
+    EXPECT_NE(scripts[1].find(R"(reply("",2,false)"), std::string::npos);
 }
 
 TEST(PageBridge, DeliversEmittedEventsOnlyToSubscribedWindows) {
@@ -232,7 +238,8 @@ TEST(PageBridge, DeliversEmittedEventsOnlyToSubscribedWindows) {
         a.emit("sidecar-event", shell::Json{{"type", "before"}});
         a.post_to_ui([&] {
             log->windows[0]->callbacks.on_page_message(page_message(
-                "main", R"({"id":1,"cmd":"plugin:event|listen","args":{"event":"sidecar-event","handler":9}})"));
+                "main",
+                R"({"id":1,"doc":"d1","cmd":"plugin:event|listen","args":{"event":"sidecar-event","handler":9}})"));
             a.emit("sidecar-event", shell::Json{{"type", "after"}});
             a.emit("other-event", 1);
             a.request_exit(0);
@@ -240,7 +247,9 @@ TEST(PageBridge, DeliversEmittedEventsOnlyToSubscribedWindows) {
     });
     const auto& scripts = log->windows[0]->scripts;
     ASSERT_EQ(scripts.size(), 2u);
-    EXPECT_NE(scripts[0].find("reply(1,true,9)"), std::string::npos);
-    EXPECT_NE(scripts[1].find(R"(dispatch("sidecar-event",{"type":"after"}))"), std::string::npos);
+    // The answer and the event name the listening document, so that no other document takes them.
+    EXPECT_NE(scripts[0].find(R"(reply("d1",1,true,9))"), std::string::npos) << scripts[0];
+    EXPECT_NE(scripts[1].find(R"(dispatch("d1","sidecar-event",{"type":"after"}))"), std::string::npos)
+        << scripts[1];
     EXPECT_EQ(host_seen, (std::vector<std::string>{R"({"type":"before"})", R"({"type":"after"})"}));
 }

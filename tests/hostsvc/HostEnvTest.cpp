@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -130,6 +131,12 @@ TEST(HostEnvFile, WritesTheExactPrettyBytesAndReadsThemBack) {
     }
     // Only the file is left in the folder: the temporary one was renamed over it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+    // Ours alone, as are the folders made for it.
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(path.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 TEST(HostEnvFile, RewriteDropsUnknownKeysAndKeepsTheOldFileWhenTheWriteFails) {

@@ -60,6 +60,11 @@ TEST_F(LogFiles, ListsTheHostCapturesAndTheOwnLogWithLiveMetadata) {
                         logs / "sidecar.log.prev", false, 0),
                   entry("sidecar-own", "the sidecar's own log (today)", own, false, 0)}));
 
+    // Each entry's keys in this order, exactly.
+    EXPECT_EQ(host::logs_list(*app, paths)[0].dump(),
+              R"j({"id":"host-stdio","label":"what the process printed (this run)","path":")j" +
+                  (logs / "sidecar.log").string() + R"j(","exists":true,"size":5})j");
+
     // Nothing is cached: the next listing sees the files as they are now.
     write_bytes(logs / "sidecar.log.prev", "previous");
     write_bytes(own, "");
@@ -137,8 +142,7 @@ TEST_F(LogFiles, TailsAtSeveralSizes) {
         {"invalid UTF-8 replaced", "ok \xff\xfe \xe2\x82 end", 100, "ok \uFFFD\uFFFD \uFFFD end"},
         {"a cut multi-byte character goes with the partial line", "\xe2\x82\xac\xe2\x82\xac\nnext\n", 7,
          "next\n"},
-        {"a cut multi-byte character without a line feed", "\xe2\x82\xac\xe2\x82\xac", 4,
-         "\uFFFD\u20ac"},
+        {"a cut multi-byte character without a line feed", "\xe2\x82\xac\xe2\x82\xac", 4, "\uFFFD\u20ac"},
     };
     for (const auto& c : cases) {
         write_bytes(path, c.content);

@@ -64,11 +64,11 @@ TEST(Utf8, RejectsMalformedSequences) {
     }
 }
 
-TEST(RequestLine, WritesCompactJsonWithKeysInWireOrder) {
+TEST(RequestLine, WritesCompactJsonWithKeysInWireOrderAndParamsAsGiven) {
     EXPECT_EQ(rpc::encode_request_line("0f8e3a9c-1b2d-4e5f-8a7b-6c5d4e3f2a1b", "chat.send",
-                                       Json{{"text", "hé \"x\""}, {"target", nullptr}}),
+                                       Json::parse(R"({"text":"hé \"x\"","target":null})")),
               R"({"id":"0f8e3a9c-1b2d-4e5f-8a7b-6c5d4e3f2a1b","kind":"req","method":"chat.send",)"
-              R"("params":{"target":null,"text":"hé \"x\""}})"
+              R"("params":{"text":"hé \"x\"","target":null}})"
               "\n");
     EXPECT_EQ(rpc::encode_request_line("i", "ping", Json()),
               R"({"id":"i","kind":"req","method":"ping","params":null})"
@@ -82,6 +82,8 @@ TEST(ReceivedLine, InterpretsRepliesNotificationsAndSkipsTheRest) {
     } cases[] = {
         {R"({"kind":"res","id":"a","ok":true,"result":{"x":1}})", R"(ok:a:{"x":1})"},
         {R"({"kind":"res","id":"a","ok":true})", "ok:a:null"},
+        {R"({"kind":"res","id":"a","ok":true,"result":{"zeta":1,"alpha":{"b":2,"a":1}}})",
+         R"(ok:a:{"zeta":1,"alpha":{"b":2,"a":1}})"}, // keys as the runtime wrote them
         {R"({"kind":"res","id":"a","ok":"true","error":{"message":"boom"}})", "err:a:boom"},
         {R"({"kind":"res","id":"a","ok":1,"result":5})", "err:a:rpc error"},
         {R"({"kind":"res","id":"a","result":5})", "err:a:rpc error"},
@@ -90,7 +92,21 @@ TEST(ReceivedLine, InterpretsRepliesNotificationsAndSkipsTheRest) {
         {R"({"kind":"res","id":"a","ok":false})", "err:a:rpc error"},
         {R"({"kind":"res","id":7,"ok":true})", "skip"},
         {R"({"kind":"res","ok":true})", "skip"},
-        {R"({"kind":"event","event":{"type":"message.delta"}})", R"(event:{"type":"message.delta"})"},
+        // JavaScript's way of writing text cut inside an emoji: each lone half reads as U+FFFD.
+        {R"({"kind":"res","id":"a","ok":true,"result":"cut \ud83d"})", "ok:a:\"cut \uFFFD\""},
+        {R"({"kind":"res","id":"a","ok":true,"result":["\udc00\ud83d","\ud83d\ude00","\\ud83d"]})",
+         "ok:a:[\"\uFFFD\uFFFD\",\"\U0001F600\",\"\\\\ud83d\"]"},
+        {R"({"kind":"event","event":{"text":"\ud83d"}})", "event:{\"text\":\"\uFFFD\"}"},
+        // Not JSON, but the reply names its call: that call fails instead of waiting for ever.
+        {R"({"kind":"res","id":"a","ok":true,"result":{"x":}})",
+         "err:a:unreadable reply from the sidecar (not JSON at byte 48)"},
+        {R"({"id":"b","kind":"res","ok":true,"result":[1,})",
+         "err:b:unreadable reply from the sidecar (not JSON at byte 46)"},
+        {R"({"kind":"res","result":{"x":},"id":"a"})", "skip"},          // the fault comes before the id
+        {R"({"kind":"res","ok":true,"result":{"id":"a","x":})", "skip"}, // an id, but not the reply's
+        {R"({"kind":"event","id":"a","event":})", "skip"},
+        {R"({"kind":"event","event":{"type":"message.delta","at":1}})",
+         R"(event:{"type":"message.delta","at":1})"},
         {R"({"kind":"event","event":null})", "event:null"},
         {R"({"kind":"event"})", "skip"},
         {R"({"kind":"req","id":"a","method":"x","params":null})", "skip"},

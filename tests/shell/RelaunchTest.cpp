@@ -4,6 +4,7 @@
 
 #include "platform/relaunch.h"
 
+#include "platform/command_line.h"
 #include "support/process_harness.h"
 
 #include <cstdlib>
@@ -34,7 +35,7 @@ TEST(Relaunch, ProbeChild) {
         fs::create_directories(dir / "app");
         fs::copy_file(dir / "old" / kProgram, dir / "app" / kProgram);
         fs::remove_all(dir / "old");
-        platform::relaunch_self();
+        platform::relaunch_self(platform::own_arguments());
         std::ofstream(dir / "result") << "relaunch failed";
         return;
     }

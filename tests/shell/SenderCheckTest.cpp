@@ -8,6 +8,7 @@
 #include "support/fake_backend.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace testing_support;
 
@@ -36,9 +37,10 @@ struct Sent {
     shell::Json args = shell::Json::object();
 };
 
-// Runs the app on the fake backend with a second window "other", sends each call and returns the reply
-// scripts the sending window received, in order.
-std::vector<std::string> answers(const std::vector<Sent>& calls) {
+// Runs the app on the fake backend with a second window "other", sends each call and returns, for each,
+// what its reply script passes after the call id ("true,..." or "false,..."); nothing when no window was
+// answered.
+std::vector<std::optional<std::string>> answers(const std::vector<Sent>& calls) {
     auto log = std::make_shared<FakeBackendLog>();
     auto context = config::build_app_context(nullptr);
     auto other = context.config.windows.front();
@@ -67,11 +69,14 @@ std::vector<std::string> answers(const std::vector<Sent>& calls) {
         }
         a.request_exit(0);
     });
-    std::vector<std::string> out;
-    for (auto& w : log->windows)
-        for (const auto& s : w->scripts)
-            if (s.find(".reply(") != std::string::npos)
-                out.push_back(s.substr(s.find(".reply(") + 7));
+    std::vector<std::optional<std::string>> out(calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        std::string prefix = ".reply(\"\"," + std::to_string(i + 1) + ",";
+        for (auto& w : log->windows)
+            for (const auto& s : w->scripts)
+                if (auto at = s.find(prefix); at != std::string::npos)
+                    out[i] = s.substr(at + prefix.size());
+    }
     return out;
 }
 
@@ -93,7 +98,8 @@ TEST(CapabilitySet, GrantsExactlyTheElevenCommandsToWindowMain) {
     auto replies = answers(calls);
     ASSERT_EQ(replies.size(), calls.size());
     for (std::size_t i = 0; i < replies.size(); ++i)
-        EXPECT_NE(replies[i].find(",true,"), std::string::npos) << calls[i].command << " -> " << replies[i];
+        EXPECT_EQ(replies[i].value_or("none").rfind("true,", 0), 0u)
+            << calls[i].command << " -> " << replies[i].value_or("none");
 }
 
 TEST(CapabilitySet, RefusesEveryOtherFrameworkCommandWithTheAclText) {
@@ -108,15 +114,16 @@ TEST(CapabilitySet, RefusesEveryOtherFrameworkCommandWithTheAclText) {
     auto replies = answers(calls);
     ASSERT_EQ(replies.size(), calls.size());
     for (std::size_t i = 0; i < replies.size(); ++i)
-        EXPECT_EQ(replies[i], std::to_string(i + 1) + ",false," +
-                                  shell::Json("Command " + calls[i].command + " not allowed by ACL").dump() +
-                                  ");");
+        EXPECT_EQ(replies[i].value_or("none"),
+                  "false," + shell::Json("Command " + calls[i].command + " not allowed by ACL").dump() +
+                      ");");
 }
 
 TEST(SenderCheck, HostCommandsNeedNoGrantButEveryCallMustComeFromOurOwnTopDocumentInMain) {
+    enum Outcome { Accepted, Refused, Unanswered };
     struct Case {
         Sent sent;
-        bool accepted;
+        Outcome outcome;
     };
     auto sent = [](std::string command, std::string label, std::string origin, bool main_frame) {
         Sent s;
@@ -127,15 +134,17 @@ TEST(SenderCheck, HostCommandsNeedNoGrantButEveryCallMustComeFromOurOwnTopDocume
         return s;
     };
     const std::vector<Case> cases = {
-        {sent("logs_list", "main", "app://localhost", true), true},
-        {sent("plugin:app|version", "main", "app://localhost", true), true},
-        {sent("logs_list", "main", "https://example.com", true), false},
-        {sent("plugin:app|version", "main", "https://example.com", true), false},
-        {sent("logs_list", "main", "app://localhost.example", true), false},
-        {sent("logs_list", "main", "app://localhost", false), false},
-        {sent("plugin:app|version", "main", "app://localhost", false), false},
-        {sent("logs_list", "other", "app://localhost", true), false},
-        {sent("plugin:app|version", "other", "app://localhost", true), false},
+        {sent("logs_list", "main", "app://localhost", true), Accepted},
+        {sent("plugin:app|version", "main", "app://localhost", true), Accepted},
+        {sent("logs_list", "main", "https://example.com", true), Refused},
+        {sent("plugin:app|version", "main", "https://example.com", true), Refused},
+        {sent("logs_list", "main", "app://localhost.example", true), Refused},
+        // A frame without the token would read the refusal from the top document's table of calls: it
+        // gets no answer at all.
+        {sent("logs_list", "main", "app://localhost", false), Unanswered},
+        {sent("plugin:app|version", "main", "app://localhost", false), Unanswered},
+        {sent("logs_list", "other", "app://localhost", true), Refused},
+        {sent("plugin:app|version", "other", "app://localhost", true), Refused},
     };
     std::vector<Sent> calls;
     for (const auto& c : cases)
@@ -145,10 +154,11 @@ TEST(SenderCheck, HostCommandsNeedNoGrantButEveryCallMustComeFromOurOwnTopDocume
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i].sent;
         SCOPED_TRACE(c.command + " from " + c.label + " at " + c.origin + (c.main_frame ? "" : " (frame)"));
-        EXPECT_EQ(replies[i].find(",true,") != std::string::npos, cases[i].accepted) << replies[i];
+        Outcome got = !replies[i] ? Unanswered : replies[i]->rfind("true,", 0) == 0 ? Accepted : Refused;
+        EXPECT_EQ(got, cases[i].outcome) << replies[i].value_or("none");
     }
-    EXPECT_NE(replies[2].find("not allowed"), std::string::npos);
-    EXPECT_NE(replies[3].find("Command plugin:app|version not allowed by ACL"), std::string::npos);
+    EXPECT_NE(replies[2]->find("not allowed"), std::string::npos);
+    EXPECT_NE(replies[3]->find("Command plugin:app|version not allowed by ACL"), std::string::npos);
 }
 
 TEST(PageBridge, BindsTheWindowTokenIntoTheCoreScriptAndReadsItBack) {

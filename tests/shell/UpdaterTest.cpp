@@ -219,6 +219,27 @@ TEST_F(UpdaterTest, OffersNothingWhenTheManifestIsNotNewer) {
     }
 }
 
+// The page checks at every load: a finished check's thread, and its stack, do not stay until exit.
+TEST_F(UpdaterTest, FinishedChecksLeaveNoThreadsBehind) {
+    auto mapped_kib = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                return std::stol(line.substr(7));
+        return 0L;
+    };
+    server.put("/latest.json", {manifest(key.signature_of(package_path), "0.1.11")});
+    run(key, [&](PageDriver& page) {
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(page.call("plugin:updater|check", shell::Json::object()).ok);
+        long before = mapped_kib();
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(page.call("plugin:updater|check", shell::Json::object()).ok);
+        // Forty unjoined threads would hold forty stacks of 8 MiB each.
+        EXPECT_LT(mapped_kib() - before, 100L * 1024) << "KiB more mapped after 40 checks";
+    });
+}
+
 TEST(UpdaterExit, ACheckWhoseServerNeverAnswersDoesNotHoldUpTheExit) {
     // Connections complete in the kernel's backlog, but nothing is ever accepted or answered.
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

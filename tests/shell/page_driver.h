@@ -30,7 +30,7 @@ public:
         std::string body = shell::Json{{"id", id}, {"cmd", command}, {"args", std::move(args)}}.dump();
         auto window = m_log->windows.at(0);
         m_app.post_to_ui([window, body] { window->callbacks.on_page_message(page_message("main", body)); });
-        std::string prefix = "reply(" + std::to_string(id) + ",";
+        std::string prefix = "reply(\"\"," + std::to_string(id) + ",";
         PageReply reply;
         wait_until(
             [&] {
@@ -55,7 +55,7 @@ public:
     // The payloads delivered so far to the page for `event`.
     std::vector<shell::Json> events(const std::string& event) {
         std::vector<shell::Json> out;
-        std::string marker = "dispatch(" + shell::Json(event).dump() + ",";
+        std::string marker = "dispatch(\"\"," + shell::Json(event).dump() + ",";
         std::lock_guard lock(m_log->mutex);
         for (const auto& s : m_log->windows.at(0)->scripts) {
             auto at = s.find(marker);

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace sidecar;
 using namespace std::chrono_literals;
@@ -119,6 +120,23 @@ TEST_F(LaunchTest, CaptureKeepsStdoutAndStderrInOrderAndRotatesOverThreeLaunches
     ASSERT_TRUE(run_plan(R"([{"out":"three"},{"exit":0}])"));
     EXPECT_EQ(read_file(logs / "sidecar.log"), "three\n");
     EXPECT_EQ(read_file(logs / "sidecar.log.prev"), "two\n");
+}
+
+// The runtime keeps its keystore in the data folder: what the launch creates is ours alone, whatever the
+// umask lets through.
+TEST_F(LaunchTest, CreatesItsFoldersAndTheCaptureForUsAlone) {
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    mode_t previous = ::umask(022);
+    auto launched = run_plan(R"([{"exit":0}])");
+    ::umask(previous);
+    ASSERT_TRUE(launched) << launched.error();
+    for (const auto& folder : {dir.path() / "data", data, dir.path() / "state", logs})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    EXPECT_EQ(mode(logs / "sidecar.log"), 0600u);
 }
 
 TEST_F(LaunchTest, EveryFailureHasItsTextAndStartsNothing) {

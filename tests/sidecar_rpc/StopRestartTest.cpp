@@ -141,14 +141,17 @@ TEST_F(StopRestartTest, RestartRefusalsChangeNothing) {
     EXPECT_EQ(services.launches(), 0);
 }
 
-TEST_F(StopRestartTest, ExternalStopDropsOnlyTheConnection) {
+TEST_F(StopRestartTest, ExternalStopClosesOnlyTheConnection) {
     ScriptedRuntime runtime_double(socket_path, answering_runtime("tok"));
     state = make_state({.socket_path = socket_path, .token = "tok"});
     ASSERT_TRUE(rpc("one"));
     EXPECT_EQ(stop()->dump(), "null");
     EXPECT_FALSE(cached());
+    // The runtime sees the old connection end, so it stops sending notifications down it.
+    EXPECT_TRUE(wait_until([&] { return runtime_double.open_connections() == 0; }, std::chrono::seconds(10)));
     ASSERT_TRUE(rpc("two"));
     EXPECT_EQ(runtime_double.connections(), 2);
+    EXPECT_EQ(runtime_double.open_connections(), 1);
 }
 
 TEST_F(StopRestartTest, AFailedRestartLeavesNoChildAndKeepsTheBudget) {

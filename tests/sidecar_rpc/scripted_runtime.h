@@ -60,6 +60,8 @@ public:
     }
 
     int connections() const { return m_accepted.load(); }
+    // Connections that neither side has closed yet.
+    int open_connections() const { return m_open.load(); }
     // Every request line received, in order, with the number of its connection (1, 2, ...).
     std::vector<std::pair<int, std::string>> lines() {
         std::lock_guard lock(m_mutex);
@@ -85,8 +87,10 @@ private:
         while (!m_stop) {
             if (m_drop.exchange(false)) {
                 for (auto& c : m_connections)
-                    if (c.fd >= 0)
+                    if (c.fd >= 0) {
                         ::close(std::exchange(c.fd, -1));
+                        --m_open;
+                    }
             }
             std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
             for (auto& c : m_connections)
@@ -95,8 +99,10 @@ private:
                 continue;
             if (fds[0].revents & POLLIN) {
                 int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0)
+                if (fd >= 0) {
                     m_connections.push_back({fd, ++m_accepted, {}});
+                    ++m_open;
+                }
             }
             for (std::size_t i = 1; i < fds.size(); ++i) {
                 auto& c = m_connections[i - 1];
@@ -106,6 +112,7 @@ private:
                 ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
                 if (n <= 0) {
                     ::close(std::exchange(c.fd, -1));
+                    --m_open;
                     continue;
                 }
                 c.buffer.append(chunk, static_cast<std::size_t>(n));
@@ -129,7 +136,7 @@ private:
     int m_listener = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop{false}, m_drop{false};
-    std::atomic<int> m_accepted{0};
+    std::atomic<int> m_accepted{0}, m_open{0};
     std::vector<Connection> m_connections; // serve() thread only
     std::mutex m_mutex;
     std::vector<std::pair<int, std::string>> m_lines;

@@ -5,8 +5,12 @@
 //   {"exit": code}                 end with that exit code
 //   {"pidfile": true}              write sidecar.pid ({pid, socketPath}) into TAVRELIN_DATA_DIR
 //   {"listen": true}               serve TAVRELIN_SOCKET: ipc.hello checks the token, other requests echo;
-//                                  `test.notify` first writes each of params.events as a notification line
+//                                  `test.notify` first writes each of params.events as a notification line,
+//                                  `test.delay` echoes after params.ms, `test.never` is never answered,
+//                                  `test.cut` answers text with a lone surrogate, `test.garbled` answers a
+//                                  reply line that is not JSON but whose id can be read
 //   {"hang": true}                 stay alive until killed
+// With TAVRELIN_TEST_REQUESTS set, the method of every request served is appended to that file, one a line.
 // Without a plan it writes the pid file and stays alive. The record ({argv, execPath, env, pid, cwd}) goes
 // to TAVRELIN_TEST_RECORD, else to test-runtime.json in TAVRELIN_DATA_DIR.
 import fs from 'node:fs';
@@ -51,24 +55,39 @@ function serve() {
                 }
                 if (request.kind !== 'req')
                     continue;
-                let reply;
+                if (env.TAVRELIN_TEST_REQUESTS)
+                    fs.appendFileSync(env.TAVRELIN_TEST_REQUESTS, `${request.method}\n`);
+                const send = (reply) => connection.write(`${JSON.stringify(reply)}\n`);
                 if (request.method === 'ipc.hello') {
                     const good = request.params && request.params.token === env.TAVRELIN_TOKEN;
-                    reply =
-                        good ? {kind : 'res', id : request.id, ok : true, result : null}
-                             : {kind : 'res', id : request.id, ok : false, error : {message : 'bad token'}};
-                } else {
-                    if (request.method === 'test.notify')
-                        for (const event of request.params.events)
-                            connection.write(`${JSON.stringify({kind : 'event', event})}\n`);
-                    reply = {
-                        kind : 'res',
-                        id : request.id,
-                        ok : true,
-                        result : {method : request.method, params : request.params}
-                    };
+                    send(good ? {kind : 'res', id : request.id, ok : true, result : null}
+                              : {kind : 'res', id : request.id, ok : false, error : {message : 'bad token'}});
+                    continue;
                 }
-                connection.write(`${JSON.stringify(reply)}\n`);
+                if (request.method === 'test.never')
+                    continue;
+                if (request.method === 'test.cut') {
+                    // Text cut inside an emoji: JSON.stringify writes the lone half as "\ud83d".
+                    send({kind : 'res', id : request.id, ok : true, result : {text : `cut ${'😀'.slice(0, 1)}`}});
+                    continue;
+                }
+                if (request.method === 'test.garbled') {
+                    connection.write(`{"kind":"res","id":${JSON.stringify(request.id)},"ok":true,"result":{"a":}}\n`);
+                    continue;
+                }
+                if (request.method === 'test.notify')
+                    for (const event of request.params.events)
+                        connection.write(`${JSON.stringify({kind : 'event', event})}\n`);
+                const echo = {
+                    kind : 'res',
+                    id : request.id,
+                    ok : true,
+                    result : {method : request.method, params : request.params}
+                };
+                if (request.method === 'test.delay')
+                    setTimeout(() => send(echo), request.params.ms);
+                else
+                    send(echo);
             }
         });
         connection.on('error', () => {});

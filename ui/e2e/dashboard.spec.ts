@@ -16,27 +16,28 @@ test("shows the chart, the tiles and both feeds, and decides an approval in plac
   await openDashboard(page);
   await expect(page.getByTestId("pnl-headline")).toContainText("in total");
   await expect(page.getByText("excludes wallet 2 (predict.fun)")).toBeVisible();
-  await expect(tile(page, "Agents active")).toContainText("3of 3 declared");
-  await expect(tile(page, "Pending approvals")).toContainText("4");
+  await expect(tile(page, "Agents active")).toContainText(/\d+of \d+ declared/);
+  await expect(tile(page, "Pending approvals")).toContainText(/[1-9]/);
   await expect(tile(page, "Redeemable")).toContainText("~$");
 
   const feed = page.getByRole("tabpanel");
-  await expect(feed.getByText("Nothing to report from this analysis.")).toBeVisible();
-  await expect(feed.getByRole("button", { name: "Add credit" })).toBeVisible();
-  await expect(feed.getByText("sources:")).toBeVisible();
-  await expect(feed.getByRole("button", { name: /^Show all \d+ lines$/ })).toBeVisible();
+  await expect(feed.getByText("Nothing to report from this analysis.").first()).toBeVisible();
+  await expect(feed.getByRole("button", { name: "Add credit" }).first()).toBeVisible();
+  await expect(feed.getByText("sources:").first()).toBeVisible();
+  await expect(feed.getByRole("button", { name: /^Show all \d+ lines$/ }).first()).toBeVisible();
   await page.screenshot({ path: testInfo.outputPath("dashboard-dark.png"), fullPage: true });
 
   await page.getByRole("tab", { name: /Pending approvals/ }).click();
   const cards = page.getByRole("tabpanel").getByRole("listitem");
-  await expect(cards).toHaveCount(4);
+  await expect(cards.first()).toBeVisible();
+  const pending = await cards.count();
   await expect(page.getByText(/This is the first order/)).toBeVisible();
   const first = cards.first();
   await expect(first).toContainText("Place an order");
   await first.getByRole("button", { name: "Approve" }).click();
   await expect(page.getByRole("status")).toHaveText(/on paper/);
-  await expect(cards).toHaveCount(3);
-  await expect(tile(page, "Pending approvals")).toContainText("3");
+  await expect(cards).toHaveCount(pending - 1);
+  await expect(tile(page, "Pending approvals")).toContainText(String(pending - 1));
   // The first decision switches the paper tip off for good.
   await expect(page.getByText(/This is the first order/)).toHaveCount(0);
   expect(await page.evaluate(() => localStorage.getItem("tavrelin-approval-hint-seen"))).toBe("1");

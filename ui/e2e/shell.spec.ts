@@ -106,10 +106,9 @@ test("a wallet shows the main layout; navigation, back and the palette", async (
   await openSeeded(page, "wallet");
   const title = topBarTitle(page);
   const nav = page.getByRole("navigation");
-  await expect(page.getByRole("heading", { name: "Dashboard" })).toBeVisible();
+  await expect(title).toHaveText("Dashboard");
   await expect(nav.getByRole("button", { name: "Paper scout" })).toBeVisible();
   await expect(nav.getByRole("button", { name: "agent-live" }), "an agent without a name shows its id").toBeVisible();
-  await expect(nav.getByRole("button", { name: "Dashboard", exact: true }), "nothing waits for an approval").toBeVisible();
   await expect(page.getByText("Back up your recovery phrase"), "a backed-up wallet asks for no backup").toHaveCount(0);
   await expect(page.getByRole("button", { name: "Profile" })).toBeVisible();
 

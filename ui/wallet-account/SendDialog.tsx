@@ -165,17 +165,20 @@ export function SendDialog({ client, open, onClose, onTransferred, wallets }: Se
               {token ? <option value={token.asset}>{tokenName(t, chainId, "billingToken")}</option> : null}
             </select>
           </Field>
-          <Field label={t("wallet.send.amountLabel")}>
-            <span className="flex gap-2">
-              <input className={`${inputClass} font-mono`} placeholder="0.0" value={amount} onChange={(e) => setAmount(e.target.value)} />
+          <Field
+            label={t("wallet.send.amountLabel")}
+            aside={
               <button
                 type="button"
+                className="whitespace-nowrap"
                 disabled={!quote}
                 onClick={() => quote && setAmount(formatAtomicTrimmed(maxSendAtomic(isNative ? "native" : "token", quote).toString(), decimals))}
               >
                 {t("wallet.send.maxButton")}
               </button>
-            </span>
+            }
+          >
+            <input className={`${inputClass} font-mono`} placeholder="0.0" value={amount} onChange={(e) => setAmount(e.target.value)} />
           </Field>
           {amount.trim() !== "" && parsed === null ? <Note tone="warn">{t("wallet.send.invalidAmount", { decimals })}</Note> : null}
           <Note>{balanceLine()}</Note>

@@ -177,13 +177,15 @@ export function SwapDialog({ client, open, onClose, onSwapped, wallets, payerAdd
               ))}
             </select>
           </Field>
-          <Field label={t("wallet.swap.amountInLabel", { gas })}>
-            <span className="flex gap-2">
-              <input className={`${inputClass} font-mono`} placeholder="0.0" value={spend} onChange={(e) => type("spend", e.target.value)} />
-              <button type="button" disabled={!balance} onClick={() => balance && type("spend", formatAtomicTrimmed(maxSwapSpendWei(balance).toString(), 18))}>
+          <Field
+            label={t("wallet.swap.amountInLabel", { gas })}
+            aside={
+              <button type="button" className="whitespace-nowrap" disabled={!balance} onClick={() => balance && type("spend", formatAtomicTrimmed(maxSwapSpendWei(balance).toString(), 18))}>
                 {t("wallet.send.maxButton")}
               </button>
-            </span>
+            }
+          >
+            <input className={`${inputClass} font-mono`} placeholder="0.0" value={spend} onChange={(e) => type("spend", e.target.value)} />
           </Field>
           {spendInvalid ? <Note tone="warn">{t("wallet.send.invalidAmount", { decimals: 18 })}</Note> : null}
           <Field label={t("wallet.swap.amountOutLabel", { token })}>

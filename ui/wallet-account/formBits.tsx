@@ -6,12 +6,20 @@ import { mergeClasses } from "../shell/cn";
 export const inputClass =
   "w-full rounded-[8px] border border-line-strong bg-surface-2 px-2.5 py-1.5 text-[13px] text-text placeholder:text-muted disabled:opacity-60";
 
-export function Field({ label, children }: { label: ReactNode; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1 text-[13px]">
+/** A labelled control; `aside` (a Max button) sits beside it, outside the label's accessible name. */
+export function Field({ label, children, aside }: { label: ReactNode; children: ReactNode; aside?: ReactNode }) {
+  const field = (
+    <label className="flex min-w-0 flex-1 flex-col gap-1 text-[13px]">
       <span className="text-muted">{label}</span>
       {children}
     </label>
+  );
+  if (!aside) return field;
+  return (
+    <div className="flex items-end gap-2">
+      {field}
+      {aside}
+    </div>
   );
 }
 

@@ -26,14 +26,25 @@ Result<void> DeepLinkPlugin::initialize(App&, const Json& settings) {
     return ok();
 }
 
+bool DeepLinkPlugin::is_link(const std::string& arg) const {
+    auto link = parse_link_url(arg);
+    return link && std::find(m_schemes.begin(), m_schemes.end(), link->scheme) != m_schemes.end();
+}
+
 std::vector<std::string> DeepLinkPlugin::links_in(const std::vector<std::string>& args) const {
     std::vector<std::string> links;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        auto link = parse_link_url(args[i]);
-        if (link && std::find(m_schemes.begin(), m_schemes.end(), link->scheme) != m_schemes.end())
-            links.push_back(link->normalized);
-    }
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (is_link(args[i]))
+            links.push_back(parse_link_url(args[i])->normalized);
     return links;
+}
+
+std::vector<std::string> DeepLinkPlugin::without_links(std::vector<std::string> args) const {
+    if (args.size() > 1)
+        args.erase(
+            std::remove_if(args.begin() + 1, args.end(), [this](const auto& arg) { return is_link(arg); }),
+            args.end());
+    return args;
 }
 
 void DeepLinkPlugin::handle_cli_arguments(App& app, const std::vector<std::string>& args) {

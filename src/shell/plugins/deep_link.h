@@ -33,7 +33,12 @@ public:
     // The start's link, or the last ones announced; nothing when no link has come.
     std::optional<std::vector<std::string>> current_links() const;
 
+    // `args` (program name first) without the links of the registered schemes: what a relaunch repeats,
+    // so that the link that opened the app is not opened again.
+    std::vector<std::string> without_links(std::vector<std::string> args) const;
+
 private:
+    bool is_link(const std::string& arg) const;
     std::vector<std::string> links_in(const std::vector<std::string>& args) const;
 
     Json m_settings;

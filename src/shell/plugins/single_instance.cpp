@@ -91,7 +91,7 @@ asio::awaitable<void> accept_loop(std::shared_ptr<Server> server) {
 } // namespace
 
 std::string second_instance_message(const std::vector<std::string>& args, const std::string& cwd) {
-    OrderedJson message;
+    Json message;
     message["args"] = args;
     message["cwd"] = cwd;
     // Arguments are bytes; a command line that is not UTF-8 is still handed over, with replacements.

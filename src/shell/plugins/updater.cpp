@@ -6,6 +6,9 @@
 #include "platform/tree_swap.h"
 #include "shell/app.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace shell::plugins {
 namespace {
 
@@ -65,8 +68,8 @@ Result<std::optional<ManifestOffer>> read_release_manifest(std::string_view text
 UpdaterPlugin::~UpdaterPlugin() {
     m_stopping = true;
     for (auto& job : m_jobs)
-        if (job.joinable())
-            job.join();
+        if (job.thread.joinable())
+            job.thread.join();
 }
 
 Result<void> UpdaterPlugin::initialize(App&, const Json& settings) {
@@ -95,8 +98,23 @@ Result<void> UpdaterPlugin::initialize(App&, const Json& settings) {
 }
 
 void UpdaterPlugin::start_job(std::function<void()> job) {
-    std::lock_guard lock(m_mutex);
-    m_jobs.emplace_back(std::move(job));
+    std::vector<Job> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        auto still_running =
+            std::partition(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return !*j.done; });
+        std::move(still_running, m_jobs.end(), std::back_inserter(finished));
+        m_jobs.erase(still_running, m_jobs.end());
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_jobs.push_back(Job{std::thread([job = std::move(job), done] {
+                                 job();
+                                 *done = true;
+                             }),
+                             done});
+    }
+    // Each has returned from its work already, so these joins do not wait.
+    for (auto& j : finished)
+        j.thread.join();
 }
 
 Result<Json> UpdaterPlugin::check(const SemVer& current) {
@@ -257,14 +275,14 @@ bool UpdaterPlugin::handle(App& app, const std::string& command, PageCall& call)
 
 void UpdaterPlugin::on_exit(App&) {
     m_stopping = true;
-    std::vector<std::thread> jobs;
+    std::vector<Job> jobs;
     {
         std::lock_guard lock(m_mutex);
         jobs.swap(m_jobs);
     }
     for (auto& job : jobs)
-        if (job.joinable())
-            job.join();
+        if (job.thread.joinable())
+            job.thread.join();
 }
 
 } // namespace shell::plugins

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -65,7 +66,13 @@ private:
     std::mutex m_mutex;
     std::map<std::uint64_t, Update> m_updates;
     std::uint64_t m_next_rid = 1;
-    std::vector<std::thread> m_jobs;
+    // A job's thread and whether it has finished; finished ones are joined when the next job starts, so
+    // checks made at every page load do not pile up threads (and their stacks) until exit.
+    struct Job {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Job> m_jobs;
     std::atomic<bool> m_stopping{false};
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+// Reading JSON text written by JavaScript. JSON.stringify writes a string cut inside a surrogate pair (text
+// cut inside an emoji) as a lone surrogate escape such as "\ud83d": valid JSON text, but not a Unicode
+// string, so the parser refuses it. Here each lone surrogate reads as U+FFFD instead. Pure; any thread.
+
+#include "shell/json.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// `text` with every lone surrogate escape inside a string replaced by \uFFFD; nothing when it has none.
+std::optional<std::string> replace_lone_surrogates(std::string_view text);
+
+// Parses `text`, reading lone surrogates as U+FFFD; a discarded value when it is not JSON.
+Json parse_js_json(std::string_view text);
+
+} // namespace shell
