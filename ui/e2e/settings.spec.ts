@@ -20,8 +20,8 @@ test("every panel shows its body under the list, with no raw catalogue keys", as
     ["venues", "predict.fun"],
     ["sources", "web-search"],
     ["skills", "Weather edge"],
-    ["application", "This part of Tavrelin is not built yet."],
-    ["logs", "This part of Tavrelin is not built yet."],
+    ["application", "Version and updates"],
+    ["logs", "this browser build has none"],
   ];
   for (const [panel, text] of bodies) {
     await open(page, panel);

@@ -95,8 +95,8 @@ for (const [what, open] of [
 ] as const) {
   test(`${what} has no wallet and shows the onboarding`, async ({ page }) => {
     await open(page);
-    await expect(page.locator('[data-placeholder="onboarding"]')).toBeVisible();
-    await expect(page.getByRole("heading", { name: "Getting started" })).toBeVisible();
+    await expect(page.locator('[data-screen="onboarding"]')).toBeVisible();
+    await expect(page.getByRole("img", { name: "Step 1 of 3" })).toBeVisible();
     await expect(page.getByRole("navigation"), "no sidebar while onboarding").toHaveCount(0);
     await expectNoRawKeys(page, "the onboarding");
   });

@@ -68,7 +68,7 @@ describe("the start decision", () => {
     // The shell poll already runs behind the splash.
     await waitFor(() => expect(calls.map((c) => c.method)).toContain("config.getAgents"));
     await act(async () => waiting.forEach((answer) => answer({ hasWallet: false, unlocked: false, backedUp: false })));
-    expect(document.querySelector('[data-placeholder="onboarding"]')).not.toBeNull();
+    expect(document.querySelector('[data-screen="onboarding"]')).not.toBeNull();
   });
 
   it.each([
@@ -93,7 +93,7 @@ describe("the start decision", () => {
     const reloads: number[] = [];
     const { transport } = runtime({ "wallet.status": { hasWallet: false, unlocked: false, backedUp: false } });
     render(<App transport={transport} lifecycle={lifecycle} reloadPage={() => reloads.push(1)} />);
-    await waitFor(() => expect(document.querySelector('[data-placeholder="onboarding"]')).not.toBeNull());
+    await waitFor(() => expect(document.querySelector('[data-screen="onboarding"]')).not.toBeNull());
     act(() => restarted());
     expect(reloads).toHaveLength(1);
   });

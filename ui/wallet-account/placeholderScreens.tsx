@@ -1,15 +1,16 @@
-// Placeholders of the wallet and account pieces the shell shows: the onboarding, the profile dialog, the
-// credit dock and the account screen, with the props the shell hands them. Each is replaced by the real piece
+// The wallet and account pieces the shell shows, with the props the shell hands them: the onboarding, and
+// placeholders of the profile dialog, the credit dock and the account screen. Each is replaced by the real piece
 // when that lands.
 
 import * as DialogPrimitive from "@radix-ui/react-dialog";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { Dialog, DialogOverlay, DialogPortal, dialogFrame } from "../shell/dialogs";
-import { LanguageMenu, useTranslate } from "../shell/i18n";
+import { useTranslate } from "../shell/i18n";
 import type { RouteId } from "../shell/navigation";
 import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
 
 export type OnboardingProps = { client: SidecarClient; onDone: () => void };
+export { Onboarding } from "./onboarding/Onboarding";
 export type ProfileDialogProps = {
   open: boolean;
   onOpenChange: (open: boolean) => void;
@@ -19,21 +20,6 @@ export type ProfileDialogProps = {
   onNavigate: (route: RouteId) => void;
 };
 export type CreditUsageDockProps = { spentUusd: number; balanceUusd: number; onOpen: () => void };
-
-export function Onboarding(_: OnboardingProps) {
-  const t = useTranslate();
-  return (
-    <main className="fixed inset-0 flex flex-col items-center justify-center gap-4 bg-bg p-8">
-      <div className="absolute right-4 top-4">
-        <LanguageMenu variant="toolbar" />
-      </div>
-      <h1 className="font-display text-[20px] font-semibold text-text">{t("shell.placeholder.onboarding")}</h1>
-      <div className="w-full max-w-[440px]">
-        <ScreenPlaceholder screen="onboarding" />
-      </div>
-    </main>
-  );
-}
 
 function PlaceholderDialog({
   open,
