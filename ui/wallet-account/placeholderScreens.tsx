@@ -1,5 +1,5 @@
-// Placeholders of the wallet and account pieces the shell shows: the onboarding, the profile dialog, the
-// credit dock and the account screen, with the props the shell hands them. Each is replaced by the real piece
+// Placeholders of the wallet and account pieces the shell shows: the onboarding, the profile dialog and
+// the account screen, with the props the shell hands them. Each is replaced by the real piece
 // when that lands.
 
 import * as DialogPrimitive from "@radix-ui/react-dialog";
@@ -18,7 +18,6 @@ export type ProfileDialogProps = {
   creditUusd: number | null;
   onNavigate: (route: RouteId) => void;
 };
-export type CreditUsageDockProps = { spentUusd: number; balanceUusd: number; onOpen: () => void };
 
 export function Onboarding(_: OnboardingProps) {
   const t = useTranslate();
@@ -82,11 +81,6 @@ export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
       screen="profile-dialog"
     />
   );
-}
-
-/** Draws nothing yet; the marker lets the shell's placement be seen. */
-export function CreditUsageDock(_: CreditUsageDockProps) {
-  return <div data-placeholder="credit-usage-dock" hidden />;
 }
 
 export type AccountScreenProps = { client: SidecarClient; navigate: (route: RouteId) => void };
