@@ -1,6 +1,5 @@
-// Placeholders of the wallet and account pieces the shell shows: the onboarding, the profile dialog and
-// the account screen, with the props the shell hands them. Each is replaced by the real piece
-// when that lands.
+// Placeholders of the wallet and account pieces the shell shows: the onboarding and the profile dialog,
+// with the props the shell hands them. Each is replaced by the real piece when that lands.
 
 import * as DialogPrimitive from "@radix-ui/react-dialog";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
@@ -81,10 +80,4 @@ export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
       screen="profile-dialog"
     />
   );
-}
-
-export type AccountScreenProps = { client: SidecarClient; navigate: (route: RouteId) => void };
-
-export function AccountScreen(_: AccountScreenProps) {
-  return <ScreenPlaceholder screen="account" />;
 }
