@@ -25,7 +25,7 @@ type ReserveError = null | { kind: "invalidNumber" } | { kind: "relayed"; messag
 
 const boxClass = "rounded-[12px] border border-line bg-surface px-4 py-3";
 const buttonClass =
-  "rounded-md border border-line-strong bg-surface-2 px-3 py-1.5 text-[13px] text-text hover:bg-surface disabled:cursor-not-allowed disabled:opacity-50";
+  "shrink-0 whitespace-nowrap rounded-md border border-line-strong bg-surface-2 px-3 py-1.5 text-[13px] text-text hover:bg-surface disabled:cursor-not-allowed disabled:opacity-50";
 
 function Section({ heading, hint, children, name }: { heading?: string; hint?: string; children: ReactNode; name: string }) {
   return (
