@@ -14,7 +14,7 @@ const card = (page: Page, text: string) => page.locator("div.rounded-\\[12px\\]"
 
 test("every panel shows its body under the list, with no raw catalogue keys", async ({ page }) => {
   const bodies: [string, RegExp | string][] = [
-    ["account", "This part of Tavrelin is not built yet."],
+    ["account", "Tavrelin account"],
     ["wallet", /Self-custodial keystore|Wallet status/],
     ["llm", "Connected accounts"],
     ["venues", "predict.fun"],

@@ -11,7 +11,7 @@ import type { RouteId } from "../shell/navigation";
 import type { ApplicationPrefs } from "../shell/routeProps";
 import { usePolling } from "../shell/usePolling";
 import { HelpTip } from "../shell/widgets";
-import { AccountScreen } from "../wallet-account/placeholderScreens";
+import { AccountScreen } from "../wallet-account/AccountScreen";
 import { WalletScreen } from "../wallet-account/WalletScreen";
 import { LlmPanel } from "./llm/LlmPanel";
 import { ApplicationPanel } from "./application/ApplicationPanel";

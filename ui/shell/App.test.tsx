@@ -223,7 +223,7 @@ describe("the main layout", () => {
       "account.usage": { totals: { costUusd: 100 } },
     });
     render(<App transport={transport} />);
-    const dock = () => document.querySelector('[data-placeholder="credit-usage-dock"]');
+    const dock = () => document.querySelector("[data-credit-dock]");
     await waitFor(() => expect(dock()).not.toBeNull());
     await user.click(screen.getByRole("button", { name: "Settings" }));
     await waitFor(() => expect(dock()).toBeNull());

@@ -12,7 +12,8 @@ import { browserLifecycle, type SidecarLifecycle } from "../runtime-client/lifec
 import { SidecarClient } from "../runtime-client/sidecarClient";
 import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from "../runtime-client/transport";
 import type { WalletStatus } from "../runtime-client/types";
-import { CreditUsageDock, Onboarding, ProfileDialog } from "../wallet-account/placeholderScreens";
+import { CreditUsageDock } from "../wallet-account/CreditUsageDock";
+import { Onboarding, ProfileDialog } from "../wallet-account/placeholderScreens";
 import { UnlockDialog } from "../wallet-account/UnlockDialog";
 import { anyModalOpen, ConfirmDialog } from "./dialogs";
 import { agentLabel, maxAgents } from "./format";
@@ -267,7 +268,8 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
           {...(state.seedBackup ? { seedBackup: { onBackUp: () => navigate("settings:wallet") } } : {})}
           {...(state.walletLocked ? { walletLocked: { onUnlock: () => store.update({ unlockOpen: true }) } } : {})}
         />
-        <div className="flex min-w-0 flex-1 flex-col">
+        {/* Positioned: the credit dock sits in and is clamped to this column. */}
+        <div className="relative flex min-w-0 flex-1 flex-col">
           <TopBar
             current={current}
             onNavigate={navigate}

@@ -1,6 +1,5 @@
 // The wallet and account pieces the shell shows, with the props the shell hands them: the onboarding, and
-// placeholders of the profile dialog, the credit dock and the account screen. Each is replaced by the real piece
-// when that lands.
+// a placeholder of the profile dialog, replaced by the real one when it lands.
 
 import * as DialogPrimitive from "@radix-ui/react-dialog";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
@@ -19,7 +18,6 @@ export type ProfileDialogProps = {
   creditUusd: number | null;
   onNavigate: (route: RouteId) => void;
 };
-export type CreditUsageDockProps = { spentUusd: number; balanceUusd: number; onOpen: () => void };
 
 function PlaceholderDialog({
   open,
@@ -68,15 +66,4 @@ export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
       screen="profile-dialog"
     />
   );
-}
-
-/** Draws nothing yet; the marker lets the shell's placement be seen. */
-export function CreditUsageDock(_: CreditUsageDockProps) {
-  return <div data-placeholder="credit-usage-dock" hidden />;
-}
-
-export type AccountScreenProps = { client: SidecarClient; navigate: (route: RouteId) => void };
-
-export function AccountScreen(_: AccountScreenProps) {
-  return <ScreenPlaceholder screen="account" />;
 }
