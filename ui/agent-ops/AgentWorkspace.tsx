@@ -20,6 +20,9 @@ import { usePolling } from "../shell/usePolling";
 import { EmptyState, fnv1aHash, HeartbeatLine, StatusPill, ToneBadge } from "../shell/widgets";
 import { sumUsd } from "./money";
 import { FlattenResultNote } from "./FlattenResultNote";
+import { OverviewTab } from "./OverviewTab";
+import type { RunFocus } from "./runFocus";
+import { tierLabel } from "./tierLabel";
 import {
   cadenceMinutes,
   confirmGoLive,
@@ -58,9 +61,6 @@ export const heldPollMs = 10_000;
 const k = (name: string) => `agentRun.workspace.${name}`;
 const plural = (name: string, n: number) => k(`${name}_${n === 1 ? "one" : "other"}`);
 
-export function tierLabel(t: TranslateFn, mode: string): string {
-  return t(mode === "manual" ? "agentRun.overview.tierCopilot" : "agentRun.overview.tierAuto");
-}
 
 type Agents = { agents: AgentConfig[]; statuses: AgentStatus[] };
 type DialogState = { open: boolean; busy: boolean; error: string | null };
@@ -284,6 +284,8 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
   };
 
   const unreadable = autonomyEntry?.stateUnreadable;
+  // The run detail is not built yet; a trace request is dropped rather than half shown.
+  const viewTrace = (_runId: string, _focus?: RunFocus) => undefined;
 
   return frame(
     <>
@@ -414,7 +416,9 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
         ))}
       </div>
       <div key={agentId} role="tabpanel">
-        {tab === "skills" || tab === "config" ? (
+        {tab === "overview" ? (
+          <OverviewTab agent={agent} client={client} agentRow={agent} onEditConfig={() => setTab("config")} onViewTrace={viewTrace} />
+        ) : tab === "skills" || tab === "config" ? (
           <AgentConfigForm key={tab} agent={agent} client={client} openTab={openTab} section={tab === "skills" ? "skills" : "config"} />
         ) : (
           <ScreenPlaceholder screen={`agent-${tab}`} detail={agentId} />
