@@ -470,12 +470,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
       {goLive ? (
         <GoLiveDialog
           draft={{ ...agent, venue: goLive.target }}
-          walletUnlocked={goLive.readiness.walletUnlocked}
-          relayerPresent={goLive.readiness.relayerPresent}
-          usdcBalance={goLive.readiness.usdcBalance}
-          hasPaperTrackRecord={goLive.readiness.hasPaperTrackRecord}
-          predictFunApiKey={goLive.readiness.predictFunApiKey}
-          predictFunApprovals={goLive.readiness.predictFunApprovals}
+          {...goLive.readiness}
           targetVenue={goLive.target}
           fromVenue={agent.venue}
           openPaperPositions={agent.venue === "paper" ? held.length : 0}
