@@ -264,12 +264,7 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
         <GoLiveDialog
           // The save writes no daily order limit; the box names the limit that will be stored.
           draft={{ ...draft, autoLimits: { ...draft.autoLimits, maxDailyOrders: noDailyOrderLimit } }}
-          walletUnlocked={goLive.readiness.walletUnlocked}
-          relayerPresent={goLive.readiness.relayerPresent}
-          usdcBalance={goLive.readiness.usdcBalance}
-          hasPaperTrackRecord={goLive.readiness.hasPaperTrackRecord}
-          predictFunApiKey={goLive.readiness.predictFunApiKey}
-          predictFunApprovals={goLive.readiness.predictFunApprovals}
+          {...goLive.readiness}
           targetVenue={targetVenue}
           fromVenue={goLive.stored.venue ?? "paper"}
           clearedOverrides={goLive.cleared}
