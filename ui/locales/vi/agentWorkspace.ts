@@ -95,5 +95,4 @@ export default {
   "agentRun.overview.modeLabel": "Mode",
   "agentRun.overview.unlimited": "unlimited",
   "agentRun.overview.editConfigButton": "Edit config",
-  "account.onboarding.agent.tileOrdersLabel": "Daily orders",
 };

@@ -95,5 +95,4 @@ export default {
   "agentRun.overview.modeLabel": "模式",
   "agentRun.overview.unlimited": "無上限",
   "agentRun.overview.editConfigButton": "編輯設定",
-  "account.onboarding.agent.tileOrdersLabel": "每日訂單",
 };
