@@ -1,6 +1,6 @@
 // The stand-in runtime keeps its state across a restart from the host: a wallet made in the window comes
-// back locked after `sidecar_restart` and opens only with its own passphrase. (The onboarding screen is
-// still a placeholder, so the window keeps showing it; the page's calls are what is checked.)
+// back locked after `sidecar_restart` and opens only with its own passphrase. The page's calls are what is
+// checked; the screenshot shows the window after the restart.
 
 #include "desktop/desktop_session.h"
 #include "support/test_runtime.h"
