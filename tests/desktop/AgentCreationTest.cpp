@@ -59,9 +59,9 @@ const listed = async () => {
 TEST_F(AgentCreation, TheNewAgentIsStillListedAfterTheRestartItCaused) {
     start_host(kCreateInWizard);
     ASSERT_TRUE(reported("seeded")) << host_output();
-    // Only a stand-in that keeps its state in the data folder can list the agent after its restart.
-    if (!wait_until([&] { return std::filesystem::exists(data_dir() / "standin-state.json"); }, 5s))
-        GTEST_SKIP() << "this stand-in does not keep its state across a restart";
+    // The stand-in keeps its state in the data folder; without it the agent cannot outlive the restart.
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(data_dir() / "standin-state.json"); }, 5s))
+        << "the stand-in wrote no standin-state.json\n" << host_output();
     auto before = wait_for_json_file(data_dir() / "sidecar.pid", 5s);
     ASSERT_TRUE(before);
     int first_pid = (*before)["pid"].get<int>();
