@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { describe, expect, it } from "vitest";
 import type { ModelList } from "../runtime-client/types";
@@ -39,8 +39,9 @@ describe("ModelField", () => {
   it("falls back to the maker's default model for a maker gateway that cannot list, and fills an empty model", async () => {
     render(<Harness credId="halvorn:gateway" initial="" listModels={() => Promise.reject(new Error("offline"))} />);
     const select = await screen.findByRole("combobox", { name: "model" });
+    // The empty model is filled one render after the list shows; a loaded machine can see that render.
+    await waitFor(() => expect(screen.getByTestId("model")).toHaveTextContent("deepseek-v4-flash"));
     expect(within(select).getAllByRole("option").map((o) => o.textContent)).toEqual(["deepseek-v4-flash", "custom…"]);
-    expect(screen.getByTestId("model")).toHaveTextContent("deepseek-v4-flash");
     // "custom…" turns the field into free text and it stays so.
     fireEvent.change(select, { target: { value: "__custom__" } });
     expect(screen.getByRole("textbox", { name: "model" })).toHaveAttribute("placeholder", "model id");
