@@ -5,6 +5,7 @@ import { rememberUnlockPassphrase } from "../../runtime-client/activation";
 import type { AgentConfig } from "../../runtime-client/types";
 import { readConsents, reloadConsentsForTests } from "../../settings/legal/consents";
 import { storageKeys } from "../../shell/storage";
+import { paperEdit } from "./AgentStep";
 import { Onboarding } from "./Onboarding";
 
 afterEach(() => {
@@ -139,4 +140,14 @@ describe("the flow on screen", () => {
     const created = rt.agents();
     expect(created.map((a) => [a.name, a.venue, a.research.sourceIds])).toEqual([["Scout", "paper", ["halvorn"]]]);
   });
+});
+
+it("a custom edit leaves the draft it started from alone and keeps the agent on paper", () => {
+  const draft = agentRecord("agent-1");
+  const edited = paperEdit(draft, (d) => {
+    d.autoLimits.maxOrderUsd = 99;
+    return { ...d, venue: "polymarket" };
+  });
+  expect([edited.venue, edited.autoLimits.maxOrderUsd]).toEqual(["paper", 99]);
+  expect(draft.autoLimits.maxOrderUsd).toBe(10);
 });

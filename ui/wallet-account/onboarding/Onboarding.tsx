@@ -320,21 +320,21 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
         <div className="absolute right-4 top-4 z-10">
           <LanguageMenu variant="overlay" />
         </div>
-        <div className="relative flex min-h-full flex-col items-center justify-center gap-4 px-4 py-6">
+        <div className="relative flex min-h-full flex-col items-center justify-center gap-4 px-4 py-6 [@media(max-height:700px)]:gap-2 [@media(max-height:700px)]:py-3">
           <motion.div
-            className="flex flex-col items-center gap-4"
+            className="flex w-full max-w-[848px] flex-col items-center gap-4 [@media(max-height:700px)]:gap-2"
             initial={{ opacity: 0, y: 16 }}
             animate={{ opacity: 1, y: 0 }}
             transition={{ duration: 0.55, ease: easeOut }}
           >
             <div className="flex flex-col items-center text-center">
-              <img src={logoUrl} alt="Tavrelin" className="h-[44px] w-auto" />
+              <img src={logoUrl} alt="Tavrelin" className="h-[44px] w-auto [@media(max-height:700px)]:h-[34px]" />
               <p className="m-0 mt-2 text-[14px] text-white/85">{t("account.onboarding.tagline1")}</p>
               <p className="m-0 text-[14px] text-white/60">{t("account.onboarding.tagline2")}</p>
             </div>
             <section
               className={mergeClasses(
-                "flex w-[848px] max-w-full overflow-hidden rounded-[14px] border border-line bg-surface shadow-2xl",
+                "flex w-full overflow-hidden rounded-[14px] border border-line bg-surface shadow-2xl",
                 custom ? "h-[446px]" : "min-h-[446px]",
               )}
             >
