@@ -7,6 +7,7 @@ import type { AgentEdit } from "../../agent-config/AgentConfigFields";
 import { formatDateTime } from "../../shell/format";
 import { LanguageMenu, useTranslate } from "../../shell/i18n";
 import { errorText } from "../../shell/kit";
+import { HelpTip } from "../../shell/widgets";
 import { mergeClasses } from "../../shell/cn";
 import type { CatalogKey } from "../../locales/catalogKey";
 import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-client/types";
@@ -234,8 +235,14 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
       ) : (
         <form className="flex flex-col gap-3" onSubmit={(e) => (e.preventDefault(), void submitWallet())}>
           <p className="m-0 text-[13px] text-text-2">{t("account.onboarding.password.importBody")}</p>
-          <Field label={t("account.onboarding.password.mnemonicLabel")}>
+          <div className="flex flex-col gap-1 text-[13px]">
+            {/* The help mark sits outside the label, so the field's name is the label alone. */}
+            <span className="flex items-center text-muted">
+              <label htmlFor="onboarding-mnemonic">{t("account.onboarding.password.mnemonicLabel")}</label>
+              <HelpTip text={t("account.onboarding.password.importNote")} />
+            </span>
             <textarea
+              id="onboarding-mnemonic"
               rows={3}
               spellCheck={false}
               autoComplete="off"
@@ -243,8 +250,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
               value={mnemonic}
               onChange={(e) => setMnemonic(e.target.value)}
             />
-          </Field>
-          <Note>{t("account.onboarding.password.importNote")}</Note>
+          </div>
           {passphraseFields}
           <div className="flex items-center justify-between gap-3">
             <span className="flex flex-wrap items-center gap-1.5 text-[12px] text-muted">
