@@ -54,7 +54,7 @@ export default {
   "settings.reset.warning": "Không thể hoàn tác. Nếu không có cụm từ khôi phục hoặc bản sao lưu, bạn sẽ mất ví.",
   "settings.reset.backupFirst": "Hãy sao lưu trước nếu bạn có thể cần lấy lại bất cứ thứ gì.",
   "settings.reset.lastBackup": "Lần sao lưu gần nhất: {when}",
-  "settings.reset.noBackup": "Không rõ có bản sao lưu nào của bản cài đặt này.",
+  "settings.reset.noBackup": "Chưa ghi nhận bản sao lưu nào của bản cài đặt này.",
   "settings.reset.confirmAgain": "Không có bản sao lưu. Bấm lần nữa để vẫn xóa.",
   "settings.reset.typeToConfirm": "Gõ {word} để xác nhận",
   "settings.reset.confirmWord": "RESET",

@@ -24,7 +24,7 @@ export default {
   "wallet.create.wordLabel": "từ #{pos}",
   "wallet.create.submitButton": "Xác nhận sao lưu & mã hóa",
   "wallet.unlocked.depositLabel": "Nạp tiền",
-  "wallet.unlocked.payerNote1": "Địa chỉ này trả phí tín dụng của ứng dụng. Nạp token thanh toán trên BNB Chain — không bao giờ gửi tiền giao dịch vào đây.",
+  "wallet.unlocked.payerNote1": "Địa chỉ này dùng để mua tín dụng của ứng dụng. Nạp token thanh toán trên BNB Chain — không bao giờ gửi tiền giao dịch vào đây.",
   "wallet.unlocked.payerNote2": "Chuyển vào từ một ví bên ngoài. Không có gì trên trang này tự trừ tiền từ địa chỉ này.",
   "wallet.unlocked.balanceUnreadable": "Không đọc được số dư trên chuỗi — {error}",
   "wallet.unlocked.balanceLoading": "Đang đọc số dư trên chuỗi…",
