@@ -36,13 +36,14 @@ test-host: build
 	cd $(BUILD) && ctest --output-on-failure -j$(CTEST_JOBS)
 
 test-ui: deps
-	cd ui && npx tsc --noEmit -p tsconfig.json && npx vitest run
+	cd ui && npx tsc --noEmit -p tsconfig.json && npx tsc --noEmit -p tsconfig.e2e.json && npx vitest run
 
 test-standin: deps
 	@if [ -d runtime-standin/test ]; then node --test runtime-standin/test/; fi
 
+# Builds the browser UI with its development pages, then runs ui/e2e/*.spec.ts in Debian's Chromium.
 test-e2e: deps
-	cd ui && npm run test:e2e
+	cd ui && npm run build:e2e && npx playwright test
 
 clean:
 	rm -rf $(BUILD)

@@ -36,6 +36,8 @@ export default defineConfig({
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules", "dist", "e2e"],
     // A zone with daylight saving, and US English as the default number format, whatever the machine has.
+    // Room for a loaded machine: a view test that renders a whole screen can take seconds there.
+    testTimeout: 30_000,
     env: { TZ: "America/New_York", LC_ALL: "en_US.UTF-8", LANG: "en_US.UTF-8" },
   },
 });

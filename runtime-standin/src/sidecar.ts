@@ -3,11 +3,15 @@
 
 import { createServer, type Socket } from "node:net";
 import { lstatSync, unlinkSync } from "node:fs";
-import { mockEventBus, mockSidecar } from "../../ui/runtime-client/mock/index";
+import { createMockRuntime } from "../../ui/runtime-client/mock/runtime";
+import { runQueuedMaintenance } from "../../ui/runtime-client/mock/maintenance";
+import { restoreMockState, snapshotMockState } from "../../ui/runtime-client/mock/snapshot";
+import { desktopFiles } from "./desktopFiles";
 import { Connection } from "./connection";
 import { openLog } from "./log";
 import { removeOwnPidFile, writePidFile } from "./pidFile";
 import { claimSocketPath } from "./socketPath";
+import { loadStateFile, saveStateFile } from "./stateFile";
 
 function fail(message: string): never {
   process.stderr.write(`sidecar: ${message}\n`);
@@ -31,10 +35,47 @@ async function main(): Promise<void> {
     fail((error as Error).message);
   }
 
+  // The mock's state lives on in the data folder between runs; it comes back with the wallet locked.
+  let state = dataDir ? loadStateFile(dataDir, log, (text) => restoreMockState(text, Date.now())) : undefined;
+  // What was queued for this start (a restore, a reset, the cache clear) runs before anything is served.
+  if (state) {
+    const queued = runQueuedMaintenance(state, Date.now());
+    state = queued.state;
+    for (const line of queued.done) log.info(line);
+  }
+  // Without a data folder nothing survives a restart, so nothing can be queued for one.
+  const runtime = createMockRuntime(undefined, { state, desktop: dataDir ? desktopFiles : undefined });
+  let savedText = "";
+  let saveQueued = false;
+  const saveNow = () => {
+    saveQueued = false;
+    if (!dataDir) return;
+    const text = snapshotMockState(runtime.state);
+    if (text === savedText) return;
+    try {
+      saveStateFile(dataDir, text);
+      savedText = text;
+    } catch (error) {
+      log.warn(`state file not written: ${(error as Error).message}`);
+    }
+  };
+  // Many changes in one tick are written once.
+  const saveSoon = () => {
+    if (saveQueued) return;
+    saveQueued = true;
+    setImmediate(saveNow);
+  };
+  saveNow();
+  const serve = (method: string, params: unknown) => {
+    const answer = runtime.call(method, params);
+    answer.then(saveSoon, saveSoon);
+    return answer;
+  };
+
   const connections = new Set<Connection>();
   let nextConnection = 1;
   const server = createServer((socket: Socket) => {
-    const connection = new Connection(socket, token, mockSidecar, log, `conn ${nextConnection++}`);
+    const connection = new Connection(socket, token, serve, log, `conn ${nextConnection++}`);
     connections.add(connection);
     log.info(`${connection.name}: opened`);
     socket.on("close", () => {
@@ -42,7 +83,8 @@ async function main(): Promise<void> {
       log.info(`${connection.name}: closed`);
     });
   });
-  mockEventBus.subscribe((event) => {
+  runtime.eventBus.subscribe((event) => {
+    saveSoon();
     for (const connection of connections) if (connection.wantsEvents) connection.sendEvent(event);
   });
 
@@ -66,6 +108,7 @@ async function main(): Promise<void> {
     if (stopping) return;
     stopping = true;
     log.info(`${signal}: shutting down`);
+    saveNow();
     server.close();
     for (const connection of connections) connection.close();
     // Remove the socket and pid file only while they are still ours.

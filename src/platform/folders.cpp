@@ -48,8 +48,9 @@ shell::Result<void> create_private_folders(const std::filesystem::path& dir) {
         made /= part;
         if (made == made.root_path())
             continue;
+        // The error names the folder asked for, as a single create of the whole path would.
         if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-            return shell::make_error(made.string() + ": " + os_error_text(errno));
+            return shell::make_error(dir.string() + ": " + os_error_text(errno));
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))

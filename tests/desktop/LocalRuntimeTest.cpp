@@ -89,7 +89,7 @@ void PrintTo(const ShellLanguage& language, std::ostream* out) {
 
 class ShellInTheWindow : public DesktopSession, public ::testing::WithParamInterface<ShellLanguage> {};
 
-TEST_P(ShellInTheWindow, ShowsTheOnboardingPlaceholderWithoutRawKeys) {
+TEST_P(ShellInTheWindow, ShowsTheOnboardingWithoutRawKeys) {
     if (*GetParam().lang)
         env["LANG"] = GetParam().lang;
     start_host(R"(
@@ -105,7 +105,8 @@ TEST_P(ShellInTheWindow, ShowsTheOnboardingPlaceholderWithoutRawKeys) {
       const value = (element.getAttribute(name) || '').trim();
       if (key.test(value)) raw.push(name + '=' + value);
     }
-  report('shell', {heading: document.querySelector('h1') && document.querySelector('h1').textContent, raw});
+  const tagline = document.querySelector('[data-screen="onboarding"] p, [data-placeholder="onboarding"] h1');
+  report('shell', {heading: tagline && tagline.textContent, raw});
 })().catch((e) => report('shell', {error: failed(e)}));
 )");
     auto shell = reported("shell");
@@ -121,8 +122,8 @@ TEST_P(ShellInTheWindow, ShowsTheOnboardingPlaceholderWithoutRawKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShellInTheWindow,
-                         ::testing::Values(ShellLanguage{"", "Getting started", "shell-en"},
-                                           ShellLanguage{"zh_TW.UTF-8", "開始使用", "shell-zh-TW"}),
+                         ::testing::Values(ShellLanguage{"", "Your agents trade prediction markets.", "shell-en"},
+                                           ShellLanguage{"zh_TW.UTF-8", "你的代理在預測市場交易。", "shell-zh-TW"}),
                          [](const auto& info) {
                              std::string name = info.param.screenshot;
                              std::erase(name, '-');

@@ -21,13 +21,13 @@ using namespace std::chrono_literals;
 constexpr const char* kIdentifier = "io.halvorn.tavrelin";
 
 // Shared by every page script: report(key, value) prints one line the test can find; onboardingShown()
-// resolves once the shell has settled on the onboarding placeholder and its entry animation is over.
+// resolves once the shell has settled on the onboarding and its entry animation is over.
 constexpr const char* kReportPrelude = R"(
 const report = (key, value) => console.log('e2e:' + key + '=' + JSON.stringify(value));
 const failed = (e) => String(e && e.message ? e.message : e);
 const onboardingShown = async () => {
   const deadline = Date.now() + 45000;
-  while (!document.querySelector('[data-placeholder="onboarding"]')) {
+  while (!document.querySelector('[data-screen="onboarding"], [data-placeholder="onboarding"]')) {
     if (Date.now() > deadline)
       throw new Error('no onboarding after 45 s: ' + document.body.innerText.slice(0, 300));
     await new Promise((resolve) => setTimeout(resolve, 100));

@@ -40,7 +40,8 @@ function fakeRuntime(threads: ChatThreadSummary[]) {
 }
 
 const fixture = () => [
-  thread("t1", { title: "Weekly plan", updatedAt: now - 5_000 }),
+  // Minutes, not seconds: the texts must not change while a loaded machine runs the test.
+  thread("t1", { title: "Weekly plan", updatedAt: now - 60_000 }),
   thread("t2", { preview: "what about rates", target: "agent-7", updatedAt: now - 120_000 }),
   thread("t3", { updatedAt: now - 7_200_000 }),
 ];
@@ -54,14 +55,22 @@ async function openMenuOf(row: HTMLElement) {
   await act(() => new Promise((resolve) => setTimeout(resolve, 5)));
 }
 
-beforeEach(() => resetChatStoreForTests());
+beforeEach(() => {
+  resetChatStoreForTests();
+  // The ages are read at render time; on a loaded machine the seconds since `now` must not move them.
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(now);
+});
+afterEach(() => vi.useRealTimers());
 
 describe("ChatListScreen", () => {
   it("lists the threads by title, preview or the untitled text, with target and age", async () => {
     const navigate = vi.fn();
     render(<ChatListScreen client={fakeRuntime(fixture()).client} navigate={navigate} />);
     await waitFor(() => expect(rows()).toHaveLength(3));
-    expect(rows().map((row) => row.textContent)).toEqual(["Weekly plan5s ago", "what about rates@agent-72m ago", "Untitled chat2h ago"]);
+    expect(rows().map((row) => row.textContent)).toEqual(["Weekly plan1m ago", "what about rates@agent-72m ago", "Untitled chat2h ago"]);
+    // The top bar holds the screen's heading; the list adds none of its own.
+    expect(screen.queryByRole("heading")).toBeNull();
 
     act(() => applyChatEvent({ type: "chat.turn.started", runId: "r1", threadId: "t2" }));
     const dots = rows().map((row) => row.querySelector("[data-running]") !== null);

@@ -4,7 +4,7 @@
 import { useEffect, useState, type KeyboardEvent } from "react";
 import "./chat.css";
 import type { ChatListClient } from "./chatClient";
-import { errorMessageOf } from "./chatErrors";
+import { errorText } from "../shell/kit";
 import { useChatThreads, useInFlightThreads } from "./chatHooks";
 import { archiveChatThread, refreshChatThreads, renameChatThread } from "./chatOperations";
 import { chatThreadTitle } from "./chatThreadTitle";
@@ -53,7 +53,7 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
       setRenaming((current) => (current?.threadId === threadId ? null : current));
       setRowError((current) => (current?.threadId === threadId ? null : current));
     } catch (error) {
-      setRowError({ threadId, message: errorMessageOf(error) });
+      setRowError({ threadId, message: errorText(error) });
     }
   };
 
@@ -67,12 +67,10 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
     </button>
   );
 
+  // The route area gives the padding and the top bar the heading, as for every other screen.
   return (
-    <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 p-6">
-      <header className="flex items-center justify-between gap-3">
-        <h1 className="font-display text-xl font-semibold text-text">{t("shell.route.chats")}</h1>
-        {threads.length > 0 && newChatButton}
-      </header>
+    <section className="flex w-full flex-col gap-4">
+      {threads.length > 0 && <div className="flex justify-end">{newChatButton}</div>}
 
       {threads.length === 0 ? (
         <div className="flex flex-col items-center gap-3">

@@ -1,6 +1,7 @@
 // The runtime's error texts that the chat recognises and words itself; every other text is shown as
 // received, inside the generic message.
 
+import type { CatalogKey } from "../locales/catalogKey";
 import type { ChatErrorCode } from "./chatTypes";
 
 export type ChatSendOutcome =
@@ -24,7 +25,7 @@ export function classifyChatError(errorText: string): ChatErrorCode | null {
   return null;
 }
 
-const errorKeys: Record<ChatErrorCode, string> = {
+export const chatErrorKeys: Readonly<Record<ChatErrorCode, CatalogKey>> = {
   "turn-in-flight": "chat.error.turnInFlight",
   "thread-ceiling-exhausted": "chat.error.threadCeiling",
   "target-ceiling-exhausted": "chat.error.targetCeiling",
@@ -36,15 +37,6 @@ export function chatErrorText(
   outcome: { code: ChatErrorCode | null; message: string },
   translate: TranslateFn,
 ): string {
-  if (outcome.code) return translate(errorKeys[outcome.code]);
+  if (outcome.code) return translate(chatErrorKeys[outcome.code]);
   return translate("chat.error.generic", { message: outcome.message });
-}
-
-/** A rejection as text: an error object's message, else the value turned into a string. */
-export function errorMessageOf(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === "object" && error !== null && typeof (error as { message?: unknown }).message === "string") {
-    return (error as { message: string }).message;
-  }
-  return String(error);
 }

@@ -3,7 +3,8 @@
 // it never writes back a copy it read before.
 
 import type { ChatClient } from "./chatClient";
-import { classifyChatError, errorMessageOf, type ChatSendOutcome } from "./chatErrors";
+import { errorText } from "../shell/kit";
+import { classifyChatError, type ChatSendOutcome } from "./chatErrors";
 import {
   chatStore,
   markThreadArchived,
@@ -65,7 +66,8 @@ export function rowSettlesTurn(row: ChatRow, pendingTurn: PendingTurn | undefine
   return lastSentSeq !== undefined && typeof row.seq === "number" && row.seq > lastSentSeq;
 }
 
-function rowsOf(reply: unknown): ChatRow[] {
+/** The rows of a `chat.history` answer; an answer without a list holds none. */
+export function chatHistoryRows(reply: unknown): ChatRow[] {
   const rows = field(reply, "rows");
   return Array.isArray(rows) ? rows.filter((row): row is ChatRow => isRecord(row)) : [];
 }
@@ -99,7 +101,7 @@ async function newerHistoryRows(
   const reply = limit === undefined ? await client.chatHistory(threadId) : await client.chatHistory(threadId, limit);
   if (ticket < (newestHistoryMerged.get(threadId) ?? 0)) return undefined;
   newestHistoryMerged.set(threadId, ticket);
-  return rowsOf(reply);
+  return chatHistoryRows(reply);
 }
 
 /** Loads, merges and marks the thread hydrated; then re-creates its pending questions. */
@@ -156,7 +158,7 @@ function inFlightAfterFailure(threadId: string): boolean {
 }
 
 function localError(error: unknown, retryTarget?: string): ChatLocalErrorItem {
-  const text = errorMessageOf(error);
+  const text = errorText(error);
   const code = classifyChatError(text);
   return {
     kind: "local-error",

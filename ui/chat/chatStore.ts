@@ -2,6 +2,7 @@
 // (applyChatEvent.ts) and the chat operations (chatOperations.ts) write it through the functions below;
 // screens read it through the hooks of chatHooks.ts. Nothing of it is stored: it lives until reload.
 
+import { createListenerSet } from "../shell/kit";
 import type {
   ApprovalCardState,
   ChatThreadState,
@@ -34,7 +35,7 @@ export const chatStore: Readonly<ChatStoreFields> = state;
 // Which thread a running turn belongs to. Memory only: after a reload the events of a run that
 // started earlier cannot be placed, except its `chat.turn.finished`, which names its thread.
 const runThreads = new Map<string, string>();
-const listeners = new Set<() => void>();
+const listeners = createListenerSet();
 let localSeq = 0;
 // Threads this page archived. Archiving does not stop a running turn, and its later finished event must
 // not put the thread back into the list as an unlisted one.
@@ -48,10 +49,7 @@ const defaultThreadState: ChatThreadState = Object.freeze({
 
 /** Adds a listener called after each visible change; returns the function that removes it. */
 export function subscribeChatStore(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => {
-    listeners.delete(listener);
-  };
+  return listeners.add(listener);
 }
 
 /** The thread's current state, or undefined; no subscription. */
@@ -63,7 +61,7 @@ export function getChatThreadState(threadId: string): ChatThreadState | undefine
 
 /** Calls every listener once, over the set as it was when notification started. */
 export function notifyChatStore(): void {
-  for (const listener of [...listeners]) listener();
+  listeners.notify();
 }
 
 /** The thread's state, created silently as the default state when it has none. */

@@ -23,9 +23,10 @@ export {
   dismissChatNotice,
   turnInFlightMessage,
 } from "./chatOperations";
-export { classifyChatError, chatErrorText, errorMessageOf, type ChatSendOutcome } from "./chatErrors";
+export { classifyChatError, chatErrorText, type ChatSendOutcome } from "./chatErrors";
 export type { ChatClient, ChatListClient } from "./chatClient";
 export type * from "./chatTypes";
 export { chatThreadTitle } from "./chatThreadTitle";
 export { ChatThreadMenu, type ChatThreadMenuProps } from "./ChatThreadMenu";
 export { ChatListScreen, chatTitleMaxChars, type ChatListScreenProps } from "./ChatListScreen";
+export { ChatThreadScreen, type ChatThreadScreenProps } from "./ChatThreadScreen";

@@ -3,6 +3,9 @@ import { dirname, join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { locales } from "../shell/i18n/locales";
 import { catalogParts, catalogs } from ".";
+import { chatErrorKeys } from "../chat/chatErrors";
+import { paletteKindLabelKeys } from "../shell/frame/paletteCommands";
+import { routeLabelKeys, settingsPanelLabelKeys } from "../shell/navigation/routes";
 import {
   duplicatePartProblems,
   formProblems,
@@ -62,6 +65,39 @@ describe("the catalogues", () => {
     // The scan must see the kit's own sources, or it would pass on finding nothing.
     expect(used).toContain("components.languageMenu.label");
     expect(missing).toEqual([]);
+  });
+
+  // The scan above sees only literal calls; keys the code keeps in tables are typed as catalogue keys,
+  // and are checked here in every locale as well.
+  it("hold every key of the code's key tables in all five locales", () => {
+    const tables = { routeLabelKeys, settingsPanelLabelKeys, paletteKindLabelKeys, chatErrorKeys };
+    const missing = Object.entries(tables).flatMap(([table, keys]) =>
+      Object.values(keys).flatMap((key) =>
+        locales.filter(({ id }) => !(key in catalogs[id])).map(({ id }) => `${id} lacks ${key} (${table})`),
+      ),
+    );
+    expect(missing).toEqual([]);
+  });
+
+  // One word per locale for an agent in the shell and the chat, so the sidebar, the palette and the chat
+  // speak of the same thing; `avoid` holds the words that crept in before.
+  it("name an agent with one word per locale across the shell and the chat", () => {
+    const agentWords: Record<string, { word: RegExp; avoid?: RegExp }> = {
+      "zh-TW": { word: /代理(?!人)/, avoid: /代理人/ },
+      vi: { word: /tác tử/i, avoid: /tác nhân/i },
+      id: { word: /agen/i },
+      ms: { word: /ejen/i },
+    };
+    const shellAndChat = /^(shell|chat|components|screens\.chats)\./;
+    const drift: string[] = [];
+    for (const [key, english] of Object.entries(catalogs.en)) {
+      if (!shellAndChat.test(key) || !/\bagents?\b/i.test(english)) continue;
+      for (const [locale, { word, avoid }] of Object.entries(agentWords)) {
+        const text = catalogs[locale as keyof typeof catalogs][key] ?? "";
+        if (!word.test(text) || avoid?.test(text)) drift.push(`${locale} ${key}: ${text}`);
+      }
+    }
+    expect(drift).toEqual([]);
   });
 });
 

@@ -3,6 +3,7 @@
 // come back as warning texts, never as a rejection.
 
 import { translate } from "../shell/i18n";
+import { createListenerSet, errorText } from "../shell/kit";
 import { hostInvoke } from "./host";
 import type { ActivationHint } from "./types";
 
@@ -17,30 +18,14 @@ export function rememberUnlockPassphrase(passphrase: string | null): void {
 }
 
 let activeActivations = 0;
-const busyListeners = new Set<(busy: boolean) => void>();
+// A failing listener must neither make the activation reject nor leave the busy state on: the set
+// reports it and goes on.
+const busyListeners = createListenerSet<[busy: boolean]>();
 
 export function onActivationBusy(listener: (busy: boolean) => void): () => void {
-  busyListeners.add(listener);
-  return () => {
-    busyListeners.delete(listener);
-  };
+  return busyListeners.add(listener);
 }
 
-// A failing listener must neither make the activation reject nor leave the busy state on.
-function announceBusy(busy: boolean): void {
-  for (const listener of [...busyListeners]) {
-    try {
-      listener(busy);
-    } catch (fault) {
-      // Reported like an uncaught error; the other listeners still hear the change.
-      globalThis.reportError?.(fault);
-    }
-  }
-}
-
-function failureMessage(reason: unknown): string {
-  return reason instanceof Error ? reason.message : String(reason);
-}
 
 export async function activateAgentRuntime(
   unlock?: UnlockStep | null,
@@ -48,7 +33,7 @@ export async function activateAgentRuntime(
   warningKey = "shell.transport.activateWarning",
 ): Promise<string[]> {
   activeActivations += 1;
-  if (activeActivations === 1) announceBusy(true);
+  if (activeActivations === 1) busyListeners.notify(true);
   try {
     if (hint?.hot !== true) {
       const invoke = hostInvoke();
@@ -56,7 +41,7 @@ export async function activateAgentRuntime(
       try {
         await invoke("sidecar_restart", {});
       } catch (reason) {
-        return [translate(warningKey, { reason: failureMessage(reason) })];
+        return [translate(warningKey, { reason: errorText(reason) })];
       }
     }
     // Read only now, after the restart, so a passphrase remembered meanwhile is the one used.
@@ -71,6 +56,6 @@ export async function activateAgentRuntime(
     return [];
   } finally {
     activeActivations -= 1;
-    if (activeActivations === 0) announceBusy(false);
+    if (activeActivations === 0) busyListeners.notify(false);
   }
 }

@@ -2,6 +2,7 @@
 // the agents-changed notification. The transport adds nothing to a call: no time-out, no retry, no
 // translation of errors.
 
+import { createListenerSet, errorText } from "../shell/kit";
 import { hostInvoke } from "./host";
 import { mockSidecar } from "./mock";
 
@@ -21,11 +22,6 @@ export const rpcCallLogCapacity = 500;
 // in, so passphrases and recovery phrases sent through the transport never reach the log.
 const rpcCallLog: RpcCallRecord[] = [];
 
-/** The page's standard conversion of a rejection to text: a text unchanged, an error as "Name: message". */
-export function rejectionText(reason: unknown): string {
-  return String(reason);
-}
-
 export function recordRpcCall(record: RpcCallRecord): void {
   rpcCallLog.push(record);
   if (rpcCallLog.length > rpcCallLogCapacity) rpcCallLog.splice(0, rpcCallLog.length - rpcCallLogCapacity);
@@ -43,7 +39,7 @@ export function withCallLog(inner: SidecarTransport): SidecarTransport {
     try {
       result = await inner(method, params);
     } catch (reason) {
-      recordRpcCall({ at, method, ms: Date.now() - at, ok: false, error: rejectionText(reason) });
+      recordRpcCall({ at, method, ms: Date.now() - at, ok: false, error: errorText(reason, "standard") });
       throw reason;
     }
     recordRpcCall({ at, method, ms: Date.now() - at, ok: true });
@@ -53,21 +49,18 @@ export function withCallLog(inner: SidecarTransport): SidecarTransport {
 
 export const agentsChangingMethods: readonly string[] = ["config.setAgents", "agents.setHidden"];
 
-// A Set keeps insertion order and holds a listener added twice only once.
-const agentsChangedListeners = new Set<() => void>();
+// Listeners in the order added; one added twice is held once.
+const agentsChangedListeners = createListenerSet("heldOnce");
 
 export function onAgentsChanged(listener: () => void): () => void {
-  agentsChangedListeners.add(listener);
-  return () => {
-    agentsChangedListeners.delete(listener);
-  };
+  return agentsChangedListeners.add(listener);
 }
 
 export function withAgentsChangedNotify(inner: SidecarTransport): SidecarTransport {
   return async (method, params) => {
     const result = await inner(method, params);
     if (agentsChangingMethods.includes(method)) {
-      for (const listener of [...agentsChangedListeners]) listener();
+      agentsChangedListeners.notify();
     }
     return result;
   };

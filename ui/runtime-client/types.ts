@@ -84,7 +84,8 @@ export type LlmTestResult = {
 export type AutonomyStatus = {
   globalStopped: boolean;
   controllerStopped: boolean;
-  agents: { agentId: string; stopped: boolean; stateUnreadable?: boolean }[];
+  /** `stateUnreadable` is absent while the agent's autonomy state is readable: "corrupt", or another text when it is missing. */
+  agents: { agentId: string; stopped: boolean; stateUnreadable?: string }[];
 };
 
 // ---- markets, orders, positions ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // when it launches the runtime, so a written change takes effect after a restart.
 
 import { useCallback, useEffect, useRef, useState } from "react";
+import { errorText } from "../shell/kit";
 import { hostInvoke } from "./host";
 
 export type HostEnv = { debugJudgment: boolean; insecurePaperAutounlock: boolean };
@@ -21,9 +22,6 @@ export type HostEnvControl = {
   set(partial: Partial<HostEnv>): void;
   restart(): Promise<boolean>;
 };
-
-// A text rejection is shown as it is; anything else by the page's standard conversion.
-const failureText = (reason: unknown): string => String(reason);
 
 export function useHostEnv(): HostEnvControl {
   const supported = hostInvoke() !== undefined;
@@ -51,7 +49,7 @@ export function useHostEnv(): HostEnvControl {
           setEnv(answer as HostEnv);
         },
         (reason) => {
-          if (mounted.current) setError(failureText(reason));
+          if (mounted.current) setError(errorText(reason, "standard"));
         },
       );
     }
@@ -73,7 +71,7 @@ export function useHostEnv(): HostEnvControl {
         if (mounted.current) setNeedsRestart(true);
       },
       (reason) => {
-        if (mounted.current) setError(failureText(reason));
+        if (mounted.current) setError(errorText(reason, "standard"));
       },
     );
   }, []);
@@ -89,7 +87,7 @@ export function useHostEnv(): HostEnvControl {
     } catch (reason) {
       restartingNow.current = false;
       if (mounted.current) {
-        setError(failureText(reason));
+        setError(errorText(reason, "standard"));
         setRestarting(false);
       }
       return false;

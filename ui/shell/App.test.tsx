@@ -68,7 +68,7 @@ describe("the start decision", () => {
     // The shell poll already runs behind the splash.
     await waitFor(() => expect(calls.map((c) => c.method)).toContain("config.getAgents"));
     await act(async () => waiting.forEach((answer) => answer({ hasWallet: false, unlocked: false, backedUp: false })));
-    expect(document.querySelector('[data-placeholder="onboarding"]')).not.toBeNull();
+    expect(document.querySelector('[data-screen="onboarding"]')).not.toBeNull();
   });
 
   it.each([
@@ -77,8 +77,8 @@ describe("the start decision", () => {
   ])("shows the main layout for %s", async (_, status) => {
     const { transport } = runtime({ "wallet.status": status });
     render(<App transport={transport} />);
-    expect(await screen.findByRole("heading", { name: "Dashboard" })).toBeInTheDocument();
-    expect(document.querySelector('[data-placeholder="dashboard"]')).not.toBeNull();
+    expect(await screen.findByRole("heading", { name: "Dashboard", level: 1 })).toBeInTheDocument();
+    expect(document.querySelector('[data-screen="dashboard"]')).not.toBeNull();
   });
   it("a relaunched runtime reloads the page, even while the onboarding shows", async () => {
     let restarted: () => void = () => undefined;
@@ -93,7 +93,7 @@ describe("the start decision", () => {
     const reloads: number[] = [];
     const { transport } = runtime({ "wallet.status": { hasWallet: false, unlocked: false, backedUp: false } });
     render(<App transport={transport} lifecycle={lifecycle} reloadPage={() => reloads.push(1)} />);
-    await waitFor(() => expect(document.querySelector('[data-placeholder="onboarding"]')).not.toBeNull());
+    await waitFor(() => expect(document.querySelector('[data-screen="onboarding"]')).not.toBeNull());
     act(() => restarted());
     expect(reloads).toHaveLength(1);
   });
@@ -104,7 +104,7 @@ describe("the main layout", () => {
     const user = userEvent.setup();
     const { transport } = runtime();
     render(<App transport={transport} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     await user.keyboard("{Control>}k{/Control}");
     const palette = await screen.findByRole("dialog");
     expect(within(palette).getByText("Open Alpha")).toBeInTheDocument();
@@ -123,6 +123,21 @@ describe("the main layout", () => {
     expect(await screen.findByRole("heading", { name: "Agents" })).toBeInTheDocument();
   });
 
+  it("Ctrl+K does not open the palette over an open dialog", async () => {
+    const user = userEvent.setup();
+    const { transport } = runtime({ "wallet.status": { hasWallet: true, unlocked: false, backedUp: true } });
+    render(<App transport={transport} />);
+    await screen.findByRole("dialog", { name: "Unlock wallet" });
+    await user.keyboard("{Control>}k{/Control}");
+    expect(screen.getAllByRole("dialog")).toHaveLength(1);
+    expect(screen.queryByPlaceholderText("Type a command or search…")).toBeNull();
+
+    await user.click(screen.getByRole("button", { name: "Later" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await user.keyboard("{Control>}k{/Control}");
+    expect(await screen.findByPlaceholderText("Type a command or search…")).toBeInTheDocument();
+  });
+
   it("the palette's Run on a locked wallet opens the unlock dialog instead of starting", async () => {
     const user = userEvent.setup();
     const { transport, calls } = runtime({ "wallet.status": { hasWallet: true, unlocked: false, backedUp: true } });
@@ -131,7 +146,7 @@ describe("the main layout", () => {
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     await user.keyboard("{Control>}k{/Control}");
     await user.click(await screen.findByText("Run Alpha"));
-    expect(await screen.findByRole("dialog", { name: "Unlock your wallet" })).toBeInTheDocument();
+    expect(await screen.findByRole("dialog", { name: "Unlock wallet" })).toBeInTheDocument();
     expect(calls.map((c) => c.method)).not.toContain("agent.start");
   });
 
@@ -166,7 +181,7 @@ describe("the main layout", () => {
       "autonomy.status": { globalStopped: false, controllerStopped: true, agents: [] },
     });
     render(<App transport={transport} lifecycle={lifecycle} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     exit({ status: "exit code: 3", logPath: "/logs/sidecar.log" });
     await waitFor(() =>
       expect([...document.querySelectorAll("[data-banner]")].map((b) => b.getAttribute("data-banner"))).toEqual([
@@ -197,7 +212,7 @@ describe("the main layout", () => {
     await waitFor(() => expect(screen.queryByText("Your wallet is locked. Agents cannot trade until you unlock it.")).toBeNull());
     walletStatus.unlocked = false;
     await act(async () => void (await activateAgentRuntime()));
-    expect(await screen.findByRole("dialog", { name: "Unlock your wallet" })).toBeInTheDocument();
+    expect(await screen.findByRole("dialog", { name: "Unlock wallet" })).toBeInTheDocument();
   });
 
   it("places the credit dock except on the account panel and the chat routes", async () => {
@@ -208,7 +223,7 @@ describe("the main layout", () => {
       "account.usage": { totals: { costUusd: 100 } },
     });
     render(<App transport={transport} />);
-    const dock = () => document.querySelector('[data-placeholder="credit-usage-dock"]');
+    const dock = () => document.querySelector("[data-credit-dock]");
     await waitFor(() => expect(dock()).not.toBeNull());
     await user.click(screen.getByRole("button", { name: "Settings" }));
     await waitFor(() => expect(dock()).toBeNull());
@@ -223,7 +238,7 @@ describe("the main layout", () => {
   it("sends the output language now and after a change of locale", async () => {
     const { transport, calls } = runtime();
     render(<App transport={transport} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     act(() => setLocale("vi"));
     await waitFor(() =>
       expect(calls.filter((c) => c.method === "config.setOutputLanguage").map((c) => c.params)).toEqual([
@@ -231,7 +246,7 @@ describe("the main layout", () => {
         { language: "vi" },
       ]),
     );
-    expect(screen.getByRole("heading", { name: "Bảng điều khiển" })).toBeInTheDocument();
+    expect(screen.getByRole("heading", { name: "Bảng điều khiển", level: 1 })).toBeInTheDocument();
   });
 });
 
@@ -243,13 +258,13 @@ it("a skill-install deep link opens the skills panel, in the desktop host", asyn
   try {
     const { transport } = runtime();
     render(<App transport={transport} />);
-    await screen.findByRole("heading", { name: "Dashboard" });
+    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
     act(() => host.emit("deep-link:skills-install", { ref: "" }));
-    expect(screen.getByRole("heading", { name: "Dashboard" })).toBeInTheDocument();
+    expect(screen.getByRole("heading", { name: "Dashboard", level: 1 })).toBeInTheDocument();
     act(() => host.emit("deep-link:skills-install", { ref: "skill-ref-1" }));
     expect(await screen.findByRole("heading", { name: "Settings · Skills" })).toBeInTheDocument();
     await waitFor(() =>
-      expect(document.querySelector('[data-placeholder="settings"]')?.getAttribute("data-detail")).toBe("skills"),
+      expect(document.querySelector("[data-settings-panel]")?.getAttribute("data-settings-panel")).toBe("skills"),
     );
     expect(host.calls.filter((c) => c.command === "set_keep_awake").map((c) => c.args.enabled)[0]).toBe(false);
   } finally {

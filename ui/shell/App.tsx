@@ -12,8 +12,10 @@ import { browserLifecycle, type SidecarLifecycle } from "../runtime-client/lifec
 import { SidecarClient } from "../runtime-client/sidecarClient";
 import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from "../runtime-client/transport";
 import type { WalletStatus } from "../runtime-client/types";
-import { CreditUsageDock, Onboarding, ProfileDialog, UnlockDialog } from "../wallet-account/placeholderScreens";
-import { ConfirmDialog } from "./dialogs";
+import { CreditUsageDock } from "../wallet-account/CreditUsageDock";
+import { Onboarding, ProfileDialog } from "../wallet-account/placeholderScreens";
+import { UnlockDialog } from "../wallet-account/UnlockDialog";
+import { anyModalOpen, ConfirmDialog } from "./dialogs";
 import { agentLabel, maxAgents } from "./format";
 import { CommandPalette } from "./frame/CommandPalette";
 import { ShellBanners, type BannerActions } from "./frame/banners";
@@ -73,12 +75,15 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 
   const runPoll = useCallback(() => shellPoll(client, store), [client, store]);
 
-  // 4. The palette shortcut works whatever is shown.
+  // 4. The palette shortcut works whatever screen is shown, but never opens over another dialog: its
+  // commands would act beneath that dialog.
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (!isPaletteShortcut(event)) return;
+      const { paletteOpen } = store.get();
+      if (!paletteOpen && anyModalOpen()) return;
       event.preventDefault();
-      store.update((s) => ({ paletteOpen: !s.paletteOpen }));
+      store.update({ paletteOpen: !paletteOpen });
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
@@ -263,7 +268,8 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
           {...(state.seedBackup ? { seedBackup: { onBackUp: () => navigate("settings:wallet") } } : {})}
           {...(state.walletLocked ? { walletLocked: { onUnlock: () => store.update({ unlockOpen: true }) } } : {})}
         />
-        <div className="flex min-w-0 flex-1 flex-col">
+        {/* Positioned: the credit dock sits in and is clamped to this column. */}
+        <div className="relative flex min-w-0 flex-1 flex-col">
           <TopBar
             current={current}
             onNavigate={navigate}

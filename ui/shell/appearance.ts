@@ -2,7 +2,9 @@
 // and pixel sizes grow with the text; in a browser build it is the root element's CSS zoom.
 
 import { useSyncExternalStore } from "react";
+import type { CatalogKey } from "../locales/catalogKey";
 import { hostInvoke } from "../runtime-client/host";
+import { createListenerSet } from "./kit";
 import { readStorage, storageKeys, writeStorage } from "./storage";
 import "./appearance.css";
 
@@ -18,7 +20,7 @@ export const uiScaleFactors: Readonly<Record<UiScale, number>> = {
   larger: 1.38,
 };
 
-export const uiScaleOptions: readonly { id: UiScale; labelKey: string }[] = [
+export const uiScaleOptions: readonly { id: UiScale; labelKey: CatalogKey }[] = [
   { id: "default", labelKey: "settings.appearance.scaleDefault" },
   { id: "large", labelKey: "settings.appearance.scaleLarge" },
   { id: "larger", labelKey: "settings.appearance.scaleLarger" },
@@ -40,7 +42,7 @@ function readAppearance(): Appearance {
 }
 
 let appearance: Appearance = readAppearance();
-const listeners = new Set<() => void>();
+const listeners = createListenerSet("eachSubscription");
 
 export function currentAppearance(): Appearance {
   return appearance;
@@ -71,7 +73,7 @@ export function applyAppearance(): void {
 function update(next: Appearance): void {
   appearance = next;
   applyAppearance();
-  for (const listener of [...listeners]) listener();
+  listeners.notify();
 }
 
 export function setUiScale(scale: UiScale): void {
@@ -85,11 +87,7 @@ export function setFontChoice(font: FontChoice): void {
 }
 
 export function subscribeAppearance(listener: () => void): () => void {
-  const entry = () => listener();
-  listeners.add(entry);
-  return () => {
-    listeners.delete(entry);
-  };
+  return listeners.add(listener);
 }
 
 /** The appearance record; the caller renders again after every change. */

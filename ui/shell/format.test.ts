@@ -3,7 +3,9 @@ import {
   agentLabel,
   formatAmount,
   formatCompact,
+  creditTotalUusd,
   formatCredits,
+  formatCreditsCompact,
   formatDateTime,
   formatProbability,
   formatRelativeTime,
@@ -13,9 +15,11 @@ import {
   formatTime,
   formatUsd,
   formatUsdLimit,
+  formatDailyOrderLimit,
   marketPageUrl,
   truncateText,
   venueLabel,
+  formatWholeCredits,
 } from "./format";
 import { setLocale } from "./i18n";
 
@@ -62,12 +66,41 @@ describe("number formatters", () => {
     ["formatUsdLimit", (x) => formatUsdLimit(x), 2e10, "Unlimited"],
     ["formatUsdLimit", (x) => formatUsdLimit(x), 9_999_999_999, "$9,999,999,999"],
     ["formatUsdLimit", (x) => formatUsdLimit(x), 12.3456, "$12.346"],
+    ["formatDailyOrderLimit", (x) => formatDailyOrderLimit(x), 100_000, "Unlimited"],
+    ["formatDailyOrderLimit", (x) => formatDailyOrderLimit(x), Number.MAX_SAFE_INTEGER, "Unlimited"],
+    ["formatDailyOrderLimit", (x) => formatDailyOrderLimit(x), 99_999, "99999"],
   ])("%s(%d) is %s", (_name, fn, input, expected) => {
     expect(fn(input)).toBe(expected);
   });
 
   it("formatUsdLimit takes the unlimited word from the translation function it is given", () => {
     expect(formatUsdLimit(1e10, (key) => `<${key}>`)).toBe("<account.onboarding.agent.unlimited>");
+  });
+});
+
+describe("credit formatters", () => {
+  it.each<[number, string, string]>([
+    [9_999_499, "en", "9,999"],
+    [9_999_499, "zh-TW", "9,999"],
+    [9_999_500, "en", "10K"],
+    [9_999_500, "zh-TW", "1w"],
+    [123_400_000, "zh-TW", "12.34w"],
+    [150_000_000, "zh-TW", "15w"],
+    [150_000_000, "en", "150K"],
+    [1_234_567_000, "en", "1.23M"],
+    [-2_000_000, "en", "-2,000"],
+    [-150_000_000, "zh-TW", "-15w"],
+    [-400, "en", "0"],
+    [500, "en", "1"],
+  ])("formatCreditsCompact(%d, %s) is %s", (uusd, locale, expected) => {
+    expect(formatCreditsCompact(uusd, locale)).toBe(expected);
+  });
+
+  it("formatWholeCredits rounds halves upward and groups; the total counts a negative balance as none", () => {
+    expect(formatWholeCredits(1_550_000)).toBe("1,550");
+    expect(formatWholeCredits(1_499)).toBe("1");
+    expect(creditTotalUusd(2_000_000, -500_000)).toBe(2_000_000);
+    expect(creditTotalUusd(2_000_000, 500_000)).toBe(2_500_000);
   });
 });
 

@@ -8,6 +8,8 @@ import { translate, type TranslateFn } from "./i18n";
 export const lowBalanceUusd = 1_000_000;
 /** A dollar limit at or above this means unlimited; also the loss limit of paper agents. */
 export const unlimitedUsd = 1e10;
+/** A per-day count (runs, orders, discovery source calls) at or above this means unlimited. */
+export const unlimitedCount = 100_000;
 /** The most visible agents the user may create. */
 export const maxAgents = 3;
 /** The daily-orders limit every save of the agent configuration writes. */
@@ -83,9 +85,56 @@ export function formatCredits(uusd: number): string {
   return `${uusd < 0 ? "-" : ""}${creditFormat.format(Math.abs(uusd) / 1000)}`;
 }
 
+const wholeCreditFormat = new Intl.NumberFormat("en-US", { maximumFractionDigits: 0 });
+
+/** Whole credits of a micro-USD amount, halves upward, grouped as in US English. */
+function wholeCredits(uusd: number): { sign: string; credits: number } {
+  const credits = Math.floor(Math.abs(uusd) / 1000 + 0.5);
+  // An amount that rounds to no credit at all reads "0", never "-0".
+  return { sign: uusd < 0 && credits > 0 ? "-" : "", credits };
+}
+
+/** A micro-USD amount in whole credits with US-English grouping: 1,550,000 gives 1,550. */
+export function formatWholeCredits(uusd: number): string {
+  const { sign, credits } = wholeCredits(uusd);
+  return `${sign}${wholeCreditFormat.format(credits)}`;
+}
+
+const compactFormats = new Map<string, Intl.NumberFormat>();
+
+function compactFormat(locale: string): Intl.NumberFormat {
+  let format = compactFormats.get(locale);
+  if (!format) {
+    format = new Intl.NumberFormat(locale, { notation: "compact", maximumFractionDigits: 2 });
+    compactFormats.set(locale, format);
+  }
+  return format;
+}
+
+/**
+ * Whole credits, in a compact form from 10,000 on: tens of thousands ("w") in zh-TW, the locale's own
+ * compact notation elsewhere (10K in English).
+ */
+export function formatCreditsCompact(uusd: number, locale: string): string {
+  const { sign, credits } = wholeCredits(uusd);
+  if (credits < 10_000) return formatWholeCredits(uusd);
+  if (locale === "zh-TW") return `${sign}${(credits / 10_000).toFixed(2).replace(/0+$/, "").replace(/\.$/, "")}w`;
+  return `${sign}${compactFormat(locale).format(credits)}`;
+}
+
+/** What the user has had in all: spent plus the balance, a negative balance counting as none. */
+export function creditTotalUusd(spentUusd: number, balanceUusd: number): number {
+  return spentUusd + Math.max(balanceUusd, 0);
+}
+
 export function formatUsdLimit(x: number, t: TranslateFn = translate): string {
   if (x >= unlimitedUsd) return t("account.onboarding.agent.unlimited");
   return `$${limitFormat.format(x)}`;
+}
+
+/** A daily order limit: the unlimited word at or above `unlimitedCount`, else the plain number. */
+export function formatDailyOrderLimit(n: number, t: TranslateFn = translate): string {
+  return n >= unlimitedCount ? t("account.onboarding.agent.unlimited") : String(n);
 }
 
 // Newer ICU data puts narrow or thin no-break spaces before the day period ("3:04 PM"); the UI writes a

@@ -1,21 +1,5 @@
-// The page's entry: prepares the document and mounts the root component once, for the life of the page.
+// The page's entry.
 
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
-import "./index.css";
-import { createSidecarLifecycle } from "../runtime-client/lifecycle";
-import { createSidecarTransport } from "../runtime-client/transport";
-import { applyAppearance } from "./appearance";
-import { App } from "./App";
-import { installInputHygiene } from "./inputHygiene";
+import { mountApp } from "./mountApp";
 
-const rootElement = document.getElementById("root");
-if (!rootElement) throw new Error("root element missing");
-
-installInputHygiene(document);
-applyAppearance();
-createRoot(rootElement).render(
-  <StrictMode>
-    <App transport={createSidecarTransport()} lifecycle={createSidecarLifecycle()} />
-  </StrictMode>,
-);
+mountApp();

@@ -1,7 +1,20 @@
 import { render } from "@testing-library/react";
-import { expect, it } from "vitest";
+import { expect, it, vi } from "vitest";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { renderRoute, type RouteProps } from "./renderRoute";
+
+// The route switch is under test, not the screens: each agent configuration screen stands in as a
+// placeholder that names itself.
+vi.mock("../agent-config", async () => {
+  const { ScreenPlaceholder } = await import("./ScreenPlaceholder");
+  return {
+    TopicsScreen: () => <ScreenPlaceholder screen="topics" />,
+    AgentsScreen: () => <ScreenPlaceholder screen="agents" />,
+    NewAgentWizard: ({ pinnedWalletIndex }: { pinnedWalletIndex?: number }) => (
+      <ScreenPlaceholder screen="new-agent-wizard" detail={pinnedWalletIndex === undefined ? undefined : String(pinnedWalletIndex)} />
+    ),
+  };
+});
 
 const noop = () => undefined;
 const agent = (agentId: string) => ({ agentId }) as RouteProps["agents"][number];
@@ -9,7 +22,12 @@ const agent = (agentId: string) => ({ agentId }) as RouteProps["agents"][number]
 function shown(route: string, visibleAgents: number) {
   const props: RouteProps = {
     route,
-    client: { chatSessions: async () => [] } as unknown as SidecarClient,
+    client: {
+      chatSessions: async () => [],
+      chatGetAutoApprove: async () => ({ enabled: false }),
+      chatHistory: async () => ({ rows: [] }),
+      pendingQuestions: async () => [],
+    } as unknown as SidecarClient,
     autonomy: { status: null, stop: async () => undefined, resume: async () => undefined },
     navigate: noop,
     back: noop,
@@ -24,8 +42,17 @@ function shown(route: string, visibleAgents: number) {
     credit: null,
   };
   const { container, unmount } = render(renderRoute(props));
-  const placeholder = container.querySelector("[data-placeholder]");
-  const result = placeholder ? [placeholder.getAttribute("data-placeholder"), placeholder.getAttribute("data-detail")] : ["chat-list", null];
+  // A built screen names itself with data-screen, a placeholder with data-placeholder.
+  const settings = container.querySelector("[data-settings-panel]");
+  const placeholder = container.querySelector("[data-placeholder], [data-screen]");
+  const chatThread = container.querySelector("[data-chat-route]");
+  const result = settings
+    ? ["settings", settings.getAttribute("data-settings-panel")]
+    : placeholder
+      ? [placeholder.getAttribute("data-placeholder") ?? placeholder.getAttribute("data-screen"), placeholder.getAttribute("data-detail")]
+      : chatThread
+        ? ["chat-thread", chatThread.getAttribute("data-chat-route")]
+        : ["chat-list", null];
   unmount();
   return result;
 }

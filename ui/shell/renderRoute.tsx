@@ -3,10 +3,10 @@
 
 import type { ReactElement } from "react";
 import { AgentWorkspace, DashboardScreen, MarketsScreen } from "../agent-ops/placeholderScreens";
-import { AgentsScreen, NewAgentWizard, TopicsScreen } from "../agent-config/placeholderScreens";
+import { AgentsScreen, NewAgentWizard, TopicsScreen } from "../agent-config";
 import { ChatListScreen } from "../chat";
-import { ChatThreadScreen } from "../chat/ChatThreadScreenPlaceholder";
-import { SettingsScreen } from "../settings/placeholderScreens";
+import { ChatThreadScreen } from "../chat/ChatThreadScreen";
+import { SettingsScreen } from "../settings/SettingsScreen";
 import {
   agentRoutePrefix,
   isChatRoute,

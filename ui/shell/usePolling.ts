@@ -3,6 +3,7 @@
 // survives the view itself.
 
 import { useCallback, useEffect, useRef, useState, type DependencyList } from "react";
+import { errorText } from "./kit";
 
 export type PollResult<T> = {
   data: T | null;
@@ -17,10 +18,6 @@ export const pollingCache = new Map<string, unknown>();
 
 function cachedAnswer<T>(key: string | undefined): T | null {
   return key !== undefined && pollingCache.has(key) ? (pollingCache.get(key) as T) : null;
-}
-
-function errorText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
 }
 
 function pageHidden(): boolean {

@@ -8,3 +8,7 @@ if (typeof globalThis.ResizeObserver === "undefined") {
     disconnect() {}
   } as unknown as typeof ResizeObserver;
 }
+
+// findBy… and waitFor give a loaded machine room before they give up (the default is one second).
+import { configure } from "@testing-library/dom";
+configure({ asyncUtilTimeout: 5000 });

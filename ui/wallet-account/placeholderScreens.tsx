@@ -1,16 +1,15 @@
-// Placeholders of the wallet and account pieces the shell shows: the onboarding, the unlock and profile
-// dialogs and the credit dock, with the props the shell hands them. Each is replaced by the real piece
-// when that lands.
+// The wallet and account pieces the shell shows, with the props the shell hands them: the onboarding, and
+// a placeholder of the profile dialog, replaced by the real one when it lands.
 
 import * as DialogPrimitive from "@radix-ui/react-dialog";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { Dialog, DialogOverlay, DialogPortal, dialogFrame } from "../shell/dialogs";
-import { LanguageMenu, useTranslate } from "../shell/i18n";
+import { useTranslate } from "../shell/i18n";
 import type { RouteId } from "../shell/navigation";
 import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
 
 export type OnboardingProps = { client: SidecarClient; onDone: () => void };
-export type UnlockDialogProps = { open: boolean; client: SidecarClient; onUnlocked: () => void; onDismiss: () => void };
+export { Onboarding } from "./onboarding/Onboarding";
 export type ProfileDialogProps = {
   open: boolean;
   onOpenChange: (open: boolean) => void;
@@ -19,22 +18,6 @@ export type ProfileDialogProps = {
   creditUusd: number | null;
   onNavigate: (route: RouteId) => void;
 };
-export type CreditUsageDockProps = { spentUusd: number; balanceUusd: number; onOpen: () => void };
-
-export function Onboarding(_: OnboardingProps) {
-  const t = useTranslate();
-  return (
-    <main className="fixed inset-0 flex flex-col items-center justify-center gap-4 bg-bg p-8">
-      <div className="absolute right-4 top-4">
-        <LanguageMenu variant="toolbar" />
-      </div>
-      <h1 className="font-display text-[20px] font-semibold text-text">{t("shell.placeholder.onboarding")}</h1>
-      <div className="w-full max-w-[440px]">
-        <ScreenPlaceholder screen="onboarding" />
-      </div>
-    </main>
-  );
-}
 
 function PlaceholderDialog({
   open,
@@ -72,20 +55,6 @@ function PlaceholderDialog({
   );
 }
 
-export function UnlockDialog({ open, onDismiss }: UnlockDialogProps) {
-  const t = useTranslate();
-  return (
-    <PlaceholderDialog
-      open={open}
-      onClose={onDismiss}
-      title={t("shell.unlockDialog.title")}
-      body={t("shell.unlockDialog.body")}
-      closeLabel={t("shell.unlockDialog.later")}
-      screen="unlock-dialog"
-    />
-  );
-}
-
 export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
   const t = useTranslate();
   return (
@@ -97,9 +66,4 @@ export function ProfileDialog({ open, onOpenChange }: ProfileDialogProps) {
       screen="profile-dialog"
     />
   );
-}
-
-/** Draws nothing yet; the marker lets the shell's placement be seen. */
-export function CreditUsageDock(_: CreditUsageDockProps) {
-  return <div data-placeholder="credit-usage-dock" hidden />;
 }

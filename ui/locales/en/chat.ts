@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    chat: typeof import("./chat").default;
+  }
+}
+
 export default {
   "chat.composerPlaceholder": "Ask anything — type @ to pick who answers",
   "chat.jumpToLatest": "Jump to latest",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    common: typeof import("./common").default;
+  }
+}
+
 export default {
   "common.retry": "Retry",
   "common.cancel": "Cancel",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    kit: typeof import("./kit").default;
+  }
+}
+
 export default {
   "components.languageMenu.label": "Language",
   "components.confirmDialog.busy": "Working…",
@@ -12,4 +18,8 @@ export default {
   "components2.venueChip.live": "LIVE · {venue}",
   "components2.addressRow.copy": "copy",
   "components2.addressRow.copied": "copied",
+  "components2.addressQr.enlargeTitle": "Click to enlarge",
+  "components2.addressQr.enlargeAriaLabel": "Enlarge QR code for {address}",
+  "components2.addressQr.qrAriaLabel": "QR code for {address}",
+  "components2.addressQr.qrAriaLabelEnlarged": "QR code for {address}, enlarged",
 };

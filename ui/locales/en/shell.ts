@@ -1,4 +1,10 @@
 // Texts of the app shell: routes, settings panel names, banners, confirmations, palette and update.
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    shell: typeof import("./shell").default;
+  }
+}
+
 export default {
   "shell.route.run": "Dashboard",
   "shell.route.topics": "Topics",
@@ -47,8 +53,8 @@ export default {
   "shell.confirm.resumeTitle": "Resume all agents",
   "shell.confirm.resumeLabel": "Resume all",
   "shell.confirm.resumeBody": "Agents that are enabled start their scheduled runs again and may place orders within their limits.",
-  "shell.unlockDialog.title": "Unlock your wallet",
-  "shell.unlockDialog.body": "Agents need the unlocked wallet to sign orders. Enter the passphrase you chose for it.",
+  "shell.unlockDialog.title": "Unlock wallet",
+  "shell.unlockDialog.body": "Your agents sign every order with this wallet. Until it is unlocked they skip each run instead.",
   "shell.unlockDialog.later": "Later",
   "shell.palette.goTo": "Go to {name}",
   "shell.palette.goToSettings": "Go to Settings",

@@ -1,4 +1,10 @@
 // Texts of the frame around the screens: sidebar, top bar, command palette and splash.
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    shellFrame: typeof import("./shellFrame").default;
+  }
+}
+
 export default {
   "components.sidebar.createFirstAgent": "Create your first agent",
   "components.sidebar.newAgent": "New agent",

@@ -12,4 +12,8 @@ export default {
   "components2.venueChip.live": "SEBENAR · {venue}",
   "components2.addressRow.copy": "salin",
   "components2.addressRow.copied": "disalin",
+  "components2.addressQr.enlargeTitle": "Klik untuk membesarkan",
+  "components2.addressQr.enlargeAriaLabel": "Enlarge QR code for {address}",
+  "components2.addressQr.qrAriaLabel": "Kod QR untuk {address}",
+  "components2.addressQr.qrAriaLabelEnlarged": "QR code for {address}, enlarged",
 };

@@ -12,4 +12,8 @@ export default {
   "components2.venueChip.live": "實盤 · {venue}",
   "components2.addressRow.copy": "複製",
   "components2.addressRow.copied": "已複製",
+  "components2.addressQr.enlargeTitle": "點擊放大",
+  "components2.addressQr.enlargeAriaLabel": "放大 {address} 的 QR 碼",
+  "components2.addressQr.qrAriaLabel": "{address} 的 QR 碼",
+  "components2.addressQr.qrAriaLabelEnlarged": "{address} 的 QR 碼（放大）",
 };

@@ -1,7 +1,8 @@
 // The maker's account, billing, points and referral.
 
 import { billingProxyUrl, billingServiceUrl } from "../endpoints";
-import { dayMs, isPresent, type HandlerTable, type MockContext } from "./context";
+import { dayMs, isPresent, refuse, type HandlerTable, type MockContext } from "./context";
+import type { Purchase } from "../types";
 import { mockTokenAddress, mockTradingAddress, mockTxHash } from "./walletFixtures";
 
 export type MockAccountStatus = {
@@ -15,6 +16,82 @@ export type MockAccountStatus = {
   reserveUsd?: number;
   autoTopUp?: Record<string, unknown>;
 };
+
+/** Credit purchases made through the mock, newest last; `account.purchases` and `purchaseStatus` read them. */
+export type MockBillingState = { purchases: Purchase[] };
+
+export function createBillingState(now: number): MockBillingState {
+  const iso = (ms: number) => new Date(ms).toISOString();
+  return {
+    purchases: [
+      {
+        intentId: "pi_mock_fixture_1",
+        sku: "pack_30d",
+        state: "settled",
+        creditUusd: 19_000_000,
+        txHash: mockTxHash,
+        network: "eip155:97",
+        at: iso(now - 12 * dayMs),
+      },
+      {
+        intentId: "pi_mock_fixture_2",
+        sku: "topup_5",
+        state: "expired",
+        code: "quote_expired",
+        detail: "the quote expired before the payment was sent",
+        at: iso(now - 5 * dayMs),
+      },
+      {
+        intentId: "pi_mock_fixture_3",
+        sku: "topup_20",
+        state: "failed",
+        code: "payment_reverted",
+        detail: "execution reverted: transfer amount exceeds balance",
+        at: iso(now - 2 * dayMs),
+      },
+    ],
+  };
+}
+
+const usageSources = ["model:gpt-5-mini", "model:gpt-5", "research:web-search", "research:news-wire"];
+
+/** Usage events of the last 14 days, newest first, the same on every call: one every 5 hours and a half. */
+function usageEvents(now: number) {
+  const events = [];
+  for (let i = 0; i < 60; i += 1) {
+    const source = usageSources[i % usageSources.length]!;
+    const model = source.startsWith("model:");
+    const inputTokens = model ? 2_000 + ((i * 977) % 9_000) : 0;
+    const outputTokens = model ? 150 + ((i * 131) % 900) : 0;
+    events.push({
+      id: `use-${60 - i}`,
+      occurredAt: new Date(now - 20 * 60_000 - i * 5.5 * 3_600_000).toISOString(),
+      source,
+      inputTokens,
+      outputTokens,
+      costUusd: model ? Math.round(inputTokens * 1.1 + outputTokens * 4.4) : 2_500,
+    });
+  }
+  return events;
+}
+
+function usageReport(now: number, params: Record<string, any> | null | undefined) {
+  const since = isPresent(params?.since) ? Number(params!.since) : now - dayMs;
+  const until = isPresent(params?.until) ? Number(params!.until) : now;
+  const inWindow = usageEvents(now).filter((e) => {
+    const t = Date.parse(e.occurredAt);
+    return t >= since && t <= until;
+  });
+  const totals = { calls: inWindow.length, inputTokens: 0, outputTokens: 0, costUusd: 0 };
+  for (const e of inWindow) {
+    totals.inputTokens += e.inputTokens;
+    totals.outputTokens += e.outputTokens;
+    totals.costUusd += e.costUusd;
+  }
+  const limit = typeof params?.limit === "number" ? Math.max(0, Math.floor(params.limit)) : undefined;
+  if (limit === undefined) return { since, until, totals };
+  return { since, until, totals, events: inWindow.slice(0, limit), truncated: inWindow.length > limit };
+}
 
 export function createAccountState(): MockAccountStatus {
   return { signedIn: false, hasApiKey: false, serviceUrl: billingServiceUrl, proxyUrl: billingProxyUrl };
@@ -61,14 +138,7 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
         { source: "promo", remainingUusd: 2_500_000, expiresAt: iso(ctx.clock.now() + 12 * dayMs) },
       ],
     }),
-    "account.usage": (params) => {
-      const now = ctx.clock.now();
-      return {
-        since: isPresent(params?.since) ? params!.since : now - dayMs,
-        until: isPresent(params?.until) ? params!.until : now,
-        totals: { calls: 38, inputTokens: 412_000, outputTokens: 36_500, costUusd: 580_000 },
-      };
-    },
+    "account.usage": (params) => usageReport(ctx.clock.now(), params),
     "account.pricing": () => ({
       skus: [
         { sku: "pack_30d", kind: "pack", label: "30-day pack", priceUsdcCents: 1900, validityDays: 30 },
@@ -78,18 +148,29 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
     }),
     "account.purchase": (params) => {
       const sku = String(params.sku);
-      return {
+      const purchase: Purchase = {
         intentId: `pi_mock_${sku}`,
         sku,
         state: "settled",
         creditUusd: sku.startsWith("sub_") ? 0 : 5_000_000,
         txHash: mockTxHash,
         network: "eip155:97",
-        requoteSafe: false,
         at: iso(ctx.clock.now()),
       };
+      const billing = ctx.state.billing;
+      billing.purchases = [...billing.purchases.filter((p) => p.intentId !== purchase.intentId), purchase];
+      return { ...purchase, requoteSafe: false };
     },
-    "account.purchases": () => [],
+    "account.purchases": () => [...ctx.state.billing.purchases].reverse(),
+    "account.purchaseStatus": (params) => {
+      const purchase = ctx.state.billing.purchases.find((p) => p.intentId === params.intentId);
+      if (!purchase) refuse(`unknown purchase intent ${String(params.intentId)}`);
+      return {
+        state: purchase.state,
+        creditUusd: purchase.creditUusd ?? 0,
+        ...(purchase.txHash ? { txHash: purchase.txHash } : {}),
+      };
+    },
     "account.payerFunds": () => ({
       address: mockTradingAddress,
       chainId: 97,

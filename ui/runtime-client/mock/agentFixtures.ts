@@ -76,38 +76,103 @@ export const defaultStrategyFacts: {
   },
 };
 
-export const agentRows = {
-  status: (now: number) => [
-    { agentId: "agent-macro", status: "registered", lastRunAt: now - 42 * 60_000, lastError: null },
-  ],
-  results: (now: number) => [
+const minute = 60_000;
+
+/** Run results of the agents' rounds, newest first; `at` relative to the moment of the call. */
+export function mockRunResults(now: number) {
+  return [
     {
       runId: "mock-run-2",
       agentId: "agent-macro",
-      at: now - 42 * 60_000,
+      at: now - 3 * 60 * minute - minute,
       text: "## Round summary\n\nLooked at 6 markets, opened **1** position.\n\n| market | call |\n|---|---|\n| Fed cut in June | buy Yes |",
       isError: false,
       silent: false,
       usage: { calls: 4, inputTokens: 12_400, outputTokens: 1_150 },
     },
-  ],
-  usage: () => [{ agentId: "agent-macro", calls: 4, inputTokens: 12_400, outputTokens: 1_150, costUusd: 18_500 }],
-  approval: () => ({
-    id: "mock-approval-1",
-    agentId: "agent-macro",
-    severity: "critical",
-    title: "Approve order_place",
-    description: "Buy Yes on the June rate-cut market.",
-    facts: {
-      action: "Buy",
-      sizeUsd: 8,
-      eventTitle: "Fed decision in June",
-      question: "Will the Fed cut rates in June?",
-      outcome: "Yes",
-      limitPriceUsd: 0.41,
-      probability: 0.52,
-      rationale: "Futures pricing moved towards a cut after the last jobs report.",
+    {
+      runId: "mock-run-1",
+      agentId: "agent-paper",
+      at: now - 30 * 60 * minute,
+      text: "Skipped: daily run cap reached.",
+      isError: false,
+      silent: true,
     },
-    allowedDecisions: ["allow-once", "allow-always", "deny"],
-  }),
+    {
+      runId: "mock-run-sports-credit",
+      agentId: "agent-sports",
+      at: now - 12 * minute,
+      text: "429 insufficient_quota: You exceeded your current quota, please check your plan and billing details.",
+      isError: true,
+      silent: false,
+      usage: { calls: 1, inputTokens: 1_500, outputTokens: 0 },
+    },
+    {
+      runId: "mock-run-paper-quiet",
+      agentId: "agent-paper",
+      at: now - 50 * minute,
+      text: "",
+      isError: false,
+      silent: true,
+      usage: { calls: 1, inputTokens: 980, outputTokens: 40 },
+    },
+    {
+      runId: "mock-run-macro-table",
+      agentId: "agent-macro",
+      at: now - 6 * 60 * minute,
+      text: [
+        "## Watchlist sweep",
+        "Scanned the macro watchlist; **no new entries**, two holds.",
+        "| market | price | estimate | call |",
+        "|---|---:|---:|---|",
+        "| Fed cut in June | 0.41 | 0.52 | hold |",
+        "| CPI above 0.3% | 0.35 | 0.33 | pass |",
+        "| Unemployment above 4.5% | 0.18 | 0.15 | pass |",
+        "| ECB cut in July | 0.62 | 0.60 | pass |",
+        "| 10-year yield above 5% | 0.12 | 0.10 | pass |",
+        "| Recession called this year | 0.21 | 0.19 | pass |",
+        "| Gold above $3,000 | 0.44 | 0.47 | hold |",
+        "| Oil below $60 | 0.30 | 0.28 | pass |",
+        "| Retail sales beat | 0.55 | 0.54 | pass |",
+        "| GDP above 2% | 0.48 | 0.50 | pass |",
+        "- Next sweep after the CPI print.",
+      ].join("\n"),
+      isError: false,
+      silent: false,
+      usage: { calls: 3, inputTokens: 18_900, outputTokens: 1_240 },
+    },
+    // Still running when last read: no time yet.
+    {
+      runId: "mock-run-macro-live",
+      agentId: "agent-macro",
+      text: "Reading the overnight news before the next decision.",
+      isError: false,
+      silent: false,
+    },
+    {
+      runId: "mock-run-4",
+      agentId: "agent-momentum",
+      at: now - 30 * 60 * minute - 4 * minute,
+      text: "out of credit: the account balance is below the reserve — top up to continue",
+      isError: true,
+      silent: false,
+    },
+    {
+      runId: "mock-run-5",
+      agentId: "agent-election",
+      at: now - 6 * 60 * minute - 4 * minute,
+      text: "Bought **Yes** on the senate seat at 0.52; passed on the debate market.",
+      isError: false,
+      silent: false,
+      usage: { calls: 3, inputTokens: 9_800, outputTokens: 840 },
+    },
+  ];
+}
+
+/** Usage per agent: calls, tokens and the cost in micro-USD. */
+export const mockAgentUsage: Record<string, { calls: number; inputTokens: number; outputTokens: number; costUusd: number }> = {
+  "agent-macro": { calls: 4, inputTokens: 12_400, outputTokens: 1_150, costUusd: 18_500 },
+  "agent-paper": { calls: 9, inputTokens: 30_200, outputTokens: 2_900, costUusd: 41_000 },
+  "agent-election": { calls: 3, inputTokens: 9_800, outputTokens: 840, costUusd: 12_900 },
+  "agent-momentum": { calls: 1, inputTokens: 2_100, outputTokens: 0, costUusd: 2_400 },
 };

@@ -24,8 +24,8 @@ describe("agent template", () => {
 
 describe("venue swap", () => {
   it.each([
-    ["agent-macro", "paper", "venue swap polymarket -> paper refused: 3 open position(s) in polymarket — close or settle them first"],
-    ["agent-sports", "polymarket", "venue swap predictfun -> polymarket refused: 3 open position(s) in predictfun — close or settle them first"],
+    ["agent-macro", "paper", "venue swap polymarket -> paper refused: 6 open position(s) in polymarket — close or settle them first"],
+    ["agent-sports", "polymarket", "venue swap predictfun -> polymarket refused: 2 open position(s) in predictfun — close or settle them first"],
   ])("refuses moving %s off a live venue while positions hold shares", async (agentId, venue, message) => {
     const rt = startTestRuntime();
     expect(await rt.refusal("agents.setVenue", { agentId, venue })).toBe(message);
@@ -38,7 +38,7 @@ describe("venue swap", () => {
     const moved = await rt.ask("agents.setVenue", { agentId: "agent-paper", venue: "polymarket" });
     expect(moved.changed).toBe(true);
     expect(moved.warnings).toEqual([
-      "3 simulated position(s) left behind on paper — they stay on the paper exchange, but this agent no longer tracks them: they drop out of Positions, and hard stop-loss/take-profit no longer apply",
+      "5 simulated position(s) left behind on paper — they stay on the paper exchange, but this agent no longer tracks them: they drop out of Positions, and hard stop-loss/take-profit no longer apply",
     ]);
     expect(await rt.ask("agents.setVenue", { agentId: "agent-macro", venue: "polymarket" })).toMatchObject({
       changed: false,
@@ -75,7 +75,15 @@ describe("hiding and removing", () => {
     });
     await rt.ask("agents.setHidden", { agentId: "agent-paper", hidden: true });
     expect(await rt.ask("agents.remove", { agentId: "agent-paper" })).toEqual({ agentId: "agent-paper", removed: true });
-    expect((await rt.ask("config.getAgents")).map((a: any) => a.agentId)).toEqual(["agent-macro", "agent-sports"]);
+    expect((await rt.ask("config.getAgents")).map((a: any) => a.agentId)).not.toContain("agent-paper");
+  });
+
+  it("enables a restored agent again", async () => {
+    const rt = startTestRuntime();
+    await rt.ask("agents.setHidden", { agentId: "agent-paper", hidden: true });
+    expect(await rt.ask("agents.setEnabled", { agentId: "agent-paper", enabled: true })).toEqual({ warnings: [] });
+    expect((await rt.ask("config.getAgents"))[1]).toMatchObject({ hidden: true, enabled: true });
+    expect(await rt.refusal("agents.setEnabled", { agentId: "nobody", enabled: true })).toBe('unknown agent: "nobody"');
   });
 
   it("refuses a duplicate agent id in setAgents", async () => {

@@ -1,7 +1,8 @@
 // Agents, their strategies and autonomy, the agents' status rows, approvals and questions.
 
-import { dayMs, refuse, type HandlerTable, type MockContext, type Params } from "./context";
-import { agentRows, defaultStrategyFacts } from "./agentFixtures";
+import { newestWindow, refuse, type HandlerTable, type MockContext, type Params } from "./context";
+import { defaultStrategyFacts, mockAgentUsage, mockRunResults } from "./agentFixtures";
+import { ofAgent } from "./markets";
 import type { AgentConfig } from "../types";
 
 /** The amount that means "no limit" (the formatters show it as unlimited). */
@@ -14,7 +15,25 @@ export type MockAgentsState = {
   agents: MockAgent[];
   stopped: Set<string>;
   controllerStopped: boolean;
+  /** Which agent sat on which wallet index, oldest first; only ever appended to. */
+  assignments?: MockAssignment[];
 };
+
+export type MockAssignment = { agentId: string; walletIndex: number; walletId?: string; at: number };
+
+/** Appends a row for every agent whose latest row names another index or another seed. */
+export function recordAssignments(ctx: MockContext): MockAssignment[] {
+  const history = (ctx.state.agents.assignments ??= []);
+  const address = ctx.state.wallet.hasWallet ? ctx.state.wallet.tradingAddress : undefined;
+  const walletId = address?.toLowerCase();
+  const now = ctx.clock.now();
+  for (const agent of ctx.state.agents.agents) {
+    const latest = history.filter((row) => row.agentId === agent.agentId).at(-1);
+    if (latest && latest.walletIndex === agent.walletIndex && latest.walletId === walletId) continue;
+    history.push({ agentId: agent.agentId, walletIndex: agent.walletIndex, ...(walletId ? { walletId } : {}), at: now });
+  }
+  return history;
+}
 
 export function mockAgentTemplate(agentId: string, walletIndex: number, venue = "polymarket"): MockAgent {
   const base = {
@@ -78,7 +97,23 @@ export function createAgentsState(): MockAgentsState {
   paper.autonomy.enabled = true;
   const predict = mockAgentTemplate("agent-sports", 2, "predictfun");
   Object.assign(predict, { name: "Sports desk", enabled: true });
-  return { agents: [polymarket, paper, predict], stopped: new Set(), controllerStopped: false };
+  const election = mockAgentTemplate("agent-election", 3);
+  Object.assign(election, {
+    name: "Election desk",
+    enabled: true,
+    llm: { credId: "openai:oauth", model: "gpt-5" },
+    instructions: "Follow the polls; never hold more than $20 in one race.",
+  });
+  election.autonomy.enabled = true;
+  const momentum = mockAgentTemplate("agent-momentum", 4, "paper");
+  Object.assign(momentum, { name: "Paper momentum", enabled: true });
+  const retired = mockAgentTemplate("agent-retired", 5);
+  Object.assign(retired, { name: "Retired crypto bot", hidden: true });
+  return {
+    agents: [polymarket, paper, predict, election, momentum, retired],
+    stopped: new Set(),
+    controllerStopped: false,
+  };
 }
 
 function agentIdText(id: unknown): string {
@@ -87,6 +122,20 @@ function agentIdText(id: unknown): string {
 
 export function requireAgent(ctx: MockContext, agentId: unknown): MockAgent {
   return ctx.state.agents.agents.find((a) => a.agentId === agentId) ?? refuse(`unknown agent: ${agentIdText(agentId)}`);
+}
+
+/** One status row per agent: its last run, and the error that run ended with, if any. */
+function agentStatusRows(ctx: MockContext) {
+  const runs = ctx.state.markets.runs;
+  return ctx.state.agents.agents.map((agent) => {
+    const last = runs.filter((r) => r.agentId === agent.agentId).sort((a, b) => b.startedAt - a.startedAt)[0];
+    return {
+      agentId: agent.agentId,
+      status: agent.enabled ? "registered" : "disabled",
+      lastRunAt: last ? (last.finishedAt ?? last.startedAt) : null,
+      lastError: last?.outcome === "error" ? String(last.reason ?? "run failed") : null,
+    };
+  });
 }
 
 function stopOrResume(ctx: MockContext, params: Params, stopped: boolean) {
@@ -102,8 +151,9 @@ function stopOrResume(ctx: MockContext, params: Params, stopped: boolean) {
   return { ok: true };
 }
 
-export function countHeldPositions(ctx: MockContext): number {
-  return ctx.state.markets.positions.filter((p) => p.sharesHeld > 0).length;
+/** Positions holding shares on the agent's own wallet. */
+export function countHeldPositions(ctx: MockContext, agent: MockAgent): number {
+  return ctx.state.markets.positions.filter((p) => p.walletIndex === agent.walletIndex && p.sharesHeld > 0).length;
 }
 
 function setVenue(ctx: MockContext, params: Params) {
@@ -111,7 +161,7 @@ function setVenue(ctx: MockContext, params: Params) {
   const venue = String(params.venue);
   const old = agent.venue;
   if (venue === old) return { agent, changed: false, warnings: [] };
-  const held = countHeldPositions(ctx);
+  const held = countHeldPositions(ctx, agent);
   if (held > 0 && old !== "paper") {
     refuse(`venue swap ${old} -> ${venue} refused: ${held} open position(s) in ${old} — close or settle them first`);
   }
@@ -182,16 +232,19 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
         seen.add(agent.agentId);
       }
       state().agents = structuredClone(agents);
+      recordAssignments(ctx);
       return { agents: state().agents, warnings: [] };
     },
     "config.agentTemplate": (params) =>
       mockAgentTemplate(String(params.agentId), Number(params.walletIndex), params.venue ?? undefined),
-    "config.getWalletAssignments": () => {
-      const now = ctx.clock.now();
-      return state().agents.map((a, i) => ({ walletIndex: a.walletIndex, agentId: a.agentId, at: now - i * dayMs }));
-    },
+    "config.getWalletAssignments": () => structuredClone(recordAssignments(ctx)),
     "agents.setVenue": (params) => setVenue(ctx, params),
     "agents.setHidden": (params) => setHidden(ctx, params),
+    "agents.setEnabled": (params) => {
+      const agent = requireAgent(ctx, params.agentId);
+      agent.enabled = params.enabled === true;
+      return { warnings: [] };
+    },
     "agents.remove": (params) => {
       const agent = requireAgent(ctx, params.agentId);
       if (agent.hidden !== true) {
@@ -220,14 +273,17 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     },
     "autonomy.stop": (params) => stopOrResume(ctx, params, true),
     "autonomy.resume": (params) => stopOrResume(ctx, params, false),
-    "agent.status": () => agentRows.status(ctx.clock.now()),
-    "agent.results": () => agentRows.results(ctx.clock.now()),
-    "agent.usage": () => agentRows.usage(),
+    "agent.status": () => agentStatusRows(ctx),
+    "agent.results": (params) => {
+      const rows = ofAgent(ctx, mockRunResults(ctx.clock.now()), params);
+      // A run still in progress has no time yet and counts as the newest.
+      return newestWindow(rows, (r) => r.at ?? Number.POSITIVE_INFINITY, params);
+    },
+    "agent.usage": () =>
+      state()
+        .agents.filter((a) => mockAgentUsage[a.agentId])
+        .map((a) => ({ agentId: a.agentId, ...mockAgentUsage[a.agentId] })),
     "agent.start": () => ({ messageId: 1 }),
     "sources.usage": () => null,
-    "approval.pending": () => [agentRows.approval()],
-    "approval.resolve": () => ({ ok: true }),
-    "question.pending": () => [],
-    "question.resolve": () => ({ ok: true }),
   };
 }

@@ -1,11 +1,12 @@
-// Chat threads and the synthetic chat turn played over the mock event bus.
+// Chat threads and their methods; the turns themselves are played by chatTurn.ts.
 
 import { charCount, refuse, type HandlerTable, type MockContext, type Params } from "./context";
 import type { ChatRow, ChatThreadSummary } from "../types";
+import { cancelChatTurn, mockChatTurn, type TurnInFlight } from "./chatTurn";
+
+export { mockChatTurn, mockReplyPieces } from "./chatTurn";
 
 export type MockChatThread = ChatThreadSummary & { rows: ChatRow[] };
-
-type TurnInFlight = { runId: string; timers: unknown[] };
 
 export type MockChatState = {
   threads: MockChatThread[];
@@ -14,7 +15,6 @@ export type MockChatState = {
 };
 
 export const threadSoftCap = 20;
-const replyTail = "— streamed over the synthetic event bridge.";
 const abortedText = "[turn aborted: operator stop]";
 const turnBusySend =
   "a turn is already running on this thread — wait for it to finish (or chat.stop it) before sending again";
@@ -51,12 +51,6 @@ export function createChatState(now: number): MockChatState {
   };
 }
 
-/** The three pieces of the streamed reply; joined they are the reply itself. */
-export function mockReplyPieces(text: string): [string, string, string] {
-  const quoted = `"${Array.from(text).slice(0, 80).join("")}"`;
-  return ["Mock reply ", `to: ${quoted} `, replyTail];
-}
-
 function findThread(ctx: MockContext, threadId: unknown): MockChatThread | undefined {
   return ctx.state.chat.threads.find((t) => t.threadId === threadId);
 }
@@ -67,43 +61,6 @@ function requireThread(ctx: MockContext, threadId: unknown): MockChatThread {
 
 function unarchivedCount(ctx: MockContext, target: string): number {
   return ctx.state.chat.threads.filter((t) => t.target === target && !t.archived).length;
-}
-
-/** Starts a synthetic turn on the thread and returns at once; its events follow on timers. */
-export function mockChatTurn(ctx: MockContext, thread: MockChatThread, text: string): void {
-  const { bus, clock } = ctx;
-  const runId = `mock-chat-run-${ctx.nextSeq()}`;
-  const pieces = mockReplyPieces(text);
-  const reply = pieces.join("");
-  const agentId = thread.target;
-  const toolCallId = `${runId}-t1`;
-  const turn: TurnInFlight = { runId, timers: [] };
-  ctx.state.chat.turns.set(thread.threadId, turn);
-  const at = (ms: number, step: () => void) => turn.timers.push(clock.setTimeout(step, ms));
-
-  bus.emit({ type: "chat.turn.started", agentId, runId, threadId: thread.threadId, sessionId: thread.sessionId });
-  at(150, () =>
-    bus.emit({ type: "tool.start", agentId, runId, toolCallId, tool: "fleet.status", summary: "read fleet status" }),
-  );
-  at(300, () => bus.emit({ type: "tool.end", agentId, runId, toolCallId, ok: true, output: { agents: 2 } }));
-  pieces.forEach((piece, i) => at(450 + 150 * i, () => bus.emit({ type: "message.delta", agentId, runId, text: piece })));
-  at(1000, () => {
-    ctx.state.chat.turns.delete(thread.threadId);
-    const now = clock.now();
-    thread.rows.push({ sessionId: thread.sessionId, seq: ctx.nextSeq(), role: "assistant", content: reply, runId, createdAt: now });
-    thread.updatedAt = now;
-    thread.spentToday += 900;
-    bus.emit({
-      type: "chat.turn.finished",
-      agentId,
-      runId,
-      threadId: thread.threadId,
-      sessionId: thread.sessionId,
-      outcome: "completed",
-      text: reply,
-      usage: { inputTokens: 812, outputTokens: 88, calls: 1 },
-    });
-  });
 }
 
 function newThread(ctx: MockContext, params: Params) {
@@ -184,8 +141,8 @@ function stop(ctx: MockContext, params: Params) {
   const thread = requireThread(ctx, params.threadId);
   const turn = ctx.state.chat.turns.get(thread.threadId);
   if (!turn) return { stopped: false };
-  for (const timer of turn.timers) ctx.clock.clearTimeout(timer);
   ctx.state.chat.turns.delete(thread.threadId);
+  cancelChatTurn(ctx, turn);
   thread.rows.push({
     sessionId: thread.sessionId,
     seq: ctx.nextSeq(),

@@ -2,6 +2,7 @@
 // the context handed to each area's handlers.
 
 import type { MockEventBus } from "./eventBus";
+import type { PromptWaiter } from "./prompts";
 import type { MockState } from "./state";
 
 /** Params as the client sends them; a handler reads them the way the runtime would. */
@@ -15,10 +16,23 @@ export type MockClock = {
   clearTimeout(handle: unknown): void;
 };
 
+/**
+ * What the desktop stand-in lends the mock: reading and writing backup archives. A browser build has none,
+ * and there backups are refused and maintenance takes effect at once.
+ */
+export type MockDesktop = {
+  /** Writes a new file named `name` into the folder (never over an existing one); answers its path. */
+  writeFile(directory: string, name: string, bytes: Uint8Array): Promise<string>;
+  readFile(path: string): Promise<Uint8Array>;
+};
+
 export type MockContext = {
   state: MockState;
   clock: MockClock;
   bus: MockEventBus;
+  desktop?: MockDesktop;
+  /** Chat turns waiting on an approval or a question, by its id. Never kept across a restart. */
+  waiters: Map<string, PromptWaiter>;
   /** The next value of the page-wide sequence counter. */
   nextSeq(): number;
   /** A call through the mock's own dispatch, with its wait, for handlers built on other handlers. */
@@ -44,4 +58,26 @@ export function roundCents(value: number): number {
 /** Counts code points, so a title of emoji is measured the way the user sees it. */
 export function charCount(text: string): number {
   return Array.from(text).length;
+}
+
+/** The `limit` a caller asked for: a whole number of at least 0, else none. */
+export function limitOf(params: Params | null | undefined): number | undefined {
+  const limit = params?.limit;
+  return typeof limit === "number" && Number.isFinite(limit) && limit >= 0 ? Math.floor(limit) : undefined;
+}
+
+/**
+ * A time-ordered list as the runtime answers it: newest first, only rows stamped within `since`..`until`
+ * (both inclusive, each only when given), at most `limit` of them.
+ */
+export function newestWindow<T>(rows: readonly T[], at: (row: T) => number, params: Params | null | undefined): T[] {
+  const since = params?.since;
+  const until = params?.until;
+  const inWindow = rows.filter((row) => {
+    const t = at(row);
+    return (typeof since !== "number" || t >= since) && (typeof until !== "number" || t <= until);
+  });
+  const sorted = inWindow.sort((a, b) => at(b) - at(a));
+  const limit = limitOf(params);
+  return limit === undefined ? sorted : sorted.slice(0, limit);
 }

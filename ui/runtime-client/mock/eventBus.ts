@@ -1,5 +1,6 @@
 // The mock runtime's stand-in for the host's event stream.
 
+import { createListenerSet } from "../../shell/kit";
 import type { SidecarEvent } from "../events";
 
 export type MockEventListener = (event: SidecarEvent) => void;
@@ -10,17 +11,10 @@ export type MockEventBus = {
 };
 
 export function createMockEventBus(): MockEventBus {
-  const listeners = new Set<MockEventListener>();
+  // A listener that subscribes or unsubscribes while we emit only changes later emissions.
+  const listeners = createListenerSet<[SidecarEvent]>();
   return {
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
-    emit(event) {
-      // A listener that subscribes or unsubscribes while we emit only changes later emissions.
-      for (const listener of [...listeners]) listener(event);
-    },
+    subscribe: (listener) => listeners.add(listener),
+    emit: (event) => listeners.notify(event),
   };
 }

@@ -2,7 +2,7 @@
 // inside the desktop host, where the real runtime is reached through `sidecar_rpc`.
 
 import { hostInvoke } from "../host";
-import { createMockRuntime } from "./runtime";
+import { createMockRuntime, type MockRuntime } from "./runtime";
 
 export type { MockEventBus } from "./eventBus";
 export { mockAnswerDelayMs, mockUnhandledMethods } from "./runtime";
@@ -21,4 +21,9 @@ export function mockSidecar(method: string, params: unknown): Promise<unknown> {
 /** Plays a synthetic turn on a thread of the page-wide mock and returns at once. */
 export function mockChatTurn(threadId: string, text: string): void {
   runtime.chatTurn(threadId, text);
+}
+
+/** The page-wide mock itself, for the development pages that start it in a named state. */
+export function pageMockRuntime(): MockRuntime {
+  return runtime;
 }

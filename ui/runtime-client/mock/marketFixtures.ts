@@ -3,7 +3,8 @@
 
 import type { OrderReceipt, Position } from "../types";
 
-export type MockPosition = Position & { realizedPnlUsd?: number; [field: string]: unknown };
+/** A position on one wallet index: every agent on that wallet sees it. */
+export type MockPosition = Position & { walletIndex: number; realizedPnlUsd?: number; [field: string]: unknown };
 
 export type MockReceipt = OrderReceipt & { agentId: string; [field: string]: unknown };
 
@@ -116,9 +117,57 @@ export function mockMarkets(now: number): Array<Record<string, unknown>> {
   return markets.map((m) => ({ venue: "polymarket", ...m }));
 }
 
+// More holdings across the wallets: [wallet, market, token, outcome, shares, entry, current, question, event].
+const morePositions: Array<[number, string, string, string, number, number, number, string, string]> = [
+  [0, "0xmkt-cpi-above", "71061", "No", 8, 0.62, 0.65, "Will monthly CPI print above 0.3%?", "Inflation report"],
+  [0, "0xmkt-eth-etf", "71051", "Yes", 12.5, 0.55, 0.57, "Will spot ETH ETF inflows top $1bn this month?", "Crypto fund flows"],
+  [0, "0xmkt-gdp-q2", "71071", "Yes", 30, 0.31, 0.27, "Will Q2 GDP growth beat 2%?", "GDP release"],
+  [0, "0xmkt-oil-90", "71081", "No", 14, 0.7, 0.74, "Will oil close above $90 this quarter?", "Oil prices"],
+  [1, "0xmkt-fed-june", "71011", "Yes", 40, 0.36, 0.41, "Will the Fed cut rates in June?", "Fed decision in June"],
+  [1, "0xmkt-eth-etf", "71052", "No", 22, 0.41, 0.43, "Will spot ETH ETF inflows top $1bn this month?", "Crypto fund flows"],
+  [1, "0xmkt-top-scorer", "71041", "Player A", 18, 0.28, 0.31, "Who finishes as the league's top scorer?", "League awards"],
+  [1, "0xmkt-cpi-above", "71061", "No", 9.5, 0.6, 0.65, "Will monthly CPI print above 0.3%?", "Inflation report"],
+  [2, "pf-cup-final", "81021", "Yes", 8, 0.61, 1, "Does the favourite win the cup final?", "Cup final"],
+  [3, "0xmkt-election-winner", "71032", "Brennan", 20, 0.33, 0.38, "Who wins the mayoral election?", "Mayoral election"],
+  [3, "0xmkt-senate-seat", "71091", "Yes", 15, 0.52, 0.49, "Does the incumbent keep the senate seat?", "Senate race"],
+  [3, "0xmkt-turnout-60", "71101", "No", 11, 0.44, 0.47, "Will turnout exceed 60%?", "Mayoral election"],
+  [3, "0xmkt-debate-mention", "71111", "Yes", 6, 0.18, 0.22, "Will housing be mentioned in the first debate?", "Election debates"],
+  [4, "0xmkt-btc-150k", "71021", "Yes", 50, 0.2, 0.22, "Will Bitcoin trade above $150k this year?", "Bitcoin price targets"],
+  [4, "0xmkt-oil-90", "71082", "Yes", 25, 0.27, 0.26, "Will oil close above $90 this quarter?", "Oil prices"],
+  [4, "0xmkt-gdp-q2", "71072", "No", 16, 0.66, 0.73, "Will Q2 GDP growth beat 2%?", "GDP release"],
+  [4, "0xmkt-election-winner", "71033", "Other", 30, 0.14, 0.16, "Who wins the mayoral election?", "Mayoral election"],
+  [4, "0xmkt-index-friday", "71121", "Yes", 12, 0.5, 1, "Will the index close higher on Friday?", "Weekly index"],
+];
+
+function extraPositions(): MockPosition[] {
+  return morePositions.map(([walletIndex, marketId, tokenId, outcome, sharesHeld, entry, current, question, eventTitle]) => {
+    const currentValueUsd = Math.round(sharesHeld * current * 100) / 100;
+    return {
+      walletIndex,
+      marketId,
+      tokenId,
+      outcome,
+      sharesHeld,
+      avgEntryPriceUsd: entry,
+      currentPriceUsd: current,
+      currentValueUsd,
+      unrealizedPnlUsd: Math.round((currentValueUsd - sharesHeld * entry) * 100) / 100,
+      question,
+      eventTitle,
+      // A price of 1 means the market has settled in this outcome's favour.
+      ...(current === 1 ? { redeemable: true } : {}),
+    };
+  });
+}
+
 export function mockPositions(): MockPosition[] {
+  return [...basePositions(), ...extraPositions()];
+}
+
+function basePositions(): MockPosition[] {
   return [
     {
+      walletIndex: 0,
       marketId: "0xmkt-fed-june",
       tokenId: "71011",
       outcome: "Yes",
@@ -132,6 +181,7 @@ export function mockPositions(): MockPosition[] {
       eventTitle: "Fed decision in June",
     },
     {
+      walletIndex: 1,
       marketId: "0xmkt-btc-150k",
       tokenId: "71022",
       outcome: "No",
@@ -146,6 +196,7 @@ export function mockPositions(): MockPosition[] {
       eventTitle: "Bitcoin price targets",
     },
     {
+      walletIndex: 0,
       marketId: "0xmkt-election-winner",
       tokenId: "71031",
       outcome: "Alvarez",
@@ -158,10 +209,105 @@ export function mockPositions(): MockPosition[] {
       slug: "mayoral-election-winner",
       eventTitle: "Mayoral election",
     },
+    {
+      walletIndex: 2,
+      marketId: "pf-derby-winner",
+      tokenId: "81011",
+      outcome: "Yes",
+      sharesHeld: 10,
+      avgEntryPriceUsd: 0.48,
+      currentPriceUsd: 0.5,
+      currentValueUsd: 5,
+      unrealizedPnlUsd: 0.2,
+      question: "Does the home side win the derby?",
+      eventTitle: "City derby",
+    },
   ];
 }
 
 export function mockReceipts(now: number): MockReceipt[] {
+  return [...baseReceipts(now), ...extraReceipts(now)];
+}
+
+function extraReceipts(now: number): MockReceipt[] {
+  const receipt = (
+    n: number,
+    agentId: string,
+    hoursAgo: number,
+    state: MockReceipt["state"],
+    marketId: string,
+    question: string,
+    outcome: string,
+    sizeUsd: number,
+    priceUsd: number,
+    more: Partial<MockReceipt> = {},
+  ): MockReceipt => ({
+    clientOrderId: `mock-order-${n}`,
+    agentId,
+    at: now - hoursAgo * hour,
+    snapshotAt: now - hoursAgo * hour - minute,
+    state,
+    side: "BUY",
+    marketId,
+    question,
+    outcome,
+    sizeUsd,
+    priceUsd,
+    probability: Math.min(0.95, priceUsd + 0.08),
+    ...more,
+  });
+  const senate = "Does the incumbent keep the senate seat?";
+  const mayor = "Who wins the mayoral election?";
+  const btc = "Will Bitcoin trade above $150k this year?";
+  const oil = "Will oil close above $90 this quarter?";
+  return [
+    receipt(6, "agent-election", 6, "submitted", "0xmkt-senate-seat", senate, "Yes", 7.8, 0.52, {
+      venue: "polymarket",
+      venueOrderId: "0xvenue-order-6",
+      runId: "mock-run-5",
+      sizing: "small",
+      rationale: "Incumbent leads every recent poll by more than five points.",
+    }),
+    receipt(7, "agent-election", 7, "submitted", "0xmkt-election-winner", mayor, "Brennan", 6.6, 0.33, {
+      venue: "polymarket",
+      venueOrderId: "0xvenue-order-7",
+    }),
+    receipt(8, "agent-election", 20, "blocked", "0xmkt-turnout-60", "Will turnout exceed 60%?", "Yes", 5, 0.53, {
+      gateReasons: ["daily order cap of 5 reached"],
+    }),
+    receipt(9, "agent-momentum", 2, "submitted", "0xmkt-btc-150k", btc, "Yes", 10, 0.2, {
+      venue: "paper",
+      venueOrderId: "paper-order-9",
+      orderType: "FAK",
+      filledShares: 50,
+      filledAvgPriceUsd: 0.2,
+    }),
+    receipt(10, "agent-momentum", 9, "submitted", "0xmkt-oil-90", oil, "Yes", 6.75, 0.27, {
+      venue: "paper",
+      venueOrderId: "paper-order-10",
+      orderType: "FAK",
+      filledShares: 25,
+      filledAvgPriceUsd: 0.27,
+    }),
+    receipt(11, "agent-momentum", 30, "failed", "0xmkt-gdp-q2", "Will Q2 GDP growth beat 2%?", "No", 8, 0.66, {
+      error: "out of credit: the model call was refused",
+    }),
+    receipt(12, "agent-paper", 12, "submitted", "0xmkt-top-scorer", "Who finishes as the league's top scorer?", "Player A", 5.04, 0.28, {
+      venue: "paper",
+      venueOrderId: "paper-order-12",
+      orderType: "FAK",
+      filledShares: 18,
+      filledAvgPriceUsd: 0.28,
+    }),
+    receipt(13, "agent-sports", 40, "rejected", "pf-cup-final", "Does the favourite win the cup final?", "Yes", 4.88, 0.61, {
+      venue: "predictfun",
+      gatewayCode: "MARKET_CLOSED",
+      error: "the market no longer takes orders",
+    }),
+  ];
+}
+
+function baseReceipts(now: number): MockReceipt[] {
   return [
     {
       clientOrderId: "mock-order-1",
@@ -254,6 +400,7 @@ export function mockReceipts(now: number): MockReceipt[] {
 export function mockJudgments(now: number): Array<Record<string, unknown>> {
   return [
     {
+      agentId: "agent-macro",
       marketId: "0xmkt-fed-june",
       question: "Will the Fed cut rates in June?",
       slug: "fed-cut-june",
@@ -269,6 +416,7 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
       clientOrderId: "mock-order-1",
     },
     {
+      agentId: "agent-macro",
       marketId: "0xmkt-eth-etf",
       question: "Will spot ETH ETF inflows top $1bn this month?",
       verdict: "pass",
@@ -279,6 +427,7 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
       runId: "mock-run-2",
     },
     {
+      agentId: "agent-paper",
       marketId: "0xmkt-cpi-above",
       question: "Will monthly CPI print above 0.3%?",
       verdict: "pass",
@@ -287,10 +436,129 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
       reason: "Market price already matches the estimate.",
       judgedAt: now - 26 * hour,
     },
+    {
+      agentId: "agent-sports",
+      marketId: "0xmkt-derby-home",
+      question: "Does the home side win the derby?",
+      verdict: "pass",
+      priceAtJudgment: 0.5,
+      probability: 0.47,
+      reason: "Line-up news is priced in; no edge left.",
+      // Evidence strings as the runtime writes them: a page fetch, JSON searches with and without a query
+      // (one cut off mid-text), a built-in source call and a time that is not a date.
+      citations: ['web.search — {"limit":5} [newsdesk] @yesterday'],
+      evidence: [
+        `web.fetch — https://www.sportsdesk.example/derby-preview [newsdesk] @${new Date(now - 5 * hour).toISOString()}`,
+        'web.search — {"query":"derby injury news","limit":5} [newsdesk] @yesterday',
+        'web.search — {"limit":5} [newsdesk] @yesterday',
+        `source.halvorn — {"q":"home win rate after a derby loss","region":"e [halvorn] @${new Date(now - 4 * hour).toISOString()}`,
+      ],
+      judgedAt: now - 4 * hour,
+    },
+    {
+      agentId: "agent-election",
+      marketId: "0xmkt-senate-seat",
+      question: "Does the incumbent keep the senate seat?",
+      verdict: "open",
+      priceAtJudgment: 0.52,
+      probability: 0.61,
+      reason: "Incumbent leads every recent poll by more than five points.",
+      evidence: ["Three polls this week show a lead of 6 to 8 points"],
+      citations: ["https://polls.example/senate"],
+      judgedAt: now - 6 * hour - 2 * minute,
+      runId: "mock-run-5",
+      clientOrderId: "mock-order-6",
+    },
+    {
+      agentId: "agent-election",
+      marketId: "0xmkt-debate-mention",
+      question: "Will housing be mentioned in the first debate?",
+      verdict: "pass",
+      priceAtJudgment: 0.18,
+      probability: 0.2,
+      reason: "No edge at this price.",
+      judgedAt: now - 6 * hour - 5 * minute,
+      runId: "mock-run-5",
+    },
+    {
+      agentId: "agent-momentum",
+      marketId: "0xmkt-btc-150k",
+      question: "Will Bitcoin trade above $150k this year?",
+      verdict: "open",
+      priceAtJudgment: 0.2,
+      probability: 0.27,
+      reason: "Momentum after the halving anniversary; small size.",
+      judgedAt: now - 2 * hour - minute,
+    },
+  ];
+}
+
+function emptyTrace() {
+  return { messages: [], toolCalls: [], sourceCalls: [], judgments: [], advocateReviews: [], gateEvaluations: [], approvals: [], orderEvents: [] };
+}
+
+function moreTraceRuns(now: number): Array<Record<string, any>> {
+  const running = now - 4 * minute;
+  const election = now - 6 * hour - 10 * minute;
+  return [
+    {
+      ...emptyTrace(),
+      runId: "mock-run-3",
+      agentId: "agent-election",
+      trigger: "schedule",
+      startedAt: running,
+      prompt: "Run your scheduled round.",
+      messages: [{ seq: 1, role: "user", text: "Run your scheduled round.", at: running }],
+      toolCalls: [
+        { seq: 1, toolCallId: "mock-run-3-t1", tool: "market.snapshot", input: { marketId: "0xmkt-turnout-60" }, startedAt: running + 30_000 },
+      ],
+    },
+    {
+      ...emptyTrace(),
+      runId: "mock-run-4",
+      agentId: "agent-momentum",
+      trigger: "schedule",
+      startedAt: now - 30 * hour - 5 * minute,
+      finishedAt: now - 30 * hour - 4 * minute,
+      outcome: "error",
+      reason: "out of credit: the account balance is below the reserve — top up to continue",
+      prompt: "Run your scheduled round.",
+      messages: [{ seq: 1, role: "user", text: "Run your scheduled round.", at: now - 30 * hour - 5 * minute }],
+    },
+    {
+      ...emptyTrace(),
+      runId: "mock-run-5",
+      agentId: "agent-election",
+      trigger: "user",
+      startedAt: election,
+      finishedAt: election + 6 * minute,
+      outcome: "completed",
+      reason: "round finished",
+      prompt: "Look at the senate race.",
+      usage: { calls: 3, inputTokens: 9_800, outputTokens: 840 },
+      messages: [
+        { seq: 1, role: "user", text: "Look at the senate race.", at: election },
+        { seq: 2, role: "assistant", text: "Bought **Yes** on the senate seat at 0.52.", at: election + 5 * minute },
+      ],
+      judgments: mockJudgments(now).filter((j) => j.runId === "mock-run-5"),
+      orderEvents: [
+        {
+          kind: "placed",
+          clientOrderId: "mock-order-6",
+          venueOrderId: "0xvenue-order-6",
+          receipt: extraReceipts(now)[0],
+          at: election + 5 * minute,
+        },
+      ],
+    },
   ];
 }
 
 export function mockTraceRuns(now: number, evidenceSourceId: string): Array<Record<string, any>> {
+  return [...baseTraceRuns(now, evidenceSourceId), ...moreTraceRuns(now)];
+}
+
+function baseTraceRuns(now: number, evidenceSourceId: string): Array<Record<string, any>> {
   const started = now - 3 * hour - 10 * minute;
   return [
     {
@@ -415,7 +683,7 @@ export function mockTraceRuns(now: number, evidenceSourceId: string): Array<Reco
           kind: "placed",
           clientOrderId: "mock-order-1",
           venueOrderId: "0xvenue-order-1",
-          receipt: mockReceipts(now)[0],
+          receipt: baseReceipts(now)[0],
           at: started + 7 * minute + 1_200,
         },
       ],

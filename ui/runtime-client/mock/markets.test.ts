@@ -6,7 +6,8 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const fed = { marketId: "0xmkt-fed-june", outcome: "Yes" };
+const fed = { agentId: "agent-macro", marketId: "0xmkt-fed-june", outcome: "Yes" };
+const macro = { agentId: "agent-macro" };
 
 describe("position.close", () => {
   it.each([
@@ -22,7 +23,7 @@ describe("position.close", () => {
     const receipt = await rt.ask("position.close", { ...fed, ...request });
     expect(receipt).toMatchObject({ state: "submitted", side: "SELL", priceUsd: 0.41, clientOrderId: "mock-close-0xmkt-fed-june" });
     expect(receipt.sizeUsd).toBe(Math.round(sold * 0.41 * 100) / 100);
-    const left = (await rt.ask("positions.list")).find((p: any) => p.marketId === fed.marketId);
+    const left = (await rt.ask("positions.list", macro)).find((p: any) => p.marketId === fed.marketId);
     if (remaining === null) {
       expect(left).toBeUndefined();
     } else {
@@ -37,7 +38,7 @@ describe("position.close", () => {
       "shares/fraction require an explicit closeMode ('shares' or 'fraction') — refusing to guess: closeMode 'all' ignores them and would sell the WHOLE position",
     );
     expect(await rt.refusal("position.close", { ...fed, closeMode: "half" })).toMatch(/^unknown closeMode "half"/);
-    expect((await rt.ask("positions.list"))[0].sharesHeld).toBe(16.1);
+    expect((await rt.ask("positions.list", macro))[0].sharesHeld).toBe(16.1);
   });
 
   it("answers a blocked receipt for a market without a position", async () => {
@@ -51,10 +52,13 @@ describe("position.close", () => {
 });
 
 describe("positions.flatten", () => {
-  it("closes every position and stops the named agent's autonomy", async () => {
+  it("closes every position on the agent's wallet, leaves the others, and stops that agent's autonomy", async () => {
     const rt = startTestRuntime();
-    const result = await rt.ask("positions.flatten", { agentId: "agent-paper" });
-    expect(result).toMatchObject({ agentId: "agent-paper", disarmed: true, killed: true, failed: [], redeemed: [] });
+    const before = await rt.ask("positions.list");
+    const result = await rt.ask("positions.flatten", { agentId: "agent-macro" });
+    expect(result).toMatchObject({ agentId: "agent-macro", disarmed: true, killed: true, failed: [], redeemed: [] });
+    const own = before.filter((p: any) => p.walletIndex === 0);
+    expect(result.closed.map((c: any) => c.marketId)).toEqual(own.map((p: any) => p.marketId));
     expect(result.closed[0]).toEqual({
       marketId: "0xmkt-fed-june",
       outcome: "Yes",
@@ -63,9 +67,10 @@ describe("positions.flatten", () => {
       clientOrderId: "mock-flatten-0xmkt-fed-june",
       state: "submitted",
     });
-    expect(await rt.ask("positions.list")).toEqual([]);
+    expect(await rt.ask("positions.list", { agentId: "agent-macro" })).toEqual([]);
+    expect(await rt.ask("positions.list")).toHaveLength(before.length - own.length);
     const autonomy = await rt.ask("autonomy.status");
-    expect(autonomy.agents.filter((a: any) => a.stopped).map((a: any) => a.agentId)).toEqual(["agent-paper"]);
+    expect(autonomy.agents.filter((a: any) => a.stopped).map((a: any) => a.agentId)).toEqual(["agent-macro"]);
   });
 
   it.each([
@@ -73,18 +78,21 @@ describe("positions.flatten", () => {
     [{ agentId: "ghost" }, "no such agent: ghost"],
   ])("refuses %j", async (params, message) => {
     const rt = startTestRuntime();
+    const before = await rt.ask("positions.list");
     expect(await rt.refusal("positions.flatten", params)).toBe(message);
-    expect(await rt.ask("positions.list")).toHaveLength(3);
+    expect(await rt.ask("positions.list")).toEqual(before);
   });
 });
 
 describe("orders.page", () => {
   it("filters by state but counts every state of the agent's receipts", async () => {
     const rt = startTestRuntime();
-    const page = await rt.ask("orders.page", { state: "blocked" });
+    const page = await rt.ask("orders.page", { agentId: "agent-macro", state: "blocked" });
     expect(page.rows.map((r: any) => r.clientOrderId)).toEqual(["mock-order-3"]);
-    expect(page.total).toBe(5);
-    expect(page.counts).toEqual({ submitted: 2, blocked: 1, rejected: 1, failed: 1 });
+    expect(page.total).toBe(4);
+    expect(page.counts).toEqual({ submitted: 1, blocked: 1, rejected: 1, failed: 1 });
+    const all = await rt.ask("orders.page", { state: "blocked" });
+    expect(all.rows.map((r: any) => r.clientOrderId)).toEqual(["mock-order-3", "mock-order-8"]);
   });
 
   it("pages one agent's receipts newest first", async () => {
@@ -100,8 +108,12 @@ describe("traces", () => {
   it("lists runs newest first and finds a run by the order it placed", async () => {
     const rt = startTestRuntime();
     const runs = await rt.ask("trace.listRuns", { limit: 10 });
-    expect(runs.map((r: any) => r.runId)).toEqual(["mock-run-2", "mock-run-1"]);
-    expect(runs[0]).toMatchObject({ toolCallCount: 3, orderCount: 1, judgmentCount: 1, outcome: "completed" });
+    expect(runs.map((r: any) => r.runId)).toEqual(["mock-run-3", "mock-run-2", "mock-run-5", "mock-run-1", "mock-run-4"]);
+    expect(runs[1]).toMatchObject({ toolCallCount: 3, orderCount: 1, judgmentCount: 1, outcome: "completed" });
+    // The run in progress has neither an outcome nor an end yet.
+    expect(runs[0]).not.toHaveProperty("outcome");
+    expect(runs[0]).not.toHaveProperty("finishedAt");
+    expect(runs[4]).toMatchObject({ outcome: "error", reason: expect.stringMatching(/^out of credit/) });
     expect(await rt.ask("trace.forOrder", { clientOrderId: "mock-order-1" })).toMatchObject({ runId: "mock-run-2" });
     expect(await rt.ask("trace.forOrder", { clientOrderId: "nope" })).toBeNull();
     expect(await rt.ask("trace.getRun", { runId: "gone" })).toBeNull();
@@ -131,7 +143,25 @@ describe("pnl.series", () => {
     expect(ts.some((t) => t >= holeStart && t < holeStart + 12 * hour)).toBe(false);
     expect(ts.length).toBe(5 * 24 - 12);
     expect(series).toMatchObject({ bucketMs: hour, partialBuckets: 2, sharedWith: [] });
-    expect(series.uncoveredWallets).toEqual([{ walletIndex: 1, venues: ["predictfun"], reason: "no-activity-read" }]);
+    expect(series.uncoveredWallets).toEqual([{ walletIndex: 2, venues: ["predictfun"], reason: "no-activity-read" }]);
+  });
+
+  it("has one 40-minute hole in the last day, the paper agent's short record and the predict.fun wallet uncovered", async () => {
+    const rt = startTestRuntime();
+    const quarter = 15 * 60_000;
+    const day = 24 * 3_600_000;
+    const steps = (points: { t: number }[]) => points.slice(1).map((p, i) => p.t - points[i]!.t);
+    const fleet = await rt.ask("pnl.series", { sinceMs: Date.now() - day, bucketMs: quarter });
+    expect(steps(fleet.points).filter((step) => step !== quarter)).toEqual([3 * quarter]);
+    const hourly = await rt.ask("pnl.series", { sinceMs: Date.now() - day, bucketMs: 4 * quarter });
+    expect(steps(hourly.points).every((step) => step === 4 * quarter)).toBe(true);
+
+    const paper = await rt.ask("pnl.series", { sinceMs: Date.now() - 7 * day, bucketMs: 4 * quarter, agentId: "agent-paper" });
+    expect(Math.abs(paper.firstSampleAt - (Date.now() - 2 * day))).toBeLessThan(60_000);
+    expect(paper.points[0].t).toBeGreaterThanOrEqual(paper.firstSampleAt);
+    expect(paper.uncoveredWallets).toEqual([]);
+    const sports = await rt.ask("pnl.series", { sinceMs: Date.now() - day, bucketMs: quarter, agentId: "agent-sports" });
+    expect(sports.uncoveredWallets).toEqual([{ walletIndex: 2, venues: ["predictfun"], reason: "no-activity-read" }]);
   });
 
   it("caps a tiny bucket over a long range to the newest points", async () => {
@@ -158,11 +188,14 @@ describe("venue wallets", () => {
     expect(venues.wallets.map((w: any) => [w.walletIndex, w.agentIds, w.orphaned, w.venues])).toEqual([
       [0, ["agent-macro"], false, ["polymarket"]],
       [1, ["agent-paper"], false, ["paper"]],
+      [3, ["agent-election"], false, ["polymarket"]],
+      [4, ["agent-momentum"], false, ["paper"]],
       [6, [], true, ["paper", "polymarket"]],
     ]);
-    expect(venues.aggregateExposureCeilingUsd).toBe(50 + 10_000_000_000 + 50);
+    // Four capped live agents (the hidden ones included) and two unlimited paper agents.
+    expect(venues.aggregateExposureCeilingUsd).toBe(4 * 50 + 2 * 10_000_000_000);
     const poly = await rt.ask("polymarket.wallets");
-    expect(poly.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 6]);
+    expect(poly.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 3, 4, 5, 6]);
     expect(poly.wallets[2].owner).toBe(`0x${"2".padStart(40, "0")}`);
   });
 
@@ -186,10 +219,36 @@ describe("venue wallets", () => {
     expect(JSON.stringify(keyed)).not.toContain("secret");
   });
 
+  it("setPredictfun keeps a given base URL until a save without one returns to the network's", async () => {
+    const rt = startTestRuntime();
+    const main = await rt.ask("config.getPredictfun");
+    const custom = await rt.ask("config.setPredictfun", { network: "mainnet", baseUrl: " https://pf.example/api " });
+    expect(custom.baseUrl).toBe("https://pf.example/api");
+    expect((await rt.ask("config.setPredictfun", { apiKey: "k" })).baseUrl).toBe("https://pf.example/api");
+    expect((await rt.ask("config.setPredictfun", { network: "mainnet", baseUrl: "" })).baseUrl).toBe(main.baseUrl);
+  });
+
   it("registers a paper wallet once and reports its token", async () => {
     const rt = startTestRuntime();
     expect(await rt.ask("paper.register", { agentId: "agent-paper" })).toEqual({ walletIndex: 1, registered: true, hasToken: true });
     expect(await rt.ask("paper.register", { agentId: "agent-paper" })).toMatchObject({ registered: false });
-    expect((await rt.ask("config.getPaper")).wallets).toEqual([{ walletIndex: 1, hasToken: true }]);
+    expect((await rt.ask("config.getPaper")).wallets).toEqual([
+      { walletIndex: 1, hasToken: true },
+      { walletIndex: 4, hasToken: false },
+    ]);
+  });
+});
+
+describe("topic domains", () => {
+  it("answers the known domains asked for, in that order, with labels and tags", async () => {
+    const rt = startTestRuntime();
+    const domains = await rt.ask("topics.domains", { domains: ["geopolitics", "no-such-domain", "politics"] });
+    expect(domains.map((d: any) => [d.slug, d.label])).toEqual([
+      ["geopolitics", "Geopolitics"],
+      ["politics", "Politics"],
+    ]);
+    // One tag belongs to both domains, with its own count in each.
+    const elections = domains.map((d: any) => d.tags.find((t: any) => t.slug === "elections")?.activeEventsCount);
+    expect(elections).toEqual([19, 42]);
   });
 });

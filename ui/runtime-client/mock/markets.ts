@@ -1,7 +1,7 @@
 // Markets, positions, orders, judgments and run traces.
 
 import { evidenceSourceId } from "../endpoints";
-import { isPresent, refuse, roundCents, type HandlerTable, type MockContext, type Params } from "./context";
+import { isPresent, newestWindow, refuse, roundCents, type HandlerTable, type MockContext, type Params } from "./context";
 import {
   mockJudgments,
   mockMarkets,
@@ -11,6 +11,8 @@ import {
   type MockPosition,
   type MockReceipt,
 } from "./marketFixtures";
+import { mockTopicDomains } from "./topicFixtures";
+import { mockWalletIndexOf } from "./venues";
 
 export type MockMarketsState = {
   markets: Array<Record<string, unknown>>;
@@ -39,6 +41,22 @@ function firstAgentId(ctx: MockContext): string {
   return ctx.state.agents.agents[0]?.agentId ?? "";
 }
 
+/** Rows of one agent when the params name one (an unknown agent is refused), else every row. */
+export function ofAgent<T extends { agentId?: unknown }>(ctx: MockContext, rows: readonly T[], params: Params | null | undefined): T[] {
+  const agentId = params?.agentId;
+  if (!isPresent(agentId)) return [...rows];
+  mockWalletIndexOf(ctx, { agentId });
+  return rows.filter((row) => row.agentId === agentId);
+}
+
+/** Positions live on a wallet: an agent sees those of its wallet index; without an agent, all of them. */
+export function positionsOf(ctx: MockContext, params: Params | null | undefined): MockPosition[] {
+  const positions = ctx.state.markets.positions;
+  if (!isPresent(params?.agentId) && !isPresent(params?.walletIndex)) return positions;
+  const walletIndex = mockWalletIndexOf(ctx, params);
+  return positions.filter((p) => p.walletIndex === walletIndex);
+}
+
 function finiteOr(value: unknown, fallback: number): number {
   return typeof value === "number" && Number.isFinite(value) ? value : fallback;
 }
@@ -52,11 +70,12 @@ function closePosition(ctx: MockContext, params: Params) {
   const now = ctx.clock.now();
   const clientOrderId = `mock-close-${String(params.marketId)}`;
   const positions = ctx.state.markets.positions;
-  const position = positions.find((p) => p.marketId === params.marketId && p.outcome === params.outcome);
+  const agentId = isPresent(params.agentId) ? String(params.agentId) : firstAgentId(ctx);
+  const position = positionsOf(ctx, params).find((p) => p.marketId === params.marketId && p.outcome === params.outcome);
   if (!position) {
     return {
       clientOrderId,
-      agentId: firstAgentId(ctx),
+      agentId,
       marketId: params.marketId,
       outcome: params.outcome,
       side: "SELL",
@@ -83,7 +102,7 @@ function closePosition(ctx: MockContext, params: Params) {
   }
   return {
     clientOrderId,
-    agentId: firstAgentId(ctx),
+    agentId,
     marketId: position.marketId,
     outcome: position.outcome,
     side: "SELL",
@@ -100,9 +119,12 @@ function closePosition(ctx: MockContext, params: Params) {
 function flatten(ctx: MockContext, params: Params) {
   const agentId = params?.agentId;
   if (typeof agentId !== "string") refuse("positions.flatten requires { agentId: string } — there is no fleet-wide form");
-  if (!ctx.state.agents.agents.some((a) => a.agentId === agentId)) refuse(`no such agent: ${agentId}`);
+  const agent = ctx.state.agents.agents.find((a) => a.agentId === agentId);
+  if (!agent) refuse(`no such agent: ${agentId}`);
   ctx.state.agents.stopped.add(agentId);
-  const closed = ctx.state.markets.positions.map((p) => ({
+  // Only the positions on this agent's wallet: the other agents' holdings stay.
+  const own = ctx.state.markets.positions.filter((p) => p.walletIndex === agent.walletIndex);
+  const closed = own.map((p) => ({
     marketId: p.marketId,
     outcome: p.outcome,
     shares: p.sharesHeld,
@@ -110,7 +132,7 @@ function flatten(ctx: MockContext, params: Params) {
     clientOrderId: `mock-flatten-${p.marketId}`,
     state: "submitted",
   }));
-  ctx.state.markets.positions = [];
+  ctx.state.markets.positions = ctx.state.markets.positions.filter((p) => !own.includes(p));
   return { agentId, disarmed: true, killed: true, closed, failed: [], redeemed: [], skippedRedeemable: [] };
 }
 
@@ -119,7 +141,7 @@ function pageOrders(ctx: MockContext, params: Params) {
   const state = params?.state;
   const limit = Math.max(0, finiteOr(params?.limit, 20));
   const offset = Math.max(0, finiteOr(params?.offset, 0));
-  const rows = ctx.state.markets.receipts.filter((r) => !isPresent(agentId) || r.agentId === agentId);
+  const rows = ofAgent(ctx, ctx.state.markets.receipts, isPresent(agentId) ? { agentId } : null);
   const counts: Record<string, number> = Object.fromEntries(receiptStates.map((s) => [s, 0]));
   for (const row of rows) counts[row.state] = (counts[row.state] ?? 0) + 1;
   const page = rows
@@ -148,19 +170,19 @@ export function marketHandlers(ctx: MockContext): HandlerTable {
   const state = () => ctx.state.markets;
   return {
     "markets.list": () => state().markets,
+    // Only the domains the venue knows come back, in the order asked.
     "topics.domains": (params) =>
-      (params.domains as string[]).map((domain) => ({ slug: domain, label: domain, tags: [] })),
-    "positions.list": () => state().positions,
+      (Array.isArray(params?.domains) ? (params.domains as unknown[]) : []).flatMap((slug) =>
+        mockTopicDomains.filter((domain) => domain.slug === slug),
+      ),
+    "positions.list": (params) => positionsOf(ctx, params),
     "position.close": (params) => closePosition(ctx, params),
     "positions.flatten": (params) => flatten(ctx, params),
-    "orders.list": () => state().receipts,
+    "orders.list": (params) => newestWindow(ofAgent(ctx, state().receipts, params), (r) => r.at, params),
     "orders.page": (params) => pageOrders(ctx, params),
-    "judgments.list": () => state().judgments,
-    "trace.listRuns": (params) => {
-      const summaries = [...state().runs].sort((a, b) => b.startedAt - a.startedAt).map(runSummary);
-      const limit = params?.limit;
-      return typeof limit === "number" && limit >= 0 ? summaries.slice(0, limit) : summaries;
-    },
+    "judgments.list": (params) =>
+      newestWindow(ofAgent(ctx, state().judgments, params), (j) => Number(j.judgedAt), params),
+    "trace.listRuns": (params) => newestWindow(ofAgent(ctx, state().runs, params), (r) => r.startedAt, params).map(runSummary),
     "trace.getRun": (params) => state().runs.find((r) => r.runId === params.runId) ?? null,
     "trace.forOrder": (params) => {
       const run = state().runs.find((r) =>

@@ -24,7 +24,10 @@ export type MockCredential = AuthAccount & {
   wire?: string;
 };
 
-export type MockModelsState = { llm: MockLlmConfig; credentials: MockCredential[] };
+/** A browser or device sign-in begun with `auth.begin` and not yet ended; `polls` counts `auth.poll` calls. */
+export type MockSignIn = { providerId: string; kind: "oauth" | "device_code"; polls: number };
+
+export type MockModelsState = { llm: MockLlmConfig; credentials: MockCredential[]; signIn?: MockSignIn };
 
 export function createModelsState(): MockModelsState {
   return {
@@ -42,6 +45,42 @@ export function createModelsState(): MockModelsState {
       },
     ],
   };
+}
+
+const providers = [
+  { providerId: mockMakerProviderId, kind: "api_key", label: "Tavrelin API", baseURL: `${billingProxyUrl}/v1` },
+  { providerId: "openai", kind: "oauth", label: "OpenAI (ChatGPT sign-in)" },
+  { providerId: "github-copilot", kind: "device_code", label: "GitHub Copilot" },
+  { providerId: "openrouter", kind: "api_key", label: "OpenRouter", baseURL: "https://openrouter.example/api/v1" },
+];
+
+/** A sign-in that succeeded becomes a signed-in credential of that provider (replacing an older one). */
+function completeSignIn(state: MockModelsState, signIn: MockSignIn): void {
+  const credId = `${signIn.providerId}:${signIn.kind}`;
+  const rest = state.credentials.filter((c) => c.credId !== credId);
+  const label = providers.find((p) => p.providerId === signIn.providerId)?.label ?? signIn.providerId;
+  rest.push({
+    credId,
+    providerId: signIn.providerId,
+    label,
+    kind: signIn.kind,
+    signedIn: true,
+    hasApiKey: false,
+    model: signIn.kind === "device_code" ? "gpt-5" : "gpt-5-mini",
+    active: rest.length === 0,
+  });
+  state.credentials = rest;
+  delete state.signIn;
+}
+
+/** The browser flow succeeds at its first poll; the device flow waits one poll for the user's approval. */
+function poll(state: MockModelsState) {
+  const signIn = state.signIn;
+  if (!signIn) return { phase: "success" };
+  signIn.polls += 1;
+  if (signIn.kind === "device_code" && signIn.polls < 2) return { phase: "pending" };
+  completeSignIn(state, signIn);
+  return { phase: "success" };
 }
 
 const models = [
@@ -84,16 +123,17 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
       return { authorizeUrl: "https://auth.openai.example/oauth/authorize?client_id=tavrelin-mock" };
     },
     "auth.status": () => ({ phase: "success" }),
-    "auth.poll": () => ({ phase: "success" }),
-    "auth.submitCode": () => ({ phase: "success" }),
-    "auth.providers": () => [
-      { providerId: mockMakerProviderId, kind: "api_key", label: "Tavrelin API", baseURL: `${billingProxyUrl}/v1` },
-      { providerId: "openai", kind: "oauth", label: "OpenAI (ChatGPT sign-in)" },
-      { providerId: "github-copilot", kind: "device_code", label: "GitHub Copilot" },
-      { providerId: "openrouter", kind: "api_key", label: "OpenRouter", baseURL: "https://openrouter.example/api/v1" },
-    ],
-    "auth.begin": (params) =>
-      params.deviceCode === true
+    "auth.poll": () => poll(state()),
+    "auth.submitCode": () => {
+      const signIn = state().signIn;
+      if (signIn?.kind === "oauth") completeSignIn(state(), signIn);
+      return { phase: "success" };
+    },
+    "auth.providers": () => providers.map((p) => ({ ...p })),
+    "auth.begin": (params) => {
+      const deviceCode = params.deviceCode === true;
+      state().signIn = { providerId: String(params.providerId), kind: deviceCode ? "device_code" : "oauth", polls: 0 };
+      return deviceCode
         ? {
             kind: "device_code",
             verificationUrl: "https://github.example/login/device",
@@ -103,7 +143,8 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
         : {
             kind: "oauth",
             authorizeUrl: `https://auth.${encodeURIComponent(String(params.providerId))}.example/oauth/authorize?client_id=tavrelin-mock`,
-          },
+          };
+    },
     "auth.submitApiKey": (params) => {
       const providerId = String(params.providerId);
       const credId = `${providerId}:api_key`;
@@ -135,7 +176,10 @@ export function modelHandlers(ctx: MockContext): HandlerTable {
       state().credentials = state().credentials.filter((c) => c.credId !== params.credId);
       return list();
     },
-    "auth.cancel": () => ({ ok: true }),
+    "auth.cancel": () => {
+      delete state().signIn;
+      return { ok: true };
+    },
     "auth.models": () => ({ ok: true, models }),
     "config.testLlm": () => ({ ok: true, providerId: "openai", model: "gpt-5-mini", latencyMs: 420, reply: "pong" }),
   };

@@ -50,9 +50,9 @@ describe("mock dispatch", () => {
     expect(stored.map((a: any) => [a.agentId, a.venue])).toEqual([["agent-paper", "paper"]]);
   });
 
-  it("leaves exactly the eleven runtime methods unhandled", () => {
+  it("leaves the runtime methods it does not play unhandled", () => {
     const handled = createMockRuntime().handledMethods();
-    expect(mockUnhandledMethods).toHaveLength(11);
+    expect(mockUnhandledMethods).toHaveLength(9);
     for (const method of mockUnhandledMethods) expect(handled).not.toContain(method);
   });
 });

@@ -3,10 +3,12 @@
 import { accountHandlers } from "./account";
 import { agentHandlers } from "./agents";
 import { chatHandlers, mockChatTurn } from "./chat";
-import type { HandlerTable, MockClock, MockContext } from "./context";
+import type { Handler, HandlerTable, MockClock, MockContext, MockDesktop } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
+import { maintenanceHandlers } from "./maintenance";
 import { marketHandlers } from "./markets";
 import { modelHandlers } from "./models";
+import { promptHandlers } from "./prompts";
 import { settingsHandlers } from "./settings";
 import { skillHandlers } from "./skills";
 import { createMockState, type MockState } from "./state";
@@ -18,8 +20,6 @@ export const mockAnswerDelayMs = 60;
 
 /** Runtime methods the mock leaves to the real runtime; they fail like any unknown name. */
 export const mockUnhandledMethods: readonly string[] = [
-  "account.purchaseStatus",
-  "agents.setEnabled",
   "chat.search",
   "config.getAutonomy",
   "config.setAutonomy",
@@ -37,6 +37,8 @@ export type MockRuntime = {
   state: MockState;
   chatTurn(threadId: string, text: string): void;
   handledMethods(): string[];
+  /** Answers a method with another handler from now on; for named start states that no call can reach. */
+  replaceHandler(method: string, handler: Handler): void;
 };
 
 const systemClock: MockClock = {
@@ -58,8 +60,15 @@ function compactJson(value: unknown): string {
   }
 }
 
-export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
-  const state = createMockState(clock.now());
+export type MockRuntimeOptions = {
+  /** The state to start from (the stand-in's state file); a fresh install without one. */
+  state?: MockState;
+  /** The desktop's files: with them, backups are written and read and maintenance waits for a restart. */
+  desktop?: MockDesktop;
+};
+
+export function createMockRuntime(clock: MockClock = systemClock, options: MockRuntimeOptions = {}): MockRuntime {
+  const state = options.state ?? createMockState(clock.now());
   const bus = createMockEventBus();
   const handlers: HandlerTable = {};
 
@@ -83,11 +92,13 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
     state,
     clock,
     bus,
+    desktop: options.desktop,
+    waiters: new Map(),
     nextSeq: () => ++state.seq,
     call,
   };
 
-  const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, skillHandlers, marketHandlers, venueHandlers];
+  const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, promptHandlers, skillHandlers, marketHandlers, venueHandlers, maintenanceHandlers];
   for (const area of areas) Object.assign(handlers, area(ctx));
   for (const method of mockUnhandledMethods) delete handlers[method];
 
@@ -100,5 +111,8 @@ export function createMockRuntime(clock: MockClock = systemClock): MockRuntime {
       if (thread) mockChatTurn(ctx, thread, text);
     },
     handledMethods: () => Object.keys(handlers).sort(),
+    replaceHandler(method, handler) {
+      handlers[method] = handler;
+    },
   };
 }

@@ -1,10 +1,13 @@
-// The page-wide state of the mock runtime, one section per area. Lost when the page reloads.
+// The whole state of the mock runtime, one section per area. A browser build loses it on reload; the
+// desktop stand-in keeps it in its state file.
 
-import { createAccountState, type MockAccountStatus } from "./account";
+import { createAccountState, createBillingState, type MockAccountStatus, type MockBillingState } from "./account";
 import { createAgentsState, type MockAgentsState } from "./agents";
 import { createChatState, type MockChatState } from "./chat";
+import { createMaintenanceState, type MockMaintenanceState } from "./maintenance";
 import { createMarketsState, type MockMarketsState } from "./markets";
 import { createModelsState, type MockModelsState } from "./models";
+import { createPromptsState, type MockPromptsState } from "./prompts";
 import { createSettingsState, type MockSettingsState } from "./settings";
 import { createSkillsState, type MockSkillsState } from "./skills";
 import { createVenuesState, type MockVenuesState } from "./venues";
@@ -16,11 +19,14 @@ export type MockState = {
   wallet: MockWalletState;
   models: MockModelsState;
   account: MockAccountStatus;
+  billing: MockBillingState;
   settings: MockSettingsState;
   agents: MockAgentsState;
+  prompts: MockPromptsState;
   skills: MockSkillsState;
   markets: MockMarketsState;
   venues: MockVenuesState;
+  maintenance: MockMaintenanceState;
 };
 
 export function createMockState(now: number): MockState {
@@ -30,10 +36,13 @@ export function createMockState(now: number): MockState {
     wallet: createWalletState(),
     models: createModelsState(),
     account: createAccountState(),
+    billing: createBillingState(now),
     settings: createSettingsState(),
     agents: createAgentsState(),
+    prompts: createPromptsState(),
     skills: createSkillsState(),
     markets: createMarketsState(now),
     venues: createVenuesState(),
+    maintenance: createMaintenanceState(),
   };
 }

@@ -1,6 +1,7 @@
 // The three venues (Polymarket, predict.fun, the paper exchange) and the profit-and-loss series.
 
-import { dayMs, isPresent, refuse, roundCents, type HandlerTable, type MockContext, type Params } from "./context";
+import { dayMs, isPresent, newestWindow, refuse, roundCents, type HandlerTable, type MockContext, type Params } from "./context";
+import { mockOpenOrders, mockVenueActivity } from "./venueFixtures";
 import type { MockAgent } from "./agents";
 import { mockTradingAddress, mockTxHash } from "./walletFixtures";
 
@@ -81,6 +82,11 @@ export function mockWalletIndexOf(ctx: MockContext, params: Params | null | unde
   return 0;
 }
 
+/** The wallet whose venue log a call reads: the agent's or the given index; all wallets without either. */
+function activityWalletIndex(ctx: MockContext, params: Params | null | undefined): number | undefined {
+  return isPresent(params?.agentId) || isPresent(params?.walletIndex) ? mockWalletIndexOf(ctx, params) : undefined;
+}
+
 function walletRows(agents: MockAgent[]) {
   const indexes = new Set([...agents.map((a) => a.walletIndex), ...unclaimedWalletIndexes]);
   return [...indexes]
@@ -140,12 +146,14 @@ function predictfunConfig(ctx: MockContext) {
 }
 
 /** A smooth synthetic curve: money in grows steadily, open value swings around the open cost. */
-function pnlPoint(t: number) {
-  const days = t / dayMs;
-  const openCostUsd = roundCents(60 + 15 * Math.sin(days / 9));
+function pnlPoint(t: number, walletIndex: number | undefined) {
+  // Each wallet has its own curve; the fleet's (no agent) is the largest.
+  const scale = walletIndex === undefined ? 1 : 0.3 + 0.15 * (walletIndex % 4);
+  const days = t / dayMs + (walletIndex ?? 0) * 5;
+  const openCostUsd = roundCents(scale * (60 + 15 * Math.sin(days / 9)));
   return {
     t,
-    cashFlowUsd: roundCents(-40 + 25 * Math.sin(days / 20) + 6 * Math.sin(days / 4)),
+    cashFlowUsd: roundCents(scale * (-40 + 25 * Math.sin(days / 20) + 6 * Math.sin(days / 4))),
     openValueUsd: roundCents(openCostUsd * (1 + 0.08 * Math.sin(days / 3))),
     openCostUsd,
   };
@@ -161,31 +169,46 @@ function pnlSeries(ctx: MockContext, params: Params) {
   const sinceMs = finiteNumber(params.sinceMs, now - 30 * dayMs);
   const holeStart = now - 3 * dayMs;
   const holeEnd = holeStart + 12 * 60 * 60 * 1000;
+  // A 40-minute hole in the last day, from 5 past an hour: two 15-minute samples go missing (a gap),
+  // no hourly one does.
+  const hourMs = 60 * 60 * 1000;
+  const shortHoleStart = Math.floor((now - 9 * hourMs) / hourMs) * hourMs + 5 * 60 * 1000;
+  const shortHoleEnd = shortHoleStart + 40 * 60 * 1000;
   const newest = Math.floor(now / bucketMs) * bucketMs;
   let first = Math.ceil(sinceMs / bucketMs) * bucketMs;
   first = Math.max(first, newest - (maxPnlPoints - 1) * bucketMs);
+  const agentId = params.agentId;
+  const agents = ctx.state.agents.agents;
+  const agent = isPresent(agentId) ? agents.find((a) => a.agentId === agentId) : undefined;
+  if (isPresent(agentId) && !agent) refuse(`unknown agent ${JSON.stringify(agentId)}`);
+  // The paper agent only started recording two days ago.
+  const firstSampleAt = agent?.venue === "paper" ? now - 2 * dayMs : now - 40 * dayMs;
   const points = [];
   // Counted steps, not `t += bucketMs`: a bucket far below the clock's precision would leave `t` unchanged.
   for (let i = 0; i < maxPnlPoints; i += 1) {
     const t = first + i * bucketMs;
     if (t > now) break;
-    if (t >= holeStart && t < holeEnd) continue;
-    points.push(pnlPoint(t));
+    if (t < firstSampleAt || (t >= holeStart && t < holeEnd) || (t >= shortHoleStart && t < shortHoleEnd)) continue;
+    points.push(pnlPoint(t, agent?.walletIndex));
   }
-  const agentId = params.agentId;
-  const agents = ctx.state.agents.agents;
-  const agent = isPresent(agentId) ? agents.find((a) => a.agentId === agentId) : undefined;
   const sharedWith = agent
     ? agents.filter((a) => a.walletIndex === agent.walletIndex && a.agentId !== agent.agentId).map((a) => a.agentId)
     : [];
   return {
     points,
     bucketMs,
-    firstSampleAt: now - 40 * dayMs,
+    firstSampleAt,
     sharedWith,
-    uncoveredWallets: isPresent(agentId) ? [] : [{ walletIndex: 1, venues: ["predictfun"], reason: "no-activity-read" }],
+    // The predict.fun agent's wallet has no readable activity: left out of the fleet's curve, and its own
+    // chart can only explain why.
+    uncoveredWallets: !agent || agent.venue === "predictfun" ? uncoveredPredictFun(agents) : [],
     partialBuckets: 2,
   };
+}
+
+function uncoveredPredictFun(agents: readonly { venue: string; walletIndex: number }[]) {
+  const wallets = [...new Set(agents.filter((a) => a.venue === "predictfun").map((a) => a.walletIndex))].sort((a, b) => a - b);
+  return wallets.map((walletIndex) => ({ walletIndex, venues: ["predictfun"], reason: "no-activity-read" }));
 }
 
 function finiteNumber(value: unknown, fallback: number): number {
@@ -196,46 +219,15 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
   const venues = () => ctx.state.venues;
   const agents = () => ctx.state.agents.agents;
   return {
-    "venue.activity": () => {
-      const now = ctx.clock.now();
-      return [
-        { type: "SPLIT", amountUsd: 10, title: "Will the Fed cut rates in June?", conditionId: "0xmkt-fed-june", at: now - 4 * 3_600_000 },
-        {
-          type: "TRADE",
-          side: "BUY",
-          outcome: "Yes",
-          shares: 16.1,
-          priceUsd: 0.38,
-          amountUsd: 6.12,
-          title: "Will the Fed cut rates in June?",
-          slug: "fed-cut-june",
-          eventSlug: "fed-decision-june",
-          conditionId: "0xmkt-fed-june",
-          tokenId: "71011",
-          transactionHash: mockTxHash,
-          at: now - 3 * 3_600_000,
-        },
-        {
-          type: "REDEEM",
-          outcome: "Yes",
-          shares: 12,
-          amountUsd: 12,
-          title: "Will the index close higher on Friday?",
-          conditionId: "0xmkt-index-friday",
-          at: now - 30 * 3_600_000,
-        },
-      ];
+    "venue.activity": (params) => {
+      const rows = mockVenueActivity(ctx.clock.now(), activityWalletIndex(ctx, params));
+      return newestWindow(rows, (r) => r.at, params);
     },
-    "venue.openOrders": () => [
-      {
-        orderId: "0xvenue-open-1",
-        tokenId: "71021",
-        shares: 12,
-        price: 0.2,
-        sideSell: false,
-        createdAtMs: ctx.clock.now() - 45 * 60_000,
-      },
-    ],
+    "venue.openOrders": (params) => {
+      const walletIndex = activityWalletIndex(ctx, params);
+      return mockOpenOrders(ctx.clock.now()).filter((o) => walletIndex === undefined || o.walletIndex === walletIndex)
+        .map(({ walletIndex: _w, ...order }) => order);
+    },
     "venue.orderStatuses": (params) => {
       const first = ctx.state.markets.receipts[0];
       return (params.venueOrderIds as unknown[])
@@ -327,7 +319,12 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       const config = venues().predictfun;
       if (isPresent(params.network)) config.network = String(params.network);
       if (isPresent(params.apiKey)) config.hasApiKey = String(params.apiKey) !== "";
-      config.baseUrl = config.network === "testnet" ? predictfunTestUrl : predictfunMainUrl;
+      // A non-empty `baseUrl` is the override in force; an empty one (or a network change without one)
+      // returns to the network's own URL, and a key-only call leaves the URL alone.
+      const override = isPresent(params.baseUrl) ? String(params.baseUrl).trim() : "";
+      if (override !== "") config.baseUrl = override;
+      else if (isPresent(params.baseUrl) || isPresent(params.network))
+        config.baseUrl = config.network === "testnet" ? predictfunTestUrl : predictfunMainUrl;
       return predictfunConfig(ctx);
     },
     "predictfun.status": () => ({

@@ -11,7 +11,7 @@ const short = "7-chars";
 
 async function withUnlockedWallet(): Promise<TestRuntime> {
   const rt = startTestRuntime();
-  await rt.ask("wallet.unlock", { passphrase: "x", sessionTtlMs: null });
+  await rt.ask("wallet.unlock", { passphrase: good, sessionTtlMs: null });
   return rt;
 }
 
@@ -25,7 +25,7 @@ describe("wallet life cycle", () => {
     await rt.ask("wallet.complete", { answers: {}, passphrase: good });
     let status = await rt.ask("wallet.status");
     expect(status).toMatchObject({ hasWallet: true, unlocked: true, backedUp: false });
-    expect(status.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2]);
+    expect(status.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 3, 4, 5]);
     expect(status.wallets[0].tradingAddress).toBe(status.tradingAddress);
 
     expect(await rt.ask("wallet.export", { passphrase: good })).toEqual({ mnemonic: mockRecoveryPhrase });
@@ -33,7 +33,10 @@ describe("wallet life cycle", () => {
     status = await rt.ask("wallet.status");
     expect(status).toMatchObject({ unlocked: false, backedUp: true });
     expect(status).not.toHaveProperty("wallets");
-    await rt.ask("wallet.unlock", { passphrase: "any", sessionTtlMs: null });
+    expect(await rt.refusal("wallet.unlock", { passphrase: "wrong horse", sessionTtlMs: null })).toBe(
+      "keystore decrypt failed — wrong passphrase?",
+    );
+    await rt.ask("wallet.unlock", { passphrase: good, sessionTtlMs: null });
     expect(await rt.ask("wallet.status")).toMatchObject({ unlocked: true, backedUp: true });
 
     await rt.ask("wallet.delete", { passphrase: good });
@@ -120,5 +123,79 @@ describe("transfers and swaps", () => {
     expect(await rt.refusal("wallet.swapQuote", { wallet: 0, amountInWei: "1.5" })).toBe(
       "amountInWei must be a decimal integer text",
     );
+  });
+});
+
+describe("passphrase", () => {
+  const wrong = "wrong horse battery";
+  it.each([
+    ["wallet.unlock", { passphrase: wrong, sessionTtlMs: null }],
+    ["wallet.export", { passphrase: wrong }],
+    ["wallet.delete", { passphrase: wrong }],
+    ["wallet.changePassphrase", { oldPassphrase: wrong, newPassphrase: "brand new phrase" }],
+    ["wallet.transfer", { passphrase: wrong, wallet: 0, to: "0x1", asset: "native", amountAtomic: "1" }],
+    ["wallet.swap", { passphrase: wrong, wallet: 0, amountInWei: "5", minAmountOutAtomic: "1" }],
+  ])("%s refuses a long but wrong passphrase", async (method, params) => {
+    const rt = await withUnlockedWallet();
+    expect(await rt.refusal(method, params)).toBe("keystore decrypt failed — wrong passphrase?");
+    expect(await rt.ask("wallet.status")).toMatchObject({ hasWallet: true, unlocked: true });
+  });
+
+  it("keeps only a salted hash, which a change of passphrase replaces", async () => {
+    const rt = await withUnlockedWallet();
+    const stored = JSON.stringify(rt.state.wallet);
+    expect(stored).not.toContain(good);
+    expect(rt.state.wallet.passphrase).toMatchObject({ kdf: "PBKDF2-SHA256" });
+    expect(JSON.stringify(await rt.ask("wallet.status"))).not.toContain(rt.state.wallet.passphrase!.hash);
+    await rt.ask("wallet.changePassphrase", { oldPassphrase: good, newPassphrase: "brand new phrase" });
+    await rt.ask("wallet.lock");
+    expect(await rt.refusal("wallet.unlock", { passphrase: good })).toBe("keystore decrypt failed — wrong passphrase?");
+    expect(await rt.ask("wallet.unlock", { passphrase: "brand new phrase" })).toEqual({ unlocked: true });
+  });
+
+  it("creates only with 8 characters or more", async () => {
+    const rt = startTestRuntime();
+    expect(await rt.refusal("wallet.complete", { answers: {}, passphrase: short })).toBe("passphrase must be at least 8 characters");
+    expect(await rt.ask("wallet.status")).toMatchObject({ hasWallet: false });
+  });
+
+  it.each([
+    [mockRecoveryPhrase, true],
+    [`${mockRecoveryPhrase} ${mockRecoveryPhrase}`, true],
+    ["abandon about", false],
+    [`  ${mockRecoveryPhrase} extra  `, false],
+  ])("beginImport of %j is accepted: %s", async (mnemonic, accepted) => {
+    const rt = startTestRuntime();
+    if (accepted) expect((await rt.ask("wallet.beginImport", { mnemonic })).mnemonic).toBe(mnemonic);
+    else expect(await rt.refusal("wallet.beginImport", { mnemonic })).toMatch(/^recovery phrase must be 12 or 24 words, got \d+$/);
+  });
+});
+
+describe("the send and swap logs and the assignment history", () => {
+  it("puts each send and swap at the head of its log and honours the limit", async () => {
+    const rt = startTestRuntime();
+    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    const before = (await rt.ask("wallet.transfers", { limit: null })).length;
+    await rt.ask("wallet.transfer", { passphrase: good, wallet: 2, to: "0xAbC", asset: "0xTOKEN", amountAtomic: "5" });
+    const [sent] = await rt.ask("wallet.transfers", { limit: 1 });
+    expect(sent).toMatchObject({ kind: "token", asset: "0xtoken", to: "0xabc", amountAtomic: "5", state: "sent" });
+    expect(await rt.ask("wallet.transfers", { limit: null })).toHaveLength(before + 1);
+    await rt.ask("wallet.swap", { passphrase: good, wallet: 0, amountInWei: "100", minAmountOutAtomic: "60000" });
+    const [swap] = await rt.ask("wallet.swaps", { limit: 5 });
+    expect(swap).toMatchObject({ amountInWei: "100", minAmountOutAtomic: "60000", state: "sent" });
+  });
+
+  it("appends an assignment row with the seed's wallet id when an agent moves, keeping the old one", async () => {
+    const rt = startTestRuntime();
+    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    const { tradingAddress } = await rt.ask("wallet.status");
+    const first = await rt.ask("config.getWalletAssignments");
+    expect(first.every((row: any) => row.walletId === tradingAddress.toLowerCase())).toBe(true);
+    const agents = await rt.ask("config.getAgents");
+    const moved = { ...agents[0], walletIndex: 9 };
+    await rt.ask("config.setAgents", { agents: [moved, ...agents.slice(1)] });
+    const after = await rt.ask("config.getWalletAssignments");
+    expect(after.slice(0, first.length)).toEqual(first);
+    expect(after.slice(first.length)).toEqual([expect.objectContaining({ agentId: moved.agentId, walletIndex: 9 })]);
   });
 });

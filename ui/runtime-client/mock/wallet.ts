@@ -2,6 +2,7 @@
 
 import { loadedBillingChainId } from "../endpoints";
 import { isPresent, refuse, type HandlerTable, type MockContext, type Params } from "./context";
+import { hashPassphrase, passphraseMatches, type PassphraseRecord } from "./passphrase";
 import { polymarketWalletFixture } from "./venues";
 import {
   mockGasEstimateWei,
@@ -21,18 +22,40 @@ export type MockWalletState = {
   unlocked: boolean;
   tradingAddress?: string;
   backedUp: boolean;
+  /** The salted hash of the passphrase set at create or import; a wallet without one takes any long one. */
+  passphrase?: PassphraseRecord;
+  /** This machine's own sends and swaps, newest first, ahead of the fixed older rows. */
+  transferLog?: Record<string, unknown>[];
+  swapLog?: Record<string, unknown>[];
 };
+
+function limited<T>(rows: T[], params: Params): T[] {
+  const limit = params?.limit;
+  return typeof limit === "number" && Number.isSafeInteger(limit) && limit >= 0 ? rows.slice(0, limit) : rows;
+}
 
 export function createWalletState(): MockWalletState {
   return { hasWallet: false, unlocked: false, backedUp: false };
 }
 
 const decryptFailed = "keystore decrypt failed — wrong passphrase?";
-const backupNeedsDesktop = "backup and restore need the desktop app (no filesystem or restart in a browser)";
 
-/** The mock knows no passphrase; one shorter than 8 characters stands for a wrong one. */
+const passphraseTooShort = "passphrase must be at least 8 characters";
+
+/** Shorter than 8 characters: never a wallet's passphrase. */
 function isShort(passphrase: unknown): boolean {
   return typeof passphrase !== "string" || Array.from(passphrase).length < 8;
+}
+
+/** Refuses a passphrase that does not open the wallet: checked against its hash, else by length only. */
+async function requirePassphrase(ctx: MockContext, passphrase: unknown): Promise<void> {
+  const record = ctx.state.wallet.passphrase;
+  const matches = record ? await passphraseMatches(passphrase, record) : !isShort(passphrase);
+  if (!matches) refuse(decryptFailed);
+}
+
+function wordCount(mnemonic: unknown): number {
+  return typeof mnemonic === "string" ? mnemonic.trim().split(/\s+/).filter((w) => w !== "").length : 0;
 }
 
 function atomicAmount(value: unknown, name: string): bigint {
@@ -45,8 +68,17 @@ export function walletAddress(index: number): string {
   return index === 0 ? mockTradingAddress : `0x${index.toString(16).padStart(40, "1")}`;
 }
 
-function createWallet(ctx: MockContext, backedUp: boolean) {
-  Object.assign(ctx.state.wallet, { hasWallet: true, unlocked: true, tradingAddress: mockTradingAddress, backedUp });
+async function createWallet(ctx: MockContext, passphrase: unknown, checkLength = true) {
+  if (checkLength && isShort(passphrase)) refuse(passphraseTooShort);
+  const record = await hashPassphrase(String(passphrase ?? ""));
+  ctx.state.wallet = {
+    hasWallet: true,
+    unlocked: true,
+    tradingAddress: mockTradingAddress,
+    backedUp: false,
+    ...(record ? { passphrase: record } : {}),
+  };
+  return { ok: true };
 }
 
 function requireUnlocked(ctx: MockContext) {
@@ -103,26 +135,34 @@ export function walletHandlers(ctx: MockContext): HandlerTable {
   return {
     "wallet.status": () => status(ctx),
     "wallet.beginCreate": () => ({ mnemonic: mockRecoveryPhrase, challenge: { positions: [2, 5, 9] } }),
-    "wallet.beginImport": (params) => ({ mnemonic: params.mnemonic, challenge: { positions: [1, 4, 8] } }),
-    "wallet.complete": () => {
-      createWallet(ctx, false);
-      return { ok: true };
+    "wallet.beginImport": (params) => {
+      const words = wordCount(params.mnemonic);
+      if (words !== 12 && words !== 24) refuse(`recovery phrase must be 12 or 24 words, got ${words}`);
+      return { mnemonic: params.mnemonic, challenge: { positions: [1, 4, 8] } };
     },
-    "wallet.importDirect": () => {
-      createWallet(ctx, false);
-      return { ok: true };
+    "wallet.complete": (params) => createWallet(ctx, params.passphrase),
+    "wallet.importDirect": (params) => {
+      const words = wordCount(params.mnemonic);
+      if (words !== 12 && words !== 24) refuse(`recovery phrase must be 12 or 24 words, got ${words}`);
+      return createWallet(ctx, params.passphrase);
     },
-    "wallet.unlock": () => {
-      Object.assign(w(), { hasWallet: true, unlocked: true, tradingAddress: mockTradingAddress });
+    "wallet.unlock": async (params) => {
+      // Without a wallet the mock makes one, so the browser build can be walked from any screen.
+      if (!w().hasWallet) {
+        await createWallet(ctx, params.passphrase, false);
+        return { unlocked: true };
+      }
+      await requirePassphrase(ctx, params.passphrase);
+      Object.assign(w(), { unlocked: true, tradingAddress: mockTradingAddress });
       return { unlocked: true };
     },
     "wallet.lock": () => {
       w().unlocked = false;
       return { ok: true };
     },
-    "wallet.export": (params) => {
+    "wallet.export": async (params) => {
       if (!w().hasWallet) refuse("no wallet to export");
-      if (isShort(params.passphrase)) refuse(decryptFailed);
+      await requirePassphrase(ctx, params.passphrase);
       w().backedUp = true;
       return { mnemonic: mockRecoveryPhrase };
     },
@@ -131,28 +171,18 @@ export function walletHandlers(ctx: MockContext): HandlerTable {
       w().backedUp = true;
       return { adopted: true };
     },
-    "wallet.delete": (params) => {
+    "wallet.delete": async (params) => {
       if (!w().hasWallet) refuse("no wallet to delete");
-      if (isShort(params.passphrase)) refuse(decryptFailed);
+      await requirePassphrase(ctx, params.passphrase);
       ctx.state.wallet = createWalletState();
       return { ok: true };
     },
-    "wallet.factoryReset": (params) => {
-      if (params?.confirm !== "factory-reset") refuse("factory reset needs confirm");
-      ctx.state.wallet = createWalletState();
-      return { resetPending: true };
-    },
-    "wallet.cancelFactoryReset": () => ({ resetPending: false }),
-    "wallet.backupExport": () => refuse(backupNeedsDesktop),
-    "wallet.backupInspect": () => refuse(backupNeedsDesktop),
-    "wallet.backupRestore": () => refuse(backupNeedsDesktop),
-    "wallet.cancelBackupRestore": () => ({ restorePending: false }),
-    "wallet.backupStatus": () => ({ restorePending: false, resetPending: false }),
-    "wallet.ackRestoreReport": () => ({ report: false }),
-    "wallet.changePassphrase": (params) => {
+    "wallet.changePassphrase": async (params) => {
       if (!w().hasWallet) refuse("no wallet");
-      if (isShort(params.newPassphrase)) refuse("passphrase must be at least 8 characters");
-      if (isShort(params.oldPassphrase)) refuse(decryptFailed);
+      if (isShort(params.newPassphrase)) refuse(passphraseTooShort);
+      await requirePassphrase(ctx, params.oldPassphrase);
+      const record = await hashPassphrase(params.newPassphrase);
+      if (record) w().passphrase = record;
       return { ok: true };
     },
     "wallet.transferQuote": (params) => {
@@ -165,28 +195,32 @@ export function walletHandlers(ctx: MockContext): HandlerTable {
         token: { asset: mockTokenAddress, balanceAtomic: mockTokenBalanceAtomic, decimals: 18 },
       };
     },
-    "wallet.transfer": (params) => {
+    "wallet.transfer": async (params) => {
       requireUnlocked(ctx);
-      if (isShort(params.passphrase)) refuse(decryptFailed);
+      await requirePassphrase(ctx, params.passphrase);
       const amountAtomic = atomicAmount(params.amountAtomic, "amountAtomic").toString();
-      return {
-        from: mockTradingAddress.toLowerCase(),
+      const native = params.asset === "native";
+      const result = {
+        from: walletAddress(Number(params.wallet ?? 0)).toLowerCase(),
         to: String(params.to).toLowerCase(),
         chainId: loadedBillingChainId,
-        kind: params.asset === "native" ? "native" : "token",
+        kind: native ? "native" : "token",
         state: "sent",
         amountAtomic,
         txHash: mockTxHash,
       };
+      (w().transferLog ??= []).unshift({ at: ctx.clock.now(), ...result, ...(native ? {} : { asset: String(params.asset).toLowerCase() }) });
+      return result;
     },
-    "wallet.transfers": () => mockTransferRows(ctx.clock.now(), loadedBillingChainId),
+    "wallet.transfers": (params) =>
+      limited([...(w().transferLog ?? []), ...mockTransferRows(ctx.clock.now(), loadedBillingChainId)], params),
     "wallet.swapQuote": (params) => swapQuote(ctx, params),
-    "wallet.swap": (params) => {
+    "wallet.swap": async (params) => {
       requireUnlocked(ctx);
-      if (isShort(params.passphrase)) refuse(decryptFailed);
+      await requirePassphrase(ctx, params.passphrase);
       const amountInWei = atomicAmount(params.amountInWei, "amountInWei");
       const minAmountOutAtomic = atomicAmount(params.minAmountOutAtomic, "minAmountOutAtomic");
-      return {
+      const result = {
         state: "sent",
         amountInWei: amountInWei.toString(),
         minAmountOutAtomic: minAmountOutAtomic.toString(),
@@ -194,7 +228,9 @@ export function walletHandlers(ctx: MockContext): HandlerTable {
         txHash: mockTxHash,
         chainId: loadedBillingChainId,
       };
+      (w().swapLog ??= []).unshift({ at: ctx.clock.now(), tokenOut: mockTokenAddress.toLowerCase(), ...result });
+      return result;
     },
-    "wallet.swaps": () => mockSwapRows(ctx.clock.now(), loadedBillingChainId),
+    "wallet.swaps": (params) => limited([...(w().swapLog ?? []), ...mockSwapRows(ctx.clock.now(), loadedBillingChainId)], params),
   };
 }

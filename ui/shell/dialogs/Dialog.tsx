@@ -2,11 +2,27 @@
 // class names from the caller are merged after the kit's own.
 
 import * as DialogPrimitive from "@radix-ui/react-dialog";
-import { forwardRef, type ComponentPropsWithoutRef, type ElementRef } from "react";
+import { forwardRef, useState, type ComponentPropsWithoutRef, type ElementRef } from "react";
+import { useOpenModalCount } from "./openModals";
 import { mergeClasses } from "../cn";
 
-export function Dialog(props: ComponentPropsWithoutRef<typeof DialogPrimitive.Root>) {
-  return <DialogPrimitive.Root data-slot="dialog" modal {...props} />;
+export function Dialog({ open, defaultOpen, onOpenChange, ...props }: ComponentPropsWithoutRef<typeof DialogPrimitive.Root>) {
+  // Followed here as well when the caller leaves the state to the primitive, so the open count is right.
+  const [openUncontrolled, setOpenUncontrolled] = useState(defaultOpen ?? false);
+  useOpenModalCount(open ?? openUncontrolled);
+  return (
+    <DialogPrimitive.Root
+      data-slot="dialog"
+      modal
+      open={open}
+      defaultOpen={defaultOpen}
+      onOpenChange={(next) => {
+        setOpenUncontrolled(next);
+        onOpenChange?.(next);
+      }}
+      {...props}
+    />
+  );
 }
 
 export function DialogPortal(props: ComponentPropsWithoutRef<typeof DialogPrimitive.Portal>) {

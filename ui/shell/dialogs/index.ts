@@ -8,3 +8,4 @@ export {
   dialogFrame,
 } from "./Dialog";
 export { ConfirmDialog, type ConfirmDialogProps } from "./ConfirmDialog";
+export { anyModalOpen } from "./openModals";

@@ -1,5 +1,6 @@
 import { Bot, LayoutDashboard, MessagesSquare } from "lucide-react";
 import { mergeClasses } from "../cn";
+import { bareButton } from "../kit";
 import type { RouteId } from "../navigation";
 
 export type NavIconName = "dashboard" | "agents" | "chat";
@@ -15,9 +16,6 @@ export function NavIcon({ icon }: { icon: NavIconName }) {
 export function SelectedMarker() {
   return <span data-testid="selected-marker" aria-hidden="true" className="absolute inset-y-1 left-0 w-[3px] rounded-r bg-accent" />;
 }
-
-/** Clears the kit's element-level button look, for buttons the frame draws itself. */
-export const bareButton = "rounded-none border-0 bg-transparent p-0 font-normal shadow-none hover:shadow-none";
 
 export const rowClasses = (selected: boolean) =>
   mergeClasses(

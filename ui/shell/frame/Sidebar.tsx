@@ -8,7 +8,8 @@ import { useTranslate } from "../i18n";
 import type { RouteId } from "../navigation";
 import { SkeletonBar } from "../widgets";
 import { TavrelinLogo } from "./Logo";
-import { bareButton, NavItem, rowClasses, SelectedMarker } from "./NavItem";
+import { bareButton } from "../kit";
+import { NavItem, rowClasses, SelectedMarker } from "./NavItem";
 
 /** The version the sidebar shows: the UI's own, not asked of the host. */
 export const sidebarVersionLabel = "0.1.11";

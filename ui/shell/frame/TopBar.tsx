@@ -8,7 +8,7 @@ import { LanguageMenu, useTranslate } from "../i18n";
 import { chatRoutePrefix, agentRoutePrefix, isSettingsRoute, routeTitle, sectionRootOf, type RouteId } from "../navigation";
 import type { ResolvedTheme } from "../theme";
 import { IdenticonAvatar } from "../widgets";
-import { bareButton } from "./NavItem";
+import { bareButton } from "../kit";
 
 export type TopBarProps = {
   current: RouteId;

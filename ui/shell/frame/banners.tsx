@@ -5,7 +5,7 @@ import { mergeClasses } from "../cn";
 import { useTranslate } from "../i18n";
 import type { AutonomyStatus } from "../../runtime-client/types";
 import type { ShellState } from "../state/shellState";
-import { bareButton } from "./NavItem";
+import { bareButton } from "../kit";
 
 export const bannerOrder = [
   "sidecarExit",

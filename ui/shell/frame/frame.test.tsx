@@ -166,4 +166,43 @@ describe("CommandPalette", () => {
     const palette = screen.getByRole("dialog");
     expect(within(palette).getAllByRole("option").map((option) => option.textContent)).toEqual(["Open Scout 2page"]);
   });
+
+  const withStopAll = () => {
+    const commands = ["Go to Dashboard", "Go to Settings", "Open Scout", "Run Scout"].map((label) => ({
+      label,
+      kind: "page" as const,
+      run: vi.fn(),
+    }));
+    const stopAll = { label: "Stop all agents", kind: "danger" as const, run: vi.fn() };
+    return { commands: [...commands, stopAll], stopAll };
+  };
+  const highlighted = () => screen.queryAllByRole("option").filter((o) => o.getAttribute("aria-selected") === "true");
+
+  it.each(["s", "st", "a", "al"])("never highlights the danger command first for %j", async (query) => {
+    const user = userEvent.setup();
+    const { commands, stopAll } = withStopAll();
+    render(<CommandPalette open onClose={vi.fn()} commands={commands} />);
+    await user.keyboard(query);
+    expect(screen.getAllByRole("option").map((o) => o.textContent)).toContain("Stop all agentsdanger");
+    expect(highlighted().map((o) => o.textContent)).not.toContain("Stop all agentsdanger");
+    await user.keyboard("{Enter}");
+    expect(stopAll.run).not.toHaveBeenCalled();
+  });
+
+  it("runs the danger command only once the user moves to it", async () => {
+    const user = userEvent.setup();
+    const { commands, stopAll } = withStopAll();
+    const onClose = vi.fn();
+    render(<CommandPalette open onClose={onClose} commands={commands} />);
+    await user.keyboard("stop");
+    expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual(["Stop all agentsdanger"]);
+    expect(highlighted()).toEqual([]);
+    await user.keyboard("{Enter}");
+    expect(stopAll.run).not.toHaveBeenCalled();
+    await user.keyboard("{ArrowDown}");
+    expect(highlighted().map((o) => o.textContent)).toEqual(["Stop all agentsdanger"]);
+    await user.keyboard("{Enter}");
+    expect(stopAll.run).toHaveBeenCalledOnce();
+    expect(onClose).toHaveBeenCalledOnce();
+  });
 });

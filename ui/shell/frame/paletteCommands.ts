@@ -1,6 +1,7 @@
 // The command palette's commands, as data: rebuilt on every render of the root, so each command's
 // condition follows the current shell state and autonomy status.
 
+import type { CatalogKey } from "../../locales/catalogKey";
 import { agentLabel } from "../format";
 import { translate } from "../i18n";
 import { routeTitle, type RouteId } from "../navigation";
@@ -8,6 +9,13 @@ import type { AgentConfig } from "../../runtime-client/types";
 
 export type PaletteCommandKind = "page" | "agent" | "action" | "danger";
 export type PaletteCommand = { label: string; kind: PaletteCommandKind; run: () => void };
+
+export const paletteKindLabelKeys: Readonly<Record<PaletteCommandKind, CatalogKey>> = {
+  page: "components.commandPalette.kindPage",
+  agent: "components.commandPalette.kindAgent",
+  action: "components.commandPalette.kindAction",
+  danger: "components.commandPalette.kindDanger",
+};
 
 export type PaletteInputs = {
   agents: readonly AgentConfig[];

@@ -2,6 +2,7 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeHostBridge, type FakeHostBridge } from "../../runtime-client/testing/fakeHostBridge";
 import { useKeepAwake, useKeepAwakePreference } from "./keepAwake";
+import type { AutonomyStatus } from "../../runtime-client/types";
 import { useAutonomyControl, type AutonomyClient } from "./useAutonomyControl";
 
 describe("useKeepAwake", () => {
@@ -108,5 +109,40 @@ describe("useAutonomyControl", () => {
     expect(client.calls).toEqual([]);
     await expect(result.current.resume()).resolves.toBeUndefined();
     expect(result.current.status).toMatchObject({ globalStopped: false });
+  });
+
+  it("drops an answer older than the last applied one and asks nothing more while a poll is unanswered", async () => {
+    vi.useFakeTimers();
+    const pending: ((status: AutonomyStatus) => void)[] = [];
+    const client: AutonomyClient = {
+      autonomyStatus: vi.fn(() => new Promise<AutonomyStatus>((resolve) => pending.push(resolve))),
+      stopAutonomy: vi.fn(async () => undefined),
+      resumeAutonomy: vi.fn(async () => undefined),
+    };
+    const status = (globalStopped: boolean, stateUnreadable?: string): AutonomyStatus => ({
+      globalStopped,
+      controllerStopped: false,
+      agents: [{ agentId: "a", stopped: globalStopped, ...(stateUnreadable ? { stateUnreadable } : {}) }],
+    });
+    const { result } = renderHook(() => useAutonomyControl(client));
+    // The first poll hangs: 9 s of ticks send nothing more.
+    await act(async () => vi.advanceTimersByTimeAsync(9_000));
+    expect(client.autonomyStatus).toHaveBeenCalledTimes(1);
+
+    // Stop's refresh answers first; the hung poll's older answer must not undo it.
+    let stopped: Promise<void> = Promise.resolve();
+    act(() => {
+      stopped = result.current.stop();
+    });
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    expect(pending).toHaveLength(2);
+    await act(async () => pending[1]!(status(true, "corrupt")));
+    await act(async () => stopped);
+    await act(async () => pending[0]!(status(false)));
+    expect(result.current.status).toEqual(status(true, "corrupt"));
+
+    // With the poll answered, the ticks go on.
+    await act(async () => vi.advanceTimersByTimeAsync(3_000));
+    expect(client.autonomyStatus).toHaveBeenCalledTimes(3);
   });
 });

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { hostInvoke } from "../../runtime-client/host";
 import { readStorage, storageKeys, writeStorage } from "../storage";
-import { errorText } from "./updater";
+import { errorText } from "../kit";
 
 export type KeepAwakePreference = { enabled: boolean; setEnabled: (enabled: boolean) => void };
 

@@ -95,11 +95,13 @@ function fakeService(overrides: Partial<UpdateService> & { install?: UpdateInfo[
 }
 
 describe("useUpdater", () => {
-  it("reports progress as a share capped at 1, and null without an announced size", async () => {
+  it("reports progress as a share capped at 1, and null without an announced size; a second press does nothing", async () => {
     let report: (done: number, total: number | null) => void = () => undefined;
     let finish: () => void = () => undefined;
+    let installs = 0;
     const service = fakeService({
       install: (onProgress) => {
+        installs += 1;
         report = onProgress;
         return new Promise<void>((resolve) => (finish = resolve));
       },
@@ -109,6 +111,8 @@ describe("useUpdater", () => {
     expect(result.current.current).toBe("0.1.11");
     act(() => result.current.install());
     expect(result.current.downloading).toBe(true);
+    act(() => result.current.install());
+    expect(installs).toBe(1);
     act(() => report(3_000_000, 12_000_000));
     expect(result.current.progress).toBe(0.25);
     act(() => report(13_000_000, 12_000_000));

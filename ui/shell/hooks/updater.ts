@@ -13,6 +13,7 @@
 import englishShell from "../../locales/en/shell";
 import { substitute, translate } from "../i18n";
 import { hostInvoke, hostListen, type HostInvokeFn, type HostListenFn } from "../../runtime-client/host";
+import { errorText } from "../kit";
 
 export type UpdateProgress = (done: number, total: number | null) => void;
 
@@ -27,13 +28,6 @@ export type UpdateService = {
   relaunch: () => Promise<void>;
   check: () => Promise<UpdateInfo | null>;
 };
-
-/** A value thrown anywhere, as the text to show. */
-export function errorText(reason: unknown): string {
-  if (typeof reason === "string") return reason;
-  if (reason instanceof Error) return reason.message;
-  return String(reason);
-}
 
 export class UpdateRestartError extends Error {
   readonly installReason: string;

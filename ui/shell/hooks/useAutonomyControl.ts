@@ -20,26 +20,44 @@ export type AutonomyControl = {
 
 export function useAutonomyControl(client: AutonomyClient): AutonomyControl {
   const [status, setStatus] = useState<AutonomyStatus | null>(null);
-  const alive = useRef(true);
+  // Every request is numbered; an answer to a request older than the last applied one is stale (a slow
+  // poll overtaken by the refresh after a stop) and is dropped, as is every answer that arrives after
+  // unmount or for a client that was replaced.
+  const asked = useRef(0);
+  const applied = useRef(0);
+  const liveClient = useRef<AutonomyClient | null>(null);
 
   const refresh = useCallback(async () => {
+    const mine = ++asked.current;
     try {
       const answer = await client.autonomyStatus();
-      if (alive.current) setStatus(answer);
+      if (liveClient.current !== client || mine <= applied.current) return;
+      applied.current = mine;
+      setStatus(answer);
     } catch {
       // The last status stays shown.
     }
   }, [client]);
 
   useEffect(() => {
-    alive.current = true;
-    void refresh();
-    const timer = setInterval(() => void refresh(), autonomyPollIntervalMs);
-    return () => {
-      alive.current = false;
-      clearInterval(timer);
+    liveClient.current = client;
+    // A runtime that does not answer gets no second poll on top of the first: a tick is skipped while
+    // the previous poll is still under way.
+    let polling = false;
+    const poll = () => {
+      if (polling) return;
+      polling = true;
+      void refresh().finally(() => {
+        polling = false;
+      });
     };
-  }, [refresh]);
+    poll();
+    const timer = setInterval(poll, autonomyPollIntervalMs);
+    return () => {
+      clearInterval(timer);
+      liveClient.current = null;
+    };
+  }, [client, refresh]);
 
   const stop = useCallback(
     async (agentId?: string) => {

@@ -4,9 +4,9 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslate } from "../i18n";
+import { errorText } from "../kit";
 import {
   createUpdater,
-  errorText,
   UpdateRestartError,
   updateFailureText,
   type UpdateFailure,
@@ -78,7 +78,8 @@ export function useUpdater(service?: UpdateService): UpdaterState {
   const install = useCallback(() => {
     const svc = serviceRef.current;
     const offered = updateRef.current;
-    if (!svc || !offered) return;
+    // A second press while one installation runs would download and install the package twice.
+    if (!svc || !offered || installing.current) return;
     const mine = ++seq.current;
     installing.current = true;
     setDownloading(true);

@@ -121,6 +121,16 @@ describe("translate and setLocale", () => {
     expect(translate("common.close")).toBe("Đóng");
   });
 
+  it("sets the page's language at load and at every change", async () => {
+    localStorage.setItem("tavrelin-locale", "vi");
+    document.documentElement.lang = "";
+    vi.resetModules();
+    await import("./localeStore");
+    expect(document.documentElement.lang).toBe("vi");
+    setLocale("zh-TW");
+    expect(document.documentElement.lang).toBe("zh-TW");
+  });
+
   it("offers the five locales in picker order", () => {
     expect(locales.map((l) => l.id)).toEqual(["en", "zh-TW", "vi", "id", "ms"]);
   });
@@ -137,6 +147,11 @@ function RelativeRow({ at }: { at: number }) {
 
 describe("mounted views", () => {
   it("follow a locale change without navigation, relative times included", () => {
+    // The age is read at each render; the clock stands still so a loaded machine cannot make it 6s.
+    vi.useFakeTimers({ toFake: ["Date"] });
+    onTestFinished(() => {
+      vi.useRealTimers();
+    });
     render(<RelativeRow at={Date.now() - 5_000} />);
     expect(screen.getByText(/Retry 5s ago/)).toBeInTheDocument();
     act(() => setLocale("vi"));

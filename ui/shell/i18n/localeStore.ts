@@ -2,11 +2,10 @@
 // Components follow changes through `subscribeLocale` (see hooks.ts).
 
 import { catalogs } from "../../locales";
+import { createListenerSet } from "../kit";
 import { readStorage, storageKeys, writeStorage } from "../storage";
 import { isLocale, type Locale } from "./locales";
 import { substitute, type TranslateVars } from "./substitute";
-
-type Listener = () => void;
 
 /** The browser's language tag, or undefined where it can't be read. */
 function browserLanguage(): string | undefined {
@@ -32,8 +31,16 @@ export function detectLocale(): Locale {
   return "en";
 }
 
+// The page's language follows the locale, for assistive technology, hyphenation and the fonts that
+// the browser picks for Chinese text.
+function markDocumentLanguage(id: Locale): void {
+  if (typeof document !== "undefined") document.documentElement.lang = id;
+}
+
 let current: Locale = detectLocale();
-const listeners = new Set<Listener>();
+markDocumentLanguage(current);
+// The same function subscribed twice is called twice and removed once per handle.
+const listeners = createListenerSet("eachSubscription");
 
 export function currentLocale(): Locale {
   return current;
@@ -42,18 +49,14 @@ export function currentLocale(): Locale {
 /** Makes a locale current, remembers it as the user's choice and tells every subscriber, in order. */
 export function setLocale(id: Locale): void {
   current = id;
+  markDocumentLanguage(id);
   writeStorage(storageKeys.locale, id);
-  for (const listener of [...listeners]) listener();
+  listeners.notify();
 }
 
 /** Adds a listener called after every locale change; returns the function that removes it. */
-export function subscribeLocale(listener: Listener): () => void {
-  // Wrapped so that the same function subscribed twice is called twice and removed once per handle.
-  const entry: Listener = () => listener();
-  listeners.add(entry);
-  return () => {
-    listeners.delete(entry);
-  };
+export function subscribeLocale(listener: () => void): () => void {
+  return listeners.add(listener);
 }
 
 /**

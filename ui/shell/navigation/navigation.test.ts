@@ -40,11 +40,16 @@ describe("section roots and titles", () => {
   it.each([
     ["settings:nope", "Settings · nope"],
     ["settings:llm", "Settings · Model providers"],
-    ["foo", "foo"],
-    ["toString", "toString"],
     ["agent:a1", "a1"],
     ["chat:t9", "Chats"],
     ["agent-new", "New agent"],
+    // Never a raw route id: a pinned wizard is the wizard, settings its own label, and an id nobody
+    // knows shows the dashboard, so it takes the dashboard's title.
+    ["agent-new:2", "New agent"],
+    ["settings", "Settings"],
+    ["agent-new:x", "Dashboard"],
+    ["foo", "Dashboard"],
+    ["toString", "Dashboard"],
   ])("title of %s is %s", (route, title) => {
     expect(routeTitle(route)).toBe(title);
   });

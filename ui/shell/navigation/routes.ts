@@ -1,6 +1,7 @@
 // Route identifiers, their section roots, labels and titles. The UI has no URLs: a route id on top of the
 // navigation stack is where the user is.
 
+import type { CatalogKey } from "../../locales/catalogKey";
 import { translate } from "../i18n";
 import type { AutonomyStatus } from "../../runtime-client/types";
 
@@ -29,7 +30,7 @@ export function sectionRootOf(route: RouteId): SectionRoot {
   return "run";
 }
 
-const plainRouteLabelKeys: Readonly<Record<string, string>> = {
+export const routeLabelKeys: Readonly<Record<string, CatalogKey>> = {
   run: "shell.route.run",
   topics: "shell.route.topics",
   agents: "shell.route.agents",
@@ -39,7 +40,7 @@ const plainRouteLabelKeys: Readonly<Record<string, string>> = {
   "chat-new": "shell.route.chatNew",
 };
 
-const settingsPanelLabelKeys: Readonly<Record<string, string>> = {
+export const settingsPanelLabelKeys: Readonly<Record<string, CatalogKey>> = {
   wallet: "shell.nav.wallet",
   account: "shell.nav.account",
   venues: "shell.nav.venues",
@@ -51,12 +52,12 @@ const settingsPanelLabelKeys: Readonly<Record<string, string>> = {
 };
 
 // `Object.hasOwn` keeps ids such as "toString" from finding inherited members.
-function lookUp(table: Readonly<Record<string, string>>, id: string): string | undefined {
+function lookUp(table: Readonly<Record<string, CatalogKey>>, id: string): string | undefined {
   return Object.hasOwn(table, id) ? translate(table[id]!) : undefined;
 }
 
 export function routeLabel(route: RouteId): string | undefined {
-  return lookUp(plainRouteLabelKeys, route);
+  return lookUp(routeLabelKeys, route);
 }
 
 export function settingsPanelLabel(panel: string): string | undefined {
@@ -70,7 +71,10 @@ export function routeTitle(route: RouteId): string {
     const panel = route.slice(settingsRoutePrefix.length);
     return `${translate("shell.nav.settings")} \u00b7 ${settingsPanelLabel(panel) ?? panel}`;
   }
-  return routeLabel(route) ?? route;
+  if (route === "settings") return translate("shell.nav.settings");
+  if (isNewAgentRoute(route)) return translate("shell.route.agentNew");
+  // The route switch shows the dashboard for an id it does not know, so the title follows it.
+  return routeLabel(route) ?? translate("shell.route.run");
 }
 
 /**

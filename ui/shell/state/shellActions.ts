@@ -8,7 +8,8 @@ import { NoBrowserRestartError, type SidecarLifecycle } from "../../runtime-clie
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import { storageKeys, writeStorage } from "../storage";
 import type { AutonomyControl } from "../hooks/useAutonomyControl";
-import { actionErrorText, type ShellStore } from "./shellState";
+import { errorText } from "../kit";
+import type { ShellStore } from "./shellState";
 import { currentRekeyKey } from "./shellPoll";
 
 export async function runAgentFromPalette(
@@ -29,7 +30,7 @@ export async function runAgentFromPalette(
   try {
     await client.startAgent(agentId, "user");
   } catch (reason) {
-    store.update({ startFailure: { agentId, reason: actionErrorText(reason) } });
+    store.update({ startFailure: { agentId, reason: errorText(reason) } });
   }
 }
 
@@ -41,7 +42,7 @@ export async function restartRuntime(lifecycle: SidecarLifecycle, store: ShellSt
     store.update({
       runtimeRestarting: false,
       runtimeRestartFailure:
-        reason instanceof NoBrowserRestartError ? { kind: "browserRestart" } : { kind: "relayed", message: actionErrorText(reason) },
+        reason instanceof NoBrowserRestartError ? { kind: "browserRestart" } : { kind: "relayed", message: errorText(reason) },
     });
     return;
   }
@@ -53,7 +54,7 @@ export async function resumeProtection(autonomy: Pick<AutonomyControl, "resume">
   try {
     await autonomy.resume("exit-controller");
   } catch (reason) {
-    store.update({ protectionResumeError: actionErrorText(reason) });
+    store.update({ protectionResumeError: errorText(reason) });
   } finally {
     store.update({ protectionResumeBusy: false });
   }
@@ -65,7 +66,7 @@ export async function switchRekey(client: Pick<SidecarClient, "accountLogin">, s
     await client.accountLogin({ asWallet0: true });
     store.update({ rekey: null });
   } catch (reason) {
-    store.update({ rekeySwitchError: actionErrorText(reason) });
+    store.update({ rekeySwitchError: errorText(reason) });
   } finally {
     store.update({ rekeySwitchBusy: false });
   }
@@ -95,7 +96,7 @@ export async function confirmAll(
     await (which === "stop" ? autonomy.stop() : autonomy.resume());
     store.update({ [fields.open]: false });
   } catch (reason) {
-    store.update({ [fields.error]: actionErrorText(reason) });
+    store.update({ [fields.error]: errorText(reason) });
   } finally {
     store.update({ [fields.busy]: false });
   }

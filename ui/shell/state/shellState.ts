@@ -3,6 +3,7 @@
 
 import type { SidecarExit } from "../../runtime-client/lifecycle";
 import type { AgentConfig } from "../../runtime-client/types";
+import { createListenerSet } from "../kit";
 import { readStorage, storageKeys } from "../storage";
 
 export type CreditSnapshot = { spentUusd: number; balanceUusd: number };
@@ -115,25 +116,15 @@ function withUnlockRule(before: ShellState, after: ShellState): ShellState {
 
 export function createShellStore(initial: ShellState = initialShellState()): ShellStore {
   let state = initial;
-  const listeners = new Set<() => void>();
+  const listeners = createListenerSet();
   return {
     get: () => state,
     update(patch) {
       const changes = typeof patch === "function" ? patch(state) : patch;
       const next = withUnlockRule(state, { ...state, ...changes });
       state = next;
-      for (const listener of [...listeners]) listener();
+      listeners.notify();
     },
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
+    subscribe: (listener) => listeners.add(listener),
   };
-}
-
-/** The text of a failed action: an error's message, anything else as text. */
-export function actionErrorText(reason: unknown): string {
-  return reason instanceof Error ? reason.message : String(reason);
 }

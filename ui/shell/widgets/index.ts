@@ -21,3 +21,4 @@ export { HeartbeatLine, type HeartbeatLineProps } from "./HeartbeatLine";
 export { heartbeatPoints } from "./heartbeat";
 export { fnv1a32, fnv1aHash } from "./hash";
 export { usePrefersReducedMotion } from "./usePrefersReducedMotion";
+export { AddressQr, QrDialog, QrImage, qrPath } from "./AddressQr";

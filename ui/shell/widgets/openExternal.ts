@@ -1,6 +1,7 @@
 // Every web link of the UI goes through here, so the application's own window never navigates away.
 
 import { hostInvoke } from "../../runtime-client/host";
+import { errorText } from "../kit";
 
 /** True for an absolute URL with the http or https scheme. */
 export function isHttpUrl(text: string): boolean {
@@ -22,7 +23,7 @@ export function openExternal(url: string, click?: ClickLike): void {
     Promise.resolve()
       .then(() => invoke("open_external", { url }))
       .catch((error: unknown) => {
-        console.warn(`could not open ${url}: ${error instanceof Error ? error.message : String(error)}`);
+        console.warn(`could not open ${url}: ${errorText(error)}`);
       });
     return;
   }

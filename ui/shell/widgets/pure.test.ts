@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { mergeClasses } from "../cn";
 import { addDays, clampDateRange, dayEndMs, dayStartMs } from "./dayRange";
-import { fnv1a32 } from "./hash";
+import { fnv1a32, fnv1aHash } from "./hash";
 import { heartbeatPoints, mulberry32 } from "./heartbeat";
 import { identiconCells } from "./identicon";
 import { isHttpUrl, openExternal } from "./openExternal";
@@ -87,6 +87,15 @@ describe("identicon", () => {
     expect(cells.flat().some((c) => c !== null)).toBe(true);
     expect(identiconCells("")).toEqual(cells);
     expect(identiconCells("abd")).not.toEqual(identiconCells("abc"));
+  });
+});
+
+describe("fnv1aHash", () => {
+  it.each([
+    ["a", 3_826_002_220],
+    ["agent-1", 3_813_959_584],
+  ])("%s", (text, hash) => {
+    expect(fnv1aHash(text)).toBe(hash);
   });
 });
 

@@ -1,0 +1,152 @@
+// The stand-in keeps its state across restarts in its data folder, over a real socket and real processes.
+
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { describe, it } from "node:test";
+import { freshFolder, openClient, startSidecar, stopSidecar, useBundle } from "../testlib/harness.mjs";
+
+useBundle();
+
+const passphrase = "correct horse battery";
+
+/** One request that must succeed; answers its result. */
+async function ok(client, method, params = null) {
+  const reply = await client.request(method, params);
+  assert.equal(reply.ok, true, `${method}: ${JSON.stringify(reply.error)}`);
+  return reply.result;
+}
+
+async function refusal(client, method, params = null) {
+  const reply = await client.request(method, params);
+  assert.equal(reply.ok, false, `${method} was expected to be refused`);
+  return reply.error.message;
+}
+
+/** Stops the stand-in and starts it again on the same socket and data folder. */
+async function restart(sidecar) {
+  assert.deepEqual(await stopSidecar(sidecar), { code: 0, signal: null });
+  return startSidecar({ socketPath: sidecar.socketPath, dataDir: sidecar.dataDir });
+}
+
+describe("state across restarts", { timeout: 60_000 }, () => {
+  it("brings back the wallet locked and the agent made before the restart", async () => {
+    let sidecar = await startSidecar();
+    try {
+      let client = await openClient(sidecar.socketPath);
+      await ok(client, "wallet.beginCreate");
+      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      const agents = await ok(client, "config.getAgents");
+      const added = await ok(client, "config.agentTemplate", { agentId: "agent-new", walletIndex: 7, venue: "paper" });
+      await ok(client, "config.setAgents", { agents: [...agents, { ...added, name: "Made before restart" }] });
+      client.close();
+
+      sidecar = await restart(sidecar);
+      client = await openClient(sidecar.socketPath);
+      assert.deepEqual(await ok(client, "wallet.status"), {
+        hasWallet: true,
+        unlocked: false,
+        backedUp: false,
+        tradingAddress: "0x9858EfFD232B4033E47d90003D41EC34EcaEda94",
+      });
+      const after = await ok(client, "config.getAgents");
+      assert.equal(after.find((a) => a.agentId === "agent-new")?.name, "Made before restart");
+      assert.equal(await refusal(client, "wallet.unlock", { passphrase: "not the passphrase" }), "keystore decrypt failed — wrong passphrase?");
+      assert.deepEqual(await ok(client, "wallet.unlock", { passphrase, sessionTtlMs: null }), { unlocked: true });
+      client.close();
+
+      // The file holds the passphrase's salted hash, never the passphrase.
+      const text = readFileSync(join(sidecar.dataDir, "standin-state.json"), "utf8");
+      assert.equal(text.includes(passphrase), false);
+      assert.equal(statSync(join(sidecar.dataDir, "standin-state.json")).mode & 0o777, 0o600);
+      const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
+      assert.equal(log.includes(passphrase), false);
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
+  it("exports an archive, resets at the next start and restores the archive at the one after, with its report", async () => {
+    let sidecar = await startSidecar();
+    const folder = freshFolder("backups");
+    try {
+      let client = await openClient(sidecar.socketPath);
+      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      const exported = await ok(client, "wallet.backupExport", {
+        directory: folder,
+        passphrase: "archive passphrase",
+        includeHistory: true,
+        includeKeystore: true,
+        appVersion: "0.1.0",
+      });
+      assert.equal(dirname(exported.path), folder);
+      assert.match(exported.path, /\.tvbackup$/);
+      assert.equal(statSync(exported.path).mode & 0o777, 0o600);
+      const manifest = await ok(client, "wallet.backupInspect", { path: exported.path });
+      assert.equal(manifest.includesKeystore, true);
+      assert.equal(manifest.appVersion, "0.1.0");
+      assert.match(await refusal(client, "wallet.backupInspect", { path: join(folder, "missing.tvbackup") }), /^cannot read /);
+      assert.deepEqual(await ok(client, "wallet.factoryReset", { confirm: "factory-reset" }), { resetPending: true });
+      assert.equal((await ok(client, "wallet.backupStatus")).resetPending, true);
+      client.close();
+
+      sidecar = await restart(sidecar);
+      client = await openClient(sidecar.socketPath);
+      assert.deepEqual(await ok(client, "wallet.status"), { hasWallet: false, unlocked: false, backedUp: false });
+      assert.deepEqual(await ok(client, "config.getAgents"), []);
+      assert.deepEqual((await ok(client, "wallet.backupStatus")).ownRecords, []);
+      assert.equal(
+        await refusal(client, "wallet.backupRestore", { path: exported.path, passphrase: "wrong one", confirm: "restore-backup" }),
+        "backup decrypt failed — wrong passphrase?",
+      );
+      await ok(client, "wallet.backupRestore", { path: exported.path, passphrase: "archive passphrase", confirm: "restore-backup" });
+      client.close();
+
+      sidecar = await restart(sidecar);
+      client = await openClient(sidecar.socketPath);
+      const status = await ok(client, "wallet.backupStatus");
+      assert.equal(status.restorePending, false);
+      assert.equal(status.report.entries, manifest.entries.length);
+      assert.equal((await ok(client, "config.getAgents")).length, 6);
+      assert.deepEqual(await ok(client, "wallet.unlock", { passphrase, sessionTtlMs: null }), { unlocked: true });
+      await ok(client, "wallet.ackRestoreReport");
+      assert.equal("report" in (await ok(client, "wallet.backupStatus")), false);
+      client.close();
+      const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
+      assert.match(log, /factory reset carried out/);
+      assert.match(log, /backup restored from /);
+      assert.equal(log.includes("archive passphrase"), false);
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
+  const unusable = [
+    ["text that is not JSON", (path) => writeFileSync(path, "{ not json")],
+    ["JSON of something else", (path) => writeFileSync(path, JSON.stringify({ format: "other", version: 1 }))],
+    ["a folder", (path) => mkdirSync(path)],
+    ["a FIFO", (path) => assert.equal(spawnSync("mkfifo", [path]).status, 0)],
+  ];
+  for (const [what, make] of unusable) {
+    it(`moves ${what} in the state file's place aside and serves a fresh install`, async () => {
+      const data = join(freshFolder("corrupt"), "data");
+      mkdirSync(data, { recursive: true });
+      make(join(data, "standin-state.json"));
+      const sidecar = await startSidecar({ dataDir: data });
+      try {
+        const client = await openClient(sidecar.socketPath);
+        assert.deepEqual(await ok(client, "wallet.status"), { hasWallet: false, unlocked: false, backedUp: false });
+        client.close();
+        const aside = readdirSync(data).filter((name) => /^standin-state\.json\.\d+\.corrupt$/.test(name));
+        assert.equal(aside.length, 1);
+        const log = readFileSync(join(data, "logs", "sidecar.log"), "utf8");
+        assert.match(log, /state file unusable .*moved aside/);
+        // The fresh install is saved in a new file of its own.
+        assert.equal(statSync(join(data, "standin-state.json")).isFile(), true);
+      } finally {
+        await stopSidecar(sidecar);
+      }
+    });
+  }
+});

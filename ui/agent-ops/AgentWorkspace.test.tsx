@@ -1,0 +1,124 @@
+import { act, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { agentListRuntime, agentRecord, type ScriptHandler } from "../agent-config/testing";
+import type { AgentConfig, AutonomyStatus, FlattenResult, Position } from "../runtime-client/types";
+import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
+import { pollingCache } from "../shell/usePolling";
+import { AgentWorkspace } from "./AgentWorkspace";
+
+const position = (over: Partial<Position> = {}) =>
+  ({ marketId: "m", tokenId: "t", outcome: "Yes", sharesHeld: 10, avgEntryPriceUsd: 0.4, currentPriceUsd: 0.5, currentValueUsd: 5, unrealizedPnlUsd: 1, ...over }) as Position;
+const clean: FlattenResult = { agentId: "a1", disarmed: true, killed: true, closed: [], failed: [], redeemed: [], skippedRedeemable: [] };
+
+function mount(agents: AgentConfig[], extra: Record<string, ScriptHandler> = {}, autonomyStatus: AutonomyStatus | null = null) {
+  const runtime = agentListRuntime(agents, {
+    "agent.status": () => [{ agentId: "a1", status: "idle", lastRunAt: null, lastError: null }],
+    "positions.list": () => [],
+    "wallet.status": () => ({ hasWallet: true, unlocked: true, backedUp: true }),
+    "agent.start": () => ({}),
+    ...extra,
+  });
+  const autonomy: AutonomyControl = {
+    status: autonomyStatus ?? { agents: [{ agentId: "a1", stopped: false }] } as AutonomyStatus,
+    stop: vi.fn(async () => undefined),
+    resume: vi.fn(async () => undefined),
+  };
+  const onRequestUnlock = vi.fn();
+  const view = render(
+    <AgentWorkspace agentId="a1" client={runtime.client} openTab={() => undefined} autonomy={autonomy} onRequestUnlock={onRequestUnlock} />,
+  );
+  return { ...runtime, autonomy, onRequestUnlock, view };
+}
+
+afterEach(() => {
+  pollingCache.clear();
+  vi.useRealTimers();
+});
+
+const venueButtons = () => within(screen.getByRole("group", { name: "Trading venue" })).getAllByRole("button").map((b) => b.textContent);
+
+describe("AgentWorkspace", () => {
+  it("shows a hidden agent's route as gone", async () => {
+    mount([agentRecord("a1", { hidden: true }), agentRecord("a2")]);
+    expect(await screen.findByText("Agent a1 no longer exists. Close this tab.")).toBeTruthy();
+    expect(screen.queryByRole("tablist")).toBeNull();
+  });
+
+  it.each([
+    ["paper", ["PAPER", "PREDICT.FUN"]],
+    ["predictfun", ["PAPER", "PREDICT.FUN"]],
+    ["polymarket", ["PAPER", "POLYMARKET", "PREDICT.FUN"]],
+  ] as const)("offers a %s agent the venues %j", async (venue, expected) => {
+    mount([agentRecord("a1", { venue })]);
+    await screen.findByRole("group", { name: "Trading venue" });
+    expect(venueButtons()).toEqual(expected);
+  });
+
+  it("writes the whole list on a mode change, says what it means, and drops the notice after 9 s", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    const other = agentRecord("a2", { hidden: true });
+    const rt = mount([agentRecord("a1", { approvalMode: "manual", autonomy: { ...agentRecord("x").autonomy, intervalMs: 600_000 } }), other]);
+    await user.click(await screen.findByRole("button", { name: "Copilot" }));
+    expect(rt.methods()).not.toContain("config.setAgents");
+    await user.click(screen.getByRole("button", { name: "Auto" }));
+    const notice = await screen.findByText(/Auto — from now on/);
+    expect(notice.textContent).toContain("about every 10 min.");
+    expect(rt.agents().map((a) => [a.agentId, a.approvalMode, a.hidden])).toEqual([["a1", "auto", undefined], ["a2", "auto", true]]);
+    await act(async () => void vi.advanceTimersByTime(9_001));
+    expect(screen.queryByText(/Auto — from now on/)).toBeNull();
+  });
+
+  it("resumes a stopped agent on Run but queues nothing while the wallet is locked", async () => {
+    const user = userEvent.setup();
+    const rt = mount([agentRecord("a1")], { "wallet.status": () => ({ hasWallet: true, unlocked: false, backedUp: true }) }, {
+      agents: [{ agentId: "a1", stopped: true, stateUnreadable: "corrupt" }],
+    } as AutonomyStatus);
+    expect(await screen.findByText("state file corrupt")).toBeTruthy();
+    await user.click(screen.getByRole("button", { name: "Run" }));
+    await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Run" }));
+    await waitFor(() => expect(rt.onRequestUnlock).toHaveBeenCalled());
+    expect(rt.autonomy.resume).toHaveBeenCalledWith("a1");
+    expect(rt.methods()).not.toContain("agent.start");
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("keeps a refused paper switch inside its dialog, and Cancel clears it", async () => {
+    const user = userEvent.setup();
+    mount([agentRecord("a1", { venue: "polymarket" })], {
+      "agents.setVenue": () => {
+        throw new Error("open positions on polymarket");
+      },
+    });
+    await user.click(await screen.findByRole("button", { name: "PAPER" }));
+    const dialog = await screen.findByRole("dialog");
+    await user.click(within(dialog).getByRole("button", { name: "Switch to Paper" }));
+    expect(await within(dialog).findByText("open positions on polymarket")).toBeTruthy();
+    await user.click(within(dialog).getByRole("button", { name: /cancel/i }));
+    await user.click(screen.getByRole("button", { name: "PAPER" }));
+    expect(within(await screen.findByRole("dialog")).queryByText("open positions on polymarket")).toBeNull();
+  });
+
+  it("sells all with settled positions only, shows a failure in the dialog, then the result note", async () => {
+    const user = userEvent.setup();
+    let fail = true;
+    mount([agentRecord("a1")], {
+      "positions.list": () => [position({ redeemable: true })],
+      "positions.flatten": () => {
+        if (fail) throw new Error("venue down");
+        return clean;
+      },
+    });
+    await user.click(await screen.findByRole("button", { name: "Sell all & stop" }));
+    const dialog = await screen.findByRole("dialog");
+    expect(dialog.textContent).toContain("Selling 0 positions — about $0 at current prices");
+    expect(dialog.textContent).toContain(" 1 settled position will not be sold");
+    await user.click(within(dialog).getByRole("button", { name: "Sell all positions" }));
+    expect(await within(dialog).findByText("could not flatten a1: venue down")).toBeTruthy();
+    fail = false;
+    await user.click(within(dialog).getByRole("button", { name: "Sell all positions" }));
+    expect(await screen.findByText(/Flatten complete/)).toBeTruthy();
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});

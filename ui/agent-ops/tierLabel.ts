@@ -1,0 +1,6 @@
+import type { TranslateFn } from "../shell/i18n";
+
+/** The run-mode label: only "manual" is Copilot. */
+export function tierLabel(t: TranslateFn, mode: string): string {
+  return t(mode === "manual" ? "agentRun.overview.tierCopilot" : "agentRun.overview.tierAuto");
+}

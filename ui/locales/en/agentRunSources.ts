@@ -1,0 +1,8 @@
+export default {
+  "agentRun.runDetail.fetchedFromHouse": "Fetched a page",
+  "agentRun.runDetail.fetchedFrom": "Fetched from {source}",
+  "agentRun.runDetail.searchedHouse": "Searched the web",
+  "agentRun.runDetail.searchedSource": "Searched {source}",
+  "agentRun.runDetail.consultedHouse": "Consulted a source",
+  "agentRun.runDetail.consultedSource": "Consulted {source}",
+};

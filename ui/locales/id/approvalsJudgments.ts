@@ -1,0 +1,18 @@
+export default {
+  "components2.approvalList.empty": "Tidak ada yang menunggu. Order yang perlu persetujuan Anda muncul di sini.",
+  "components2.approvalList.tipLabel": "Tips: ",
+  "components2.approvalList.tipBefore": "Ini order pertama yang ingin dipasang ",
+  "components2.approvalList.tipAfter": ". Order hanya terisi di paper setelah Anda setujui, dan Anda bisa menolak kapan saja — tanpa uang sungguhan.",
+  "components2.approvalList.feedbackRejected": "Ditolak — agen tidak akan melanjutkannya.",
+  "components2.approvalList.feedbackApprovedPaper": "Disetujui — dijalankan di paper, tanpa uang sungguhan.",
+  "components2.approvalList.feedbackApproved": "Disetujui — agen melanjutkan.",
+  "components2.approvalList.severityCritical": "kritis",
+  "components2.approvalList.severityWarning": "peringatan",
+  "components2.approvalList.severityInfo": "info",
+  "components2.approvalList.approve": "Setujui",
+  "components2.approvalList.reject": "Tolak",
+  "components2.judgmentRow.verdictTitleOpen": "Agen memperdagangkan pasar ini.",
+  "components2.judgmentRow.verdictTitlePass": "Agen melihat pasar ini dan memutuskan tidak bertransaksi.",
+  "components2.judgmentRow.cited": "dikutip",
+  "components2.judgmentRow.sources": "sumber",
+};

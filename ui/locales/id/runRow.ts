@@ -1,0 +1,17 @@
+export default {
+  "components2.runRow.badgeError": "galat analisis",
+  "components2.runRow.badgeSilent": "senyap",
+  "components2.runRow.badgeAnalysis": "analisis",
+  "components2.runRow.usage_one": "{n} panggilan model · {tokensIn} token masuk / {tokensOut} keluar",
+  "components2.runRow.usage_other": "{n} panggilan model · {tokensIn} token masuk / {tokensOut} keluar",
+  "components2.runRow.nothingToReport": "Tidak ada yang dilaporkan dari analisis ini.",
+  "components2.runRow.errorOutOfCredit": "Akun model kehabisan kredit — isi ulang di Pengaturan → Akun, lalu jalankan lagi.",
+  "components2.runRow.errorCredentialRejected": "Kredensial model ditolak — periksa di Pengaturan → LLM, lalu jalankan lagi.",
+  "components2.runRow.errorContentFiltered": "Model menolak permintaan ini — filter kontennya memblokir prompt.",
+  "components2.runRow.errorNetworkUnreachable": "Tidak dapat menjangkau layanan model — periksa koneksi jaringan, lalu jalankan lagi.",
+  "components2.runRow.errorTimedOut": "Model tidak menjawab tepat waktu — jadwal berikutnya akan mencoba lagi.",
+  "components2.runRow.errorGeneric": "Analisis ini tidak selesai. Buka jejak untuk melihat masalahnya.",
+  "components2.traceLink.viewTrace": "Lihat jejak",
+  "components2.traceLink.noTrace": "tanpa jejak",
+  "components2.traceLink.noTraceTooltip": "Tidak ada jejak keputusan yang tercatat untuk order ini.",
+};

@@ -1,0 +1,18 @@
+export default {
+  "components2.approvalList.empty": "Tiada apa-apa menunggu. Pesanan yang memerlukan kelulusan anda muncul di sini.",
+  "components2.approvalList.tipLabel": "Petua: ",
+  "components2.approvalList.tipBefore": "Ini pesanan pertama yang mahu dibuat oleh ",
+  "components2.approvalList.tipAfter": ". Ia hanya diisi di atas kertas selepas anda meluluskannya, dan anda boleh menolak bila-bila masa — tiada wang sebenar terlibat.",
+  "components2.approvalList.feedbackRejected": "Ditolak — ejen tidak akan meneruskannya.",
+  "components2.approvalList.feedbackApprovedPaper": "Diluluskan — ia diteruskan di atas kertas, tiada wang sebenar terlibat.",
+  "components2.approvalList.feedbackApproved": "Diluluskan — ejen meneruskannya.",
+  "components2.approvalList.severityCritical": "kritikal",
+  "components2.approvalList.severityWarning": "amaran",
+  "components2.approvalList.severityInfo": "maklumat",
+  "components2.approvalList.approve": "Luluskan",
+  "components2.approvalList.reject": "Tolak",
+  "components2.judgmentRow.verdictTitleOpen": "Ejen telah berdagang dalam pasaran ini.",
+  "components2.judgmentRow.verdictTitlePass": "Ejen melihat pasaran ini dan memutuskan untuk tidak berdagang.",
+  "components2.judgmentRow.cited": "dipetik",
+  "components2.judgmentRow.sources": "sumber",
+};

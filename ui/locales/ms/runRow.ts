@@ -1,0 +1,17 @@
+export default {
+  "components2.runRow.badgeError": "ralat analisis",
+  "components2.runRow.badgeSilent": "senyap",
+  "components2.runRow.badgeAnalysis": "analisis",
+  "components2.runRow.usage_one": "{n} panggilan model · {tokensIn} token masuk / {tokensOut} keluar",
+  "components2.runRow.usage_other": "{n} panggilan model · {tokensIn} token masuk / {tokensOut} keluar",
+  "components2.runRow.nothingToReport": "Tiada apa-apa untuk dilaporkan daripada analisis ini.",
+  "components2.runRow.errorOutOfCredit": "Akaun model kehabisan kredit — tambah nilai di Tetapan → Akaun, kemudian jalankan semula.",
+  "components2.runRow.errorCredentialRejected": "Kelayakan model ditolak — semak di Tetapan → LLM, kemudian jalankan semula.",
+  "components2.runRow.errorContentFiltered": "Model menolak permintaan ini — penapis kandungannya menyekat gesaan.",
+  "components2.runRow.errorNetworkUnreachable": "Tidak dapat mencapai perkhidmatan model — semak sambungan rangkaian, kemudian jalankan semula.",
+  "components2.runRow.errorTimedOut": "Model tidak menjawab tepat pada masanya — larian berjadual seterusnya akan cuba lagi.",
+  "components2.runRow.errorGeneric": "Analisis ini tidak selesai. Buka jejak untuk melihat apa yang salah.",
+  "components2.traceLink.viewTrace": "Lihat jejak",
+  "components2.traceLink.noTrace": "tiada jejak",
+  "components2.traceLink.noTraceTooltip": "Tiada jejak keputusan direkodkan untuk pesanan ini.",
+};

@@ -1,0 +1,18 @@
+export default {
+  "components2.approvalList.empty": "Không có gì đang chờ. Các lệnh cần bạn phê duyệt sẽ hiện ở đây.",
+  "components2.approvalList.tipLabel": "Mẹo: ",
+  "components2.approvalList.tipBefore": "Đây là lệnh đầu tiên mà ",
+  "components2.approvalList.tipAfter": " muốn đặt. Lệnh chỉ khớp trên giấy sau khi bạn phê duyệt, và bạn có thể từ chối bất cứ lúc nào — không dùng tiền thật.",
+  "components2.approvalList.feedbackRejected": "Đã từ chối — agent sẽ không thực hiện.",
+  "components2.approvalList.feedbackApprovedPaper": "Đã phê duyệt — thực hiện trên giấy, không dùng tiền thật.",
+  "components2.approvalList.feedbackApproved": "Đã phê duyệt — agent sẽ tiếp tục.",
+  "components2.approvalList.severityCritical": "nghiêm trọng",
+  "components2.approvalList.severityWarning": "cảnh báo",
+  "components2.approvalList.severityInfo": "thông tin",
+  "components2.approvalList.approve": "Phê duyệt",
+  "components2.approvalList.reject": "Từ chối",
+  "components2.judgmentRow.verdictTitleOpen": "Agent đã giao dịch thị trường này.",
+  "components2.judgmentRow.verdictTitlePass": "Agent đã xem thị trường này và quyết định không giao dịch.",
+  "components2.judgmentRow.cited": "trích dẫn",
+  "components2.judgmentRow.sources": "nguồn",
+};

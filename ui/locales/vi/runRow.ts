@@ -1,0 +1,17 @@
+export default {
+  "components2.runRow.badgeError": "lỗi phân tích",
+  "components2.runRow.badgeSilent": "im lặng",
+  "components2.runRow.badgeAnalysis": "phân tích",
+  "components2.runRow.usage_one": "{n} lần gọi mô hình · {tokensIn} token vào / {tokensOut} ra",
+  "components2.runRow.usage_other": "{n} lần gọi mô hình · {tokensIn} token vào / {tokensOut} ra",
+  "components2.runRow.nothingToReport": "Lần phân tích này không có gì để báo cáo.",
+  "components2.runRow.errorOutOfCredit": "Tài khoản mô hình đã hết tín dụng — hãy nạp thêm trong Cài đặt → Tài khoản, rồi chạy lại.",
+  "components2.runRow.errorCredentialRejected": "Thông tin xác thực mô hình bị từ chối — hãy kiểm tra trong Cài đặt → LLM, rồi chạy lại.",
+  "components2.runRow.errorContentFiltered": "Mô hình đã từ chối yêu cầu này — bộ lọc nội dung của nó đã chặn lời nhắc.",
+  "components2.runRow.errorNetworkUnreachable": "Không thể kết nối dịch vụ mô hình — hãy kiểm tra kết nối mạng, rồi chạy lại.",
+  "components2.runRow.errorTimedOut": "Mô hình không trả lời kịp — lần chạy theo lịch tiếp theo sẽ thử lại.",
+  "components2.runRow.errorGeneric": "Lần phân tích này chưa hoàn tất. Mở bản theo dõi để xem lỗi.",
+  "components2.traceLink.viewTrace": "Xem theo dõi",
+  "components2.traceLink.noTrace": "không có theo dõi",
+  "components2.traceLink.noTraceTooltip": "Không có bản theo dõi quyết định nào được ghi cho lệnh này.",
+};

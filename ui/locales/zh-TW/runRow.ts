@@ -1,0 +1,17 @@
+export default {
+  "components2.runRow.badgeError": "分析錯誤",
+  "components2.runRow.badgeSilent": "無事回報",
+  "components2.runRow.badgeAnalysis": "分析",
+  "components2.runRow.usage_one": "{n} 次模型呼叫 · 輸入 {tokensIn} tokens / 輸出 {tokensOut}",
+  "components2.runRow.usage_other": "{n} 次模型呼叫 · 輸入 {tokensIn} tokens / 輸出 {tokensOut}",
+  "components2.runRow.nothingToReport": "這次分析沒有需要回報的內容。",
+  "components2.runRow.errorOutOfCredit": "模型帳戶的額度已用完 — 請到「設定 → 帳戶」儲值,然後再執行一次。",
+  "components2.runRow.errorCredentialRejected": "模型憑證被拒絕 — 請到「設定 → LLM」檢查,然後再執行一次。",
+  "components2.runRow.errorContentFiltered": "模型拒絕了這個請求 — 它的內容過濾器擋下了提示。",
+  "components2.runRow.errorNetworkUnreachable": "無法連上模型服務 — 請檢查網路連線,然後再執行一次。",
+  "components2.runRow.errorTimedOut": "模型沒有及時回應 — 下一次排定的執行會再試。",
+  "components2.runRow.errorGeneric": "這次分析沒有完成。打開追蹤紀錄查看出了什麼問題。",
+  "components2.traceLink.viewTrace": "查看追蹤",
+  "components2.traceLink.noTrace": "無追蹤",
+  "components2.traceLink.noTraceTooltip": "這筆訂單沒有記錄決策追蹤。",
+};

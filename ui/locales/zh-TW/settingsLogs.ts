@@ -1,0 +1,15 @@
+export default {
+  "settings.logs.description": "執行環境的記錄檔，以及此視窗發出的執行環境呼叫。此畫面不會另外記錄任何內容。",
+  "settings.logs.tabFiles": "記錄檔",
+  "settings.logs.tabSession": "本次工作階段",
+  "settings.logs.reading": "正在讀取記錄檔…",
+  "settings.logs.noHostNote": "記錄檔由桌面應用程式保存；此瀏覽器版本沒有記錄檔。",
+  "settings.logs.noFilesNote": "目前還沒有記錄檔。",
+  "settings.logs.logFileAriaLabel": "記錄檔",
+  "settings.logs.copyAll": "全部複製",
+  "settings.logs.revealInFolder": "在資料夾中顯示",
+  "settings.logs.noSuchFile": "此檔案尚不存在。",
+  "settings.logs.callsSince_one": "此視窗開啟以來 {n} 次執行環境呼叫",
+  "settings.logs.callsSince_other": "此視窗開啟以來 {n} 次執行環境呼叫",
+  "settings.logs.nothingYet": "尚無執行環境呼叫。",
+};

@@ -1,0 +1,50 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { applySeed, busyBalance, type SeedName } from "./seeds";
+import { settleWithFakeTimers, startTestRuntime } from "./testing";
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+async function seeded(name: SeedName) {
+  const rt = startTestRuntime();
+  await settleWithFakeTimers(applySeed(rt, name));
+  return rt;
+}
+
+describe("seeds", () => {
+  it.each([
+    ["fresh", { hasWallet: false, unlocked: false }, []],
+    ["wallet", { hasWallet: true, unlocked: true, backedUp: true }, ["Paper scout", undefined]],
+    [
+      "busy",
+      { hasWallet: true, unlocked: true, backedUp: false },
+      ["Macro watcher", "Paper practice", "Sports desk", "Night owl", "Draft idea"],
+    ],
+  ] as const)("%s: the wallet and the agents, as the runtime reports them", async (name, wallet, agentNames) => {
+    const rt = await seeded(name);
+    expect(await rt.ask("wallet.status")).toMatchObject(wallet);
+    const agents = await rt.ask("config.getAgents");
+    expect(agents.map((a: { name?: string }) => a.name)).toEqual(agentNames);
+    // Every seeded agent is a whole configuration, as the template gives it.
+    for (const agent of agents) expect(agent).toHaveProperty("autonomy.intervalMs");
+    expect((await rt.ask("account.status")).signedIn).toBe(name !== "fresh");
+    // What is asked is asked for one of the seed's own agents.
+    const ids = agents.map((a: { agentId: string }) => a.agentId);
+    for (const approval of await rt.ask("approval.pending")) expect(ids).toContain(approval.agentId);
+  });
+
+  it("busy: a stopped agent, chats, approvals, runs, positions and a credit balance below zero", async () => {
+    const rt = await seeded("busy");
+    const autonomy = await rt.ask("autonomy.status");
+    const stopped = autonomy.agents.filter((a: { stopped: boolean }) => a.stopped).map((a: { agentId: string }) => a.agentId);
+    expect(stopped).toEqual(["agent-night"]);
+    const { threads } = await rt.ask("chat.sessions");
+    expect(threads.map((t: { target: string }) => t.target)).toEqual(expect.arrayContaining(["agent-macro", "agent-paper"]));
+    expect((await rt.ask("approval.pending")).length).toBeGreaterThan(1);
+    expect(await rt.ask("trace.listRuns")).not.toHaveLength(0);
+    expect(await rt.ask("positions.list")).not.toHaveLength(0);
+    expect(await rt.ask("account.balance")).toEqual(busyBalance);
+    expect(busyBalance.balanceUusd).toBeLessThan(0);
+  });
+});

@@ -1,0 +1,94 @@
+// Named start states of the browser build's mock, for end-to-end tests and for looking at screens. A seed
+// drives the mock through its ordinary methods, as the onboarding and the screens would, so the state it
+// leaves is one the mock can reach by itself. Only the development pages use this module.
+
+import { SidecarClient } from "../sidecarClient";
+import type { AccountBalance, AgentConfig, VenueId } from "../types";
+import type { MockRuntime } from "./runtime";
+
+export const seedNames = ["fresh", "wallet", "busy"] as const;
+export type SeedName = (typeof seedNames)[number];
+
+export function isSeedName(value: unknown): value is SeedName {
+  return typeof value === "string" && (seedNames as readonly string[]).includes(value);
+}
+
+/** The passphrase the seeds give the wallet; the mock takes any of 8 characters or more. */
+export const seedPassphrase = "seeded-passphrase";
+
+/** The credit balance of `busy`: usage went past what was bought. */
+export const busyBalance: AccountBalance = { balanceUusd: -1_840_000, lots: [] };
+
+type AgentSeed = { agentId: string; walletIndex: number; venue: VenueId; name?: string; enabled: boolean };
+
+async function agentsFromTemplates(client: SidecarClient, seeds: AgentSeed[]): Promise<AgentConfig[]> {
+  const agents: AgentConfig[] = [];
+  for (const { agentId, walletIndex, venue, ...rest } of seeds) {
+    const template = await client.agentTemplate(agentId, walletIndex, venue);
+    agents.push({ ...template, ...rest });
+  }
+  return agents;
+}
+
+/** Sets the agents, and declines what the mock's fixtures ask on behalf of agents the seed does not have. */
+async function setAgents(client: SidecarClient, agents: AgentConfig[]): Promise<void> {
+  await client.setAgents({ agents });
+  const ids = new Set(agents.map((a) => a.agentId));
+  for (const approval of await client.pendingApprovals()) {
+    if (!ids.has(approval.agentId)) await client.resolveApproval(approval.id, "deny");
+  }
+}
+
+async function createWallet(client: SidecarClient, backedUp: boolean): Promise<void> {
+  await client.beginCreateWallet();
+  await client.completeWallet({}, seedPassphrase);
+  // Showing the recovery phrase again is what marks the wallet as backed up.
+  if (backedUp) await client.exportWallet(seedPassphrase);
+}
+
+const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => Promise<void>> = {
+  // A first start: no wallet and no agent yet.
+  fresh: async (client) => {
+    await setAgents(client, []);
+  },
+
+  // An unlocked, backed-up wallet, signed in to the account, with two agents: one on paper that runs and
+  // a live one not switched on yet (so it has no name of its own either).
+  wallet: async (client) => {
+    await createWallet(client, true);
+    await client.accountLogin();
+    const agents = await agentsFromTemplates(client, [
+      { agentId: "agent-paper", walletIndex: 0, venue: "paper", name: "Paper scout", enabled: true },
+      { agentId: "agent-live", walletIndex: 1, venue: "polymarket", enabled: false },
+    ]);
+    await setAgents(client, agents);
+  },
+
+  // Everything at once: several agents on every venue (one stopped, one switched off), chats with agents
+  // (one with a turn under way), the mock's pending approvals, runs and positions, a wallet not backed up
+  // yet and a credit balance below zero.
+  busy: async (client, runtime) => {
+    await createWallet(client, false);
+    await client.accountLogin();
+    const agents = await agentsFromTemplates(client, [
+      { agentId: "agent-macro", walletIndex: 0, venue: "polymarket", name: "Macro watcher", enabled: true },
+      { agentId: "agent-paper", walletIndex: 1, venue: "paper", name: "Paper practice", enabled: true },
+      { agentId: "agent-sports", walletIndex: 2, venue: "predictfun", name: "Sports desk", enabled: true },
+      { agentId: "agent-night", walletIndex: 3, venue: "paper", name: "Night owl", enabled: true },
+      { agentId: "agent-draft", walletIndex: 4, venue: "polymarket", name: "Draft idea", enabled: false },
+    ]);
+    await setAgents(client, agents);
+    await client.stopAutonomy("agent-night");
+    const { threadId } = (await client.chatNew("agent-macro", "June rate cut")) as { threadId: string };
+    await client.chatSend("agent-macro", "What moved the June rate-cut market today?", threadId);
+    await client.chatNew("agent-paper", "Paper trades this week");
+    // The mock keeps no credit ledger: its balance is a fixed positive figure, so this one is set here.
+    runtime.replaceHandler("account.balance", () => busyBalance);
+  },
+};
+
+/** Puts the mock into a named state through its own methods; resolves once every step has answered. */
+export async function applySeed(runtime: MockRuntime, name: SeedName): Promise<void> {
+  const client = new SidecarClient((method, params) => runtime.call(method, params));
+  await seeds[name](client, runtime);
+}

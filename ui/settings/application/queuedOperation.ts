@@ -1,0 +1,22 @@
+// Operations the runtime performs at its next start are carried out by restarting it; when the restart
+// fails the queued operation is taken back, and the message says whether that worked.
+
+import type { CatalogKey } from "../../locales/catalogKey";
+import type { TranslateFn } from "../../shell/i18n";
+
+export const minExportPassphrase = 8;
+
+export async function restartFailureText(
+  t: TranslateFn,
+  cancel: () => Promise<unknown>,
+  warnings: readonly string[],
+  keys: { cancelled: CatalogKey; stillQueued: CatalogKey },
+): Promise<string> {
+  let lead: CatalogKey = keys.cancelled;
+  try {
+    await cancel();
+  } catch {
+    lead = keys.stillQueued;
+  }
+  return [t(lead), ...warnings].join("\n");
+}

@@ -1,0 +1,25 @@
+// A development page: the whole application over the browser build's mock, started in the named state of
+// `?seed=fresh|wallet|busy`. End-to-end tests reach their screens through it. Not part of the application.
+
+import { hostInvoke } from "../../runtime-client/host";
+import { pageMockRuntime } from "../../runtime-client/mock";
+import { applySeed, isSeedName, seedNames } from "../../runtime-client/mock/seeds";
+import { mountApp } from "../mountApp";
+
+const seed = new URLSearchParams(window.location.search).get("seed");
+
+function refuse(text: string): void {
+  const note = document.createElement("pre");
+  note.setAttribute("role", "alert");
+  note.textContent = text;
+  document.getElementById("root")?.replaceChildren(note);
+}
+
+if (hostInvoke()) {
+  refuse("the seeded page runs only in a plain browser, over the mock runtime");
+} else if (!isSeedName(seed)) {
+  refuse(`unknown seed ${JSON.stringify(seed)}: open this page with ?seed=${seedNames.join("|")}`);
+} else {
+  await applySeed(pageMockRuntime(), seed);
+  mountApp();
+}

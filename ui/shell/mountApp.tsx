@@ -1,0 +1,24 @@
+// Prepares the document and mounts the root component once, for the life of the page: the page's entry
+// does it at once, a development page after it has set the mock up.
+
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import "./index.css";
+import { createSidecarLifecycle } from "../runtime-client/lifecycle";
+import { createSidecarTransport } from "../runtime-client/transport";
+import { applyAppearance } from "./appearance";
+import { App } from "./App";
+import { installInputHygiene } from "./inputHygiene";
+
+export function mountApp(): void {
+  const rootElement = document.getElementById("root");
+  if (!rootElement) throw new Error("root element missing");
+
+  installInputHygiene(document);
+  applyAppearance();
+  createRoot(rootElement).render(
+    <StrictMode>
+      <App transport={createSidecarTransport()} lifecycle={createSidecarLifecycle()} />
+    </StrictMode>,
+  );
+}
