@@ -1,8 +1,11 @@
 // The test hooks exist only in a test build: the program built for running and packaging ignores
-// TAVRELIN_TEST_PAGE_SCRIPT and TAVRELIN_PAGE_CONSOLE, so no script of anyone's choosing reaches the trusted
-// page and nothing the page logs is printed. The test build's program, beside it, obeys them.
+// TAVRELIN_TEST_PAGE_SCRIPT, TAVRELIN_PAGE_CONSOLE and the updater's TAVRELIN_TEST_UPDATER_* variables, so
+// no script of anyone's choosing reaches the trusted page, nothing the page logs is printed, and updates
+// come only from the configured endpoint with the configured key. The test build's program, beside it,
+// obeys them.
 
 #include "desktop/desktop_session.h"
+#include "tests/shell/local_http_server.h"
 
 #include <thread>
 
@@ -25,7 +28,11 @@ class TestHooks : public DesktopSession, public ::testing::WithParamInterface<Bu
 
 } // namespace
 
-TEST_P(TestHooks, OnlyATestBuildRunsTheTestsPageScriptAndMirrorsThePageConsole) {
+TEST_P(TestHooks, OnlyATestBuildRunsTheTestsPageScriptMirrorsThePageConsoleAndUsesTheTestsReleaseServer) {
+    LocalHttpServer releases;
+    releases.put("/latest.json", {R"({"version": "0.0.1", "platforms": {}})"});
+    env["TAVRELIN_TEST_UPDATER_ENDPOINT"] = releases.url("/latest.json");
+    env["TAVRELIN_TEST_UPDATER_PUBKEY"] = "dGVzdA==";
     auto runtime = start_external_runtime();
     start_host("console.log('e2e:hooked=1');\n"
                "hostBridge.invoke('sidecar_rpc', {method: 'test.hooked', params: null});\n",
@@ -38,14 +45,19 @@ TEST_P(TestHooks, OnlyATestBuildRunsTheTestsPageScriptAndMirrorsThePageConsole) 
     if (GetParam().hooks) {
         EXPECT_TRUE(wait_until([&] { return asked("test.hooked"); }, 30s)) << read_file(requests_log());
         EXPECT_TRUE(host->wait_for_output("e2e:hooked=1", 30s, /*from_stderr=*/true)) << host_output();
+        // The shell checks for an update as it starts.
+        EXPECT_TRUE(wait_until([&] { return releases.requests_for("/latest.json") > 0; }, 30s))
+            << host_output();
         return;
     }
     std::string id = wait_for_main_window(env, 30s);
     ASSERT_FALSE(id.empty());
-    // A script put in at document end would have run long before the shell's first runtime call returned.
+    // A script put in at document end, and the start-up update check, would have run long before the
+    // shell's first runtime call returned.
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(asked("test.hooked")) << read_file(requests_log());
     EXPECT_EQ(host->stderr_text().find("CONSOLE"), std::string::npos) << host_output();
+    EXPECT_EQ(releases.requests_for("/latest.json"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, TestHooks,

@@ -1,6 +1,6 @@
 #include "platform/gtk/gtk_backend.h"
 
-#include "platform/gtk/test_hooks.h"
+#include "platform/test_hooks.h"
 #include "shell/page_bridge.h"
 
 #include <cerrno>
@@ -379,7 +379,7 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
         }
     }
     // A test build may add one page script of the test's own after ours.
-    if (auto extra = test_page_script()) {
+    if (auto extra = platform::test_page_script()) {
         WebKitUserScript* script =
             webkit_user_script_new(extra->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
@@ -394,7 +394,7 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    if (mirror_page_console())
+    if (platform::mirror_page_console())
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 
     WebKitWebContext* context = shared_context(setup.data_dir, self->m_route);
