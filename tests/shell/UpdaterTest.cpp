@@ -62,6 +62,8 @@ protected:
         install = dir.path() / "install";
         write(install / "tavrelin", "old program");
         write(install / "resources" / "old.txt", "old");
+        // Made at install time; no package carries it.
+        fs::create_symlink("/usr/bin/node", install / "resources" / "node");
         write(dir.path() / "tree" / "tavrelin", "new program");
         write(dir.path() / "tree" / "resources" / "sidecar" / "src" / "sidecar.mjs", "// new\n");
         package_path = dir.path() / "package.tar.gz";
@@ -151,6 +153,7 @@ TEST_F(UpdaterTest, InstallsAGoodPackageWithProgressThatAddsUpToItsLength) {
         EXPECT_EQ(read_file(install / "tavrelin"), "new program");
         EXPECT_FALSE(fs::exists(install / "resources" / "old.txt"));
         EXPECT_EQ(read_file(install / "resources" / "sidecar" / "src" / "sidecar.mjs"), "// new\n");
+        EXPECT_EQ(fs::read_symlink(install / "resources" / "node"), "/usr/bin/node");
     }
 }
 

@@ -230,8 +230,9 @@ Result<void> UpdaterPlugin::install(std::uint64_t rid) {
     auto dir = replaceable_install_dir();
     if (!dir)
         return std::move(dir).take_error();
-    auto installed = platform::replace_tree_from_tar_gz(*update->package, *dir,
-                                                        m_options.program_file.value_or(program_name()));
+    // resources/node is made at install time, for the machine's Node.js; the package carries none.
+    auto installed = platform::replace_tree_from_tar_gz(
+        *update->package, *dir, m_options.program_file.value_or(program_name()), {"resources/node"});
     if (!installed)
         return make_error("the update could not be installed: " + installed.error());
     std::lock_guard lock(m_mutex);
