@@ -14,11 +14,23 @@ app_pid="" runtime_pid="" installed=0
 cleanup() {
   [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
   [ -z "$runtime_pid" ] || kill "$runtime_pid" 2>/dev/null || true
-  if [ "$installed" = 1 ]; then dpkg -r tavrelin-desktop >/dev/null 2>&1 || true; fi
+  if [ "$installed" = 1 ]; then dpkg_waiting -r tavrelin-desktop >/dev/null || true; fi
   stop_desktop_session
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# dpkg, waiting while another dpkg or apt holds its lock (it does not wait by itself).
+dpkg_waiting() {
+  local out deadline=$((SECONDS + 300))
+  until out=$(dpkg "$@" 2>&1); do
+    if ! grep -q "lock" <<<"$out" || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "$out"
+      return 1
+    fi
+    sleep 2
+  done
+}
 
 echo "== building the .deb"
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/cpack") >"$work/cpack.log" 2>&1 || {
@@ -46,7 +58,7 @@ fi
 
 echo "== dpkg -i"
 installed=1
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
+dpkg_waiting -i "$deb" || fail "dpkg -i"
 [ -x /usr/bin/tavrelin ] || fail "no /usr/bin/tavrelin"
 [ -f /usr/lib/tavrelin/installed-by-package-manager ] || fail "the tree is not marked as the package manager's"
 
@@ -99,7 +111,7 @@ wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
 echo "== dpkg -r"
-dpkg -r tavrelin-desktop >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r"; }
+dpkg_waiting -r tavrelin-desktop || fail "dpkg -r"
 installed=0
 for left in /usr/bin/tavrelin /usr/lib/tavrelin /usr/share/applications/tavrelin.desktop \
   /usr/share/metainfo/io.halvorn.tavrelin.metainfo.xml /usr/share/icons/hicolor/256x256/apps/tavrelin.png \
