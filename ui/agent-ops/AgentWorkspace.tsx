@@ -20,6 +20,7 @@ import { usePolling } from "../shell/usePolling";
 import { EmptyState, fnv1aHash, HeartbeatLine, StatusPill, ToneBadge } from "../shell/widgets";
 import { sumUsd } from "./money";
 import { FlattenResultNote } from "./FlattenResultNote";
+import { OrdersTab } from "./OrdersTab";
 import { OverviewTab } from "./OverviewTab";
 import type { RunFocus } from "./runFocus";
 import { tierLabel } from "./tierLabel";
@@ -418,6 +419,8 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
       <div key={agentId} role="tabpanel">
         {tab === "overview" ? (
           <OverviewTab agent={agent} client={client} agentRow={agent} onEditConfig={() => setTab("config")} onViewTrace={viewTrace} />
+        ) : tab === "orders" ? (
+          <OrdersTab client={client} agentId={agentId} />
         ) : tab === "skills" || tab === "config" ? (
           <AgentConfigForm key={tab} agent={agent} client={client} openTab={openTab} section={tab === "skills" ? "skills" : "config"} />
         ) : (
