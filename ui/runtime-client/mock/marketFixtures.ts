@@ -2,6 +2,7 @@
 // Times are relative to the moment the mock state is made.
 
 import type { OrderReceipt, Position } from "../types";
+import { paperPortfolioPositions, paperPortfolioReceipts, restingMacroReceipts, venueReportedPosition } from "./portfolioFixtures";
 
 /** A position on one wallet index: every agent on that wallet sees it. */
 export type MockPosition = Position & { walletIndex: number; realizedPnlUsd?: number; [field: string]: unknown };
@@ -161,7 +162,7 @@ function extraPositions(): MockPosition[] {
 }
 
 export function mockPositions(): MockPosition[] {
-  return [...basePositions(), ...extraPositions()];
+  return [...basePositions(), ...extraPositions(), venueReportedPosition(), ...paperPortfolioPositions()];
 }
 
 function basePositions(): MockPosition[] {
@@ -226,7 +227,7 @@ function basePositions(): MockPosition[] {
 }
 
 export function mockReceipts(now: number): MockReceipt[] {
-  return [...baseReceipts(now), ...extraReceipts(now)];
+  return [...baseReceipts(now), ...extraReceipts(now), ...restingMacroReceipts(now), ...paperPortfolioReceipts(now)];
 }
 
 function extraReceipts(now: number): MockReceipt[] {
