@@ -11,7 +11,7 @@ import { signedUsdFigure } from "./money";
 import { PositionDetails } from "./PositionDetails";
 import { hasVenuePnl, positionPnl, venuePercentText, type MarketNames } from "./positionsData";
 import type { RunFocus } from "./runFocus";
-import { SellPositionButton } from "./SellPositionButton";
+import { SellPositionButton, SellResultNote } from "./SellPositionButton";
 
 const k = (name: string) => `agentRun.positions.${name}`;
 const fig = (name: string) => `components2.toolCallDetail.${name}`;
@@ -22,11 +22,24 @@ export type PositionRowProps = {
   receipts: readonly OrderReceipt[];
   client: SidecarClient;
   agentId: string;
-  onClosed: () => void;
+  onClosed: (receipt: OrderReceipt) => void;
+  /** The answer of this position's last sell, until dismissed. */
+  sellResult?: OrderReceipt;
+  onDismissSellResult?: () => void;
   onViewTrace?: (runId: string, focus?: RunFocus) => void;
 };
 
-export function PositionRow({ position, name, receipts, client, agentId, onClosed, onViewTrace }: PositionRowProps) {
+export function PositionRow({
+  position,
+  name,
+  receipts,
+  client,
+  agentId,
+  onClosed,
+  sellResult,
+  onDismissSellResult,
+  onViewTrace,
+}: PositionRowProps) {
   const t = useTranslate();
   const pnl = signedUsdFigure(positionPnl(position));
   const percent = venuePercentText(position);
@@ -65,6 +78,7 @@ export function PositionRow({ position, name, receipts, client, agentId, onClose
       ) : (
         <SellPositionButton position={position} client={client} agentId={agentId} onClosed={onClosed} />
       )}
+      {sellResult ? <SellResultNote receipt={sellResult} onDismiss={() => onDismissSellResult?.()} /> : null}
       <PositionDetails
         position={position}
         receipts={receipts}

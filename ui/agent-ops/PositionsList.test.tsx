@@ -57,8 +57,9 @@ describe("position rules", () => {
   });
 });
 
-function listScript(positions: Position[], receipts: OrderReceipt[] = [], extra: Record<string, ScriptHandler> = {}) {
-  return scriptedClient({ "positions.list": () => positions, "orders.list": () => receipts, ...extra });
+function listScript(positions: Position[] | (() => Position[]), receipts: OrderReceipt[] = [], extra: Record<string, ScriptHandler> = {}) {
+  const read = typeof positions === "function" ? positions : () => positions;
+  return scriptedClient({ "positions.list": () => read(), "orders.list": () => receipts, ...extra });
 }
 
 const rowOf = (text: string | RegExp) => screen.getByText(text).closest("li")!;
@@ -146,6 +147,25 @@ describe("PositionsList", () => {
     await waitFor(() => expect(calls.filter((c) => c.method === "positions.list").length).toBeGreaterThan(listReads));
     await user.click(screen.getByRole("button", { name: "dismiss" }));
     expect(screen.queryByText(/sell blocked/)).toBeNull();
+  });
+
+  it("keeps the answer of a sell whose position has left the list, above the list, until dismissed", async () => {
+    const user = userEvent.setup();
+    let held = [position(1), position(2)];
+    const { client } = listScript(() => held, [receipt(1, { question: "Will it rain?" })], {
+      "position.close": () => {
+        held = [position(2)];
+        return receipt(9, { side: "SELL", filledShares: 10, filledAvgPriceUsd: 0.5 });
+      },
+    });
+    render(<PositionsList client={client} agentId="a1" walletIndex={0} />);
+    await user.click(within((await screen.findByText("Will it rain?")).closest("li")!).getByRole("button", { name: "Sell" }));
+    await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Sell at market" }));
+    await waitFor(() => expect(screen.getByText("1 position")).toBeTruthy());
+    const note = screen.getByText("sell submitted — 10 shares filled at 0.50.");
+    expect(note.closest("div")!.parentElement!.textContent).toContain("Will it rain? · Yes");
+    await user.click(screen.getByRole("button", { name: "dismiss" }));
+    expect(screen.queryByText(/sell submitted/)).toBeNull();
   });
 
   it.each([

@@ -1,6 +1,6 @@
 // Selling one whole position at market on the user's own authority: no approval, whether or not the agent
-// runs. A failure stays in the dialog and, once it is cancelled, under the row; the answer stays under
-// the row until dismissed.
+// runs. A failure stays in the dialog and, once it is cancelled, under the row; the answer is shown under
+// the row (or, once the position is gone, above the list) until dismissed.
 
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
@@ -44,8 +44,12 @@ export function SellResultNote({ receipt, onDismiss }: { receipt: OrderReceipt; 
   );
 }
 
-type SellState = { open: boolean; busy: boolean; error: string | null; result: OrderReceipt | null };
+type SellState = { open: boolean; busy: boolean; error: string | null };
 
+/**
+ * The answer of a sell is handed to `onClosed` and held by the list, not here: a sold position leaves
+ * the list, and its note must not leave with it.
+ */
 export function SellPositionButton({
   position,
   client,
@@ -55,10 +59,10 @@ export function SellPositionButton({
   position: Position;
   client: SidecarClient;
   agentId: string;
-  onClosed: () => void;
+  onClosed: (receipt: OrderReceipt) => void;
 }) {
   const t = useTranslate();
-  const [state, setState] = useState<SellState>({ open: false, busy: false, error: null, result: null });
+  const [state, setState] = useState<SellState>({ open: false, busy: false, error: null });
 
   const confirm = async () => {
     setState((s) => ({ ...s, busy: true, error: null }));
@@ -70,8 +74,8 @@ export function SellPositionButton({
         outcome: position.outcome,
         tokenId: position.tokenId,
       });
-      setState({ open: false, busy: false, error: null, result });
-      onClosed();
+      setState({ open: false, busy: false, error: null });
+      onClosed(result);
     } catch (reason) {
       setState((s) => ({ ...s, busy: false, error: errorText(reason) }));
     }
@@ -88,7 +92,6 @@ export function SellPositionButton({
         {t(k("sellButton"))}
       </button>
       {!state.open && state.error ? <p className="m-0 basis-full text-[12px] text-danger">{state.error}</p> : null}
-      {state.result ? <SellResultNote receipt={state.result} onDismiss={() => setState((s) => ({ ...s, result: null }))} /> : null}
       <ConfirmDialog
         open={state.open}
         danger

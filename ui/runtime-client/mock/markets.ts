@@ -111,6 +111,8 @@ function closePosition(ctx: MockContext, params: Params) {
     priceUsd: position.currentPriceUsd,
     probability: 0,
     state: "submitted",
+    // A market sell fills at once here; nothing sold reports no fill.
+    ...(sold > 0 ? { filledShares: roundCents(sold), filledAvgPriceUsd: position.currentPriceUsd } : {}),
     venueOrderId: `mock-venue-${now}`,
     snapshotAt: now,
     at: now,
