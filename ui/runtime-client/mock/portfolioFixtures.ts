@@ -3,7 +3,7 @@
 // position whose profit the venue reports itself, and orders resting at the venue.
 
 import type { VenueOpenOrder } from "../types";
-import type { MockPosition, MockReceipt } from "./marketFixtures";
+import type { HoldingRow, MockPosition, MockReceipt } from "./marketFixtures";
 
 const minute = 60_000;
 const hour = 60 * minute;
@@ -11,24 +11,24 @@ const hour = 60 * minute;
 /** The paper wallet's market that has no bids: selling it at market fails. */
 export const thinBookMarketId = "0xmkt-thin-book";
 
-// [market, token, outcome, shares, entry, current, question, event]
-const paperHoldings: Array<[string, string, string, number, number, number, string, string]> = [
-  ["0xmkt-gdp-q2", "71071", "Yes", 20, 0.3, 0.27, "Will Q2 GDP growth beat 2%?", "GDP release"],
-  ["0xmkt-oil-90", "71081", "No", 12, 0.69, 0.74, "Will oil close above $90 this quarter?", "Oil prices"],
-  ["0xmkt-senate-seat", "71091", "Yes", 9, 0.5, 0.49, "Does the incumbent keep the senate seat?", "Senate race"],
-  ["0xmkt-turnout-60", "71101", "No", 14, 0.45, 0.47, "Will turnout exceed 60%?", "Mayoral election"],
-  ["0xmkt-debate-mention", "71111", "Yes", 25, 0.17, 0.22, "Will housing be mentioned in the first debate?", "Election debates"],
-  ["0xmkt-ecb-july", "71131", "Yes", 11, 0.58, 0.62, "Will the ECB cut rates in July?", "ECB decision"],
-  ["0xmkt-gold-3000", "71141", "No", 8, 0.55, 0.53, "Will gold close above $3,000 this month?", "Gold prices"],
-  ["0xmkt-unemployment-45", "71151", "No", 16, 0.8, 0.82, "Will unemployment rise above 4.5%?", "Jobs report"],
-  ["0xmkt-yield-5", "71161", "No", 30, 0.88, 0.9, "Will the 10-year yield top 5%?", "Bond market"],
-  ["0xmkt-recession", "71171", "Yes", 18, 0.22, 0.21, "Is a recession called this year?", "Economy"],
-  ["0xmkt-retail-beat", "71181", "Yes", 10, 0.52, 0.55, "Do retail sales beat the forecast?", "Retail sales"],
-  ["0xmkt-sol-300", "71191", "Yes", 40, 0.12, 0.09, "Will SOL trade above $300 this year?", "Crypto prices"],
-  ["0xmkt-rain-final", "71201", "No", 6, 0.7, 0.72, "Does it rain during the cup final?", "Cup final"],
-  ["0xmkt-film-gross", "71211", "Yes", 13, 0.41, 0.46, "Does the summer film gross $1bn?", "Box office"],
-  [thinBookMarketId, "71221", "Yes", 5, 0.33, 0.31, "Will the small-cap index close green on Friday?", "Small caps"],
-  ["0xmkt-rate-hike-may", "71231", "No", 15, 0.64, 1, "Did the central bank hold rates in May?", "Central bank"],
+/** Sixteen more paper holdings on wallet 1, so the paper agent's list runs past one page. */
+export const paperHoldings: HoldingRow[] = [
+  [1, "0xmkt-gdp-q2", "71071", "Yes", 20, 0.3, 0.27, "Will Q2 GDP growth beat 2%?", "GDP release"],
+  [1, "0xmkt-oil-90", "71081", "No", 12, 0.69, 0.74, "Will oil close above $90 this quarter?", "Oil prices"],
+  [1, "0xmkt-senate-seat", "71091", "Yes", 9, 0.5, 0.49, "Does the incumbent keep the senate seat?", "Senate race"],
+  [1, "0xmkt-turnout-60", "71101", "No", 14, 0.45, 0.47, "Will turnout exceed 60%?", "Mayoral election"],
+  [1, "0xmkt-debate-mention", "71111", "Yes", 25, 0.17, 0.22, "Will housing be mentioned in the first debate?", "Election debates"],
+  [1, "0xmkt-ecb-july", "71131", "Yes", 11, 0.58, 0.62, "Will the ECB cut rates in July?", "ECB decision"],
+  [1, "0xmkt-gold-3000", "71141", "No", 8, 0.55, 0.53, "Will gold close above $3,000 this month?", "Gold prices"],
+  [1, "0xmkt-unemployment-45", "71151", "No", 16, 0.8, 0.82, "Will unemployment rise above 4.5%?", "Jobs report"],
+  [1, "0xmkt-yield-5", "71161", "No", 30, 0.88, 0.9, "Will the 10-year yield top 5%?", "Bond market"],
+  [1, "0xmkt-recession", "71171", "Yes", 18, 0.22, 0.21, "Is a recession called this year?", "Economy"],
+  [1, "0xmkt-retail-beat", "71181", "Yes", 10, 0.52, 0.55, "Do retail sales beat the forecast?", "Retail sales"],
+  [1, "0xmkt-sol-300", "71191", "Yes", 40, 0.12, 0.09, "Will SOL trade above $300 this year?", "Crypto prices"],
+  [1, "0xmkt-rain-final", "71201", "No", 6, 0.7, 0.72, "Does it rain during the cup final?", "Cup final"],
+  [1, "0xmkt-film-gross", "71211", "Yes", 13, 0.41, 0.46, "Does the summer film gross $1bn?", "Box office"],
+  [1, thinBookMarketId, "71221", "Yes", 5, 0.33, 0.31, "Will the small-cap index close green on Friday?", "Small caps"],
+  [1, "0xmkt-rate-hike-may", "71231", "No", 15, 0.64, 1, "Did the central bank hold rates in May?", "Central bank"],
 ];
 
 const rationales = [
@@ -36,27 +36,6 @@ const rationales = [
   "Recent data moved the odds; the price has not caught up yet.",
   "A cheap hedge against the macro positions on the live wallet.",
 ];
-
-/** Sixteen more paper holdings on wallet 1, so the paper agent's list runs past one page. */
-export function paperPortfolioPositions(): MockPosition[] {
-  return paperHoldings.map(([marketId, tokenId, outcome, sharesHeld, entry, current, question, eventTitle]) => {
-    const currentValueUsd = Math.round(sharesHeld * current * 100) / 100;
-    return {
-      walletIndex: 1,
-      marketId,
-      tokenId,
-      outcome,
-      sharesHeld,
-      avgEntryPriceUsd: entry,
-      currentPriceUsd: current,
-      currentValueUsd,
-      unrealizedPnlUsd: Math.round((currentValueUsd - sharesHeld * entry) * 100) / 100,
-      question,
-      eventTitle,
-      ...(current === 1 ? { redeemable: true } : {}),
-    };
-  });
-}
 
 /** A Polymarket holding whose profit the venue reports itself, beside its own percent figure. */
 export function venueReportedPosition(): MockPosition {
@@ -77,16 +56,16 @@ export function venueReportedPosition(): MockPosition {
   };
 }
 
-// The wallet's older holdings that no receipt named yet, as [market, token, outcome, shares, entry, question, event].
-const olderPaperBuys: typeof paperHoldings = [
-  ["0xmkt-btc-150k", "71022", "No", 25, 0.74, 0.78, "Will Bitcoin trade above $150k this year?", "Bitcoin price targets"],
-  ["0xmkt-eth-etf", "71052", "No", 22, 0.41, 0.43, "Will spot ETH ETF inflows top $1bn this month?", "Crypto fund flows"],
-  ["0xmkt-cpi-above", "71061", "No", 9.5, 0.6, 0.65, "Will monthly CPI print above 0.3%?", "Inflation report"],
+// The wallet's older holdings that no receipt named yet.
+const olderPaperBuys: HoldingRow[] = [
+  [1, "0xmkt-btc-150k", "71022", "No", 25, 0.74, 0.78, "Will Bitcoin trade above $150k this year?", "Bitcoin price targets"],
+  [1, "0xmkt-eth-etf", "71052", "No", 22, 0.41, 0.43, "Will spot ETH ETF inflows top $1bn this month?", "Crypto fund flows"],
+  [1, "0xmkt-cpi-above", "71061", "No", 9.5, 0.6, 0.65, "Will monthly CPI print above 0.3%?", "Inflation report"],
 ];
 
 /** The paper agent's buys behind its holdings, and three buys into one market from three runs. */
 export function paperPortfolioReceipts(now: number): MockReceipt[] {
-  const bought = [...paperHoldings, ...olderPaperBuys].map(([marketId, , outcome, shares, entry, , question, eventTitle], i): MockReceipt => ({
+  const bought = [...paperHoldings, ...olderPaperBuys].map(([, marketId, , outcome, shares, entry, , question, eventTitle], i): MockReceipt => ({
     clientOrderId: `mock-paper-buy-${i + 1}`,
     agentId: "agent-paper",
     at: now - (14 + i * 5) * hour,
