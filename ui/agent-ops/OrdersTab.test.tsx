@@ -1,6 +1,7 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it } from "vitest";
+import { act } from "react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { scriptedClient, type ScriptHandler } from "../agent-config/testing";
 import type { OrderPage, OrderReceipt, VenueOpenOrder } from "../runtime-client/types";
 import { dayEndMs, dayStartMs } from "../shell/widgets";
@@ -122,6 +123,30 @@ const open = (orderId: string, extra: Partial<VenueOpenOrder> = {}): VenueOpenOr
 });
 
 describe("OrdersTab", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("asks the venue for statuses no more, in later rounds or on other pages, once it said it has no such read", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const user = userEvent.setup();
+    const rows = Array.from({ length: 20 }, (_, i) => receipt(i, { venueOrderId: `v${i}` }));
+    const { client, methods } = ordersScript({
+      "orders.page": () => page(rows, 30, { submitted: 30, blocked: 0, rejected: 0, failed: 0 }),
+      "venue.orderStatuses": () => Promise.reject(new Error("paper: no venue order-status read")),
+    });
+    const statusCalls = () => methods().filter((m) => m === "venue.orderStatuses").length;
+    const pageCalls = () => methods().filter((m) => m === "orders.page").length;
+    render(<OrdersTab client={client} agentId="a1" />);
+    await waitFor(() => expect(statusCalls()).toBe(1));
+    await act(async () => void vi.advanceTimersByTime(10_000));
+    await waitFor(() => expect(pageCalls()).toBe(2));
+    await user.click(screen.getByRole("button", { name: /Order history/ }));
+    await user.click(await screen.findByRole("button", { name: "Next" }));
+    await waitFor(() => expect(pageCalls()).toBe(3));
+    await act(async () => void vi.advanceTimersByTime(10_000));
+    await waitFor(() => expect(pageCalls()).toBe(4));
+    expect(statusCalls()).toBe(1);
+  });
+
   it("lists open orders newest first with untimed ones last, and marks an order the record does not know", async () => {
     const { client } = ordersScript({
       "venue.openOrders": () => [
