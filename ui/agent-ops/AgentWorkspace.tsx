@@ -20,7 +20,9 @@ import { usePolling } from "../shell/usePolling";
 import { EmptyState, fnv1aHash, HeartbeatLine, StatusPill, ToneBadge } from "../shell/widgets";
 import { sumUsd } from "./money";
 import { FlattenResultNote } from "./FlattenResultNote";
+import { OrdersTab } from "./OrdersTab";
 import { OverviewTab } from "./OverviewTab";
+import { PortfolioTab } from "./PortfolioTab";
 import type { RunFocus } from "./runFocus";
 import { tierLabel } from "./tierLabel";
 import {
@@ -353,7 +355,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
           ) : (
             <div className="flex items-center gap-2" title={t(k("ecgHint"), { agentId })}>
               <HeartbeatLine active seed={fnv1aHash(agentId)} ariaLabel={t(k("ecgAriaLabel"), { agentId })} className="h-[28px] w-[120px]" />
-              <button type="button" data-variant="deny" title={t(k("stopHint"))} onClick={() => void stop()}>
+              <button type="button" className="deny" title={t(k("stopHint"))} onClick={() => void stop()}>
                 {t(k("stopButton"))}
               </button>
             </div>
@@ -361,7 +363,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
           {held.length > 0 ? (
             <button
               type="button"
-              data-variant="danger"
+              className="danger"
               title={t(k("sellAllHint"))}
               onClick={() => setSellAll({ open: true, busy: false, error: null })}
             >
@@ -418,6 +420,10 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
       <div key={agentId} role="tabpanel">
         {tab === "overview" ? (
           <OverviewTab agent={agent} client={client} agentRow={agent} onEditConfig={() => setTab("config")} onViewTrace={viewTrace} />
+        ) : tab === "portfolio" ? (
+          <PortfolioTab agent={agent} client={client} onViewTrace={viewTrace} />
+        ) : tab === "orders" ? (
+          <OrdersTab client={client} agentId={agentId} />
         ) : tab === "skills" || tab === "config" ? (
           <AgentConfigForm key={tab} agent={agent} client={client} openTab={openTab} section={tab === "skills" ? "skills" : "config"} />
         ) : (
