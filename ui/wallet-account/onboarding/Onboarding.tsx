@@ -11,6 +11,7 @@ import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-cl
 import { OpenDialogUnavailableError } from "../../runtime-client/openDialog";
 import type { OnboardingProps } from "../placeholderScreens";
 import { Field, Note, inputClass } from "../formBits";
+import { normalizeInviteCode } from "../inviteCode";
 import { pickBackupArchive, restoreBackup } from "./onboardingRestore";
 import { consentItems, recordConsents, type ConsentId } from "./onboardingConsents";
 import {
@@ -272,7 +273,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
               className={inputClass}
               placeholder={t("account.onboarding.redeem.invitePlaceholder")}
               value={inviteCode}
-              onChange={(e) => setInviteCode(e.target.value.replace(/[^0-9a-z]/gi, "").toUpperCase().slice(0, 6))}
+              onChange={(e) => setInviteCode(normalizeInviteCode(e.target.value))}
             />
           </Field>
         ) : (
