@@ -219,9 +219,9 @@ function AutoTopUpRow({ client, status, pricing, token, onStatus }: AddCreditSec
           disabled={toggling}
           aria-label={t("account.autoTopUp.toggleAriaLabel")}
           onCheckedChange={(next) => (next ? setDialogOpen(true) : void switchOff())}
-          className="relative h-[20px] w-[36px] shrink-0 rounded-full border border-line-strong bg-surface-2 data-[state=checked]:border-accent disabled:opacity-50"
+          className="inline-flex h-[20px] w-[36px] shrink-0 items-center rounded-full border border-line-strong bg-surface-2 p-0 data-[state=checked]:border-accent disabled:opacity-50"
         >
-          <SwitchPrimitive.Thumb className="block h-[14px] w-[14px] translate-x-[2px] rounded-full bg-muted transition-transform data-[state=checked]:translate-x-[18px] data-[state=checked]:bg-accent" />
+          <SwitchPrimitive.Thumb className="block h-[14px] w-[14px] translate-x-[2px] rounded-full bg-muted transition-transform data-[state=checked]:translate-x-[17px] data-[state=checked]:bg-accent" />
         </SwitchPrimitive.Root>
       </div>
       {error ? <p className="m-0 text-danger">{error}</p> : null}

@@ -36,7 +36,19 @@ export const faucetRefusedSku = "topup_50";
 /** A well-formed invite code the mock's points service refuses with a reason the app has no text for. */
 export const oddlyRefusedInviteCode = "PAUSE2";
 
-const creditOfSku = (sku: string) => (sku.startsWith("sub_") ? 0 : 5_000_000);
+/** A price of c cents buys c × 10 Credits; a subscription adds none, and a SKU off the list 5,000. */
+function creditOfSku(sku: string): number {
+  if (sku.startsWith("sub_")) return 0;
+  const cents = mockSkus.find((entry) => entry.sku === sku)?.priceUsdcCents;
+  return cents === undefined ? 5_000_000 : cents * 10_000;
+}
+
+const mockSkus = [
+  { sku: "pack_30d", kind: "pack", label: "30-day pack", priceUsdcCents: 1900, validityDays: 30 },
+  { sku: "topup_5", kind: "topup", label: "Top up $5", priceUsdcCents: 500 },
+  { sku: "topup_20", kind: "topup", label: "Top up $20", priceUsdcCents: 2000 },
+  { sku: "topup_50", kind: "topup", label: "Top up $50", priceUsdcCents: 5000 },
+];
 
 export function createBillingState(now: number): MockBillingState {
   const iso = (ms: number) => new Date(ms).toISOString();
@@ -157,14 +169,7 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
       ],
     }),
     "account.usage": (params) => usageReport(ctx.clock.now(), params),
-    "account.pricing": () => ({
-      skus: [
-        { sku: "pack_30d", kind: "pack", label: "30-day pack", priceUsdcCents: 1900, validityDays: 30 },
-        { sku: "topup_5", kind: "topup", label: "Top up $5", priceUsdcCents: 500 },
-        { sku: "topup_20", kind: "topup", label: "Top up $20", priceUsdcCents: 2000 },
-        { sku: "topup_50", kind: "topup", label: "Top up $50", priceUsdcCents: 5000 },
-      ],
-    }),
+    "account.pricing": () => ({ skus: mockSkus.map((sku) => ({ ...sku })) }),
     "account.purchase": (params) => {
       const sku = String(params.sku);
       if (sku === faucetRefusedSku) {

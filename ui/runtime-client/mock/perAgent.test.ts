@@ -167,7 +167,7 @@ describe("sign-in and purchases", () => {
     const states = [];
     for (let i = 0; i < 4; i += 1) states.push((await rt.ask("account.purchaseStatus", { intentId: bought.intentId })).state);
     expect(states).toEqual(["unknown", "unknown", "settled", "settled"]);
-    expect((await rt.ask("account.purchases")).at(-1)).toMatchObject({ intentId: bought.intentId, state: "settled", creditUusd: 5_000_000 });
+    expect((await rt.ask("account.purchases")).at(-1)).toMatchObject({ intentId: bought.intentId, state: "settled", creditUusd: 20_000_000 });
     expect(await rt.refusal("account.purchase", { sku: "topup_50" })).toMatch(/insufficient_usdt/);
   });
 
