@@ -7,6 +7,7 @@ import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
 import { formatCredits, formatDateTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
+import { bareButton } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
 import { IdenticonAvatar, openExternal } from "../shell/widgets";
 import { LoadedValue, profileLabelClass, profileRowClass, useLoadOnOpen } from "./loadOnOpen";
@@ -22,7 +23,7 @@ export type ProfileDialogProps = {
   onNavigate: (route: RouteId) => void;
 };
 
-const linkClass = "text-left text-[12.5px] text-accent hover:underline";
+const linkClass = `${bareButton} text-left text-[12.5px] text-accent hover:underline`;
 
 function SmallDialog({ open, onOpenChange, title, children }: { open: boolean; onOpenChange: (open: boolean) => void; title: string; children: ReactNode }) {
   const t = useTranslate();

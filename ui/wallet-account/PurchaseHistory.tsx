@@ -6,6 +6,7 @@ import type { Pricing, Purchase } from "../runtime-client/types";
 import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
 import { formatCredits, formatDateTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
+import { bareButton } from "../shell/kit";
 import { SectionHeading } from "../shell/widgets";
 import { explorerTxUrlForNetwork } from "./atomic";
 import { purchaseOutcome, skuLabel } from "./purchaseModel";
@@ -42,7 +43,7 @@ export function PurchaseHistory({ client, reloadKey, pricing }: PurchaseHistoryP
             <PurchaseLine key={row.intentId} row={row} pricing={pricing} />
           ))}
         </ul>
-        <button type="button" className="mt-1 text-[12.5px] text-accent" onClick={() => setDetailOpen(true)}>
+        <button type="button" className={`${bareButton} mt-1 text-[12.5px] text-accent hover:underline`} onClick={() => setDetailOpen(true)}>
           {rows.length > shownRows ? t("account.purchaseHistory.seeAll", { n: rows.length }) : t("account.purchaseHistory.seeDetails")}
         </button>
       </div>
