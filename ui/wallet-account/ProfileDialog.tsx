@@ -1,15 +1,15 @@
 // The profile the top bar's avatar opens: the identity, the credit balance, the points with their history
 // and the leaderboard, and the invite codes.
 
-import { useState, type ReactNode } from "react";
+import { useState } from "react";
 import { endpointUrl } from "../runtime-client/endpoints";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
 import { formatCredits, formatDateTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
 import { bareButton } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
 import { IdenticonAvatar, openExternal } from "../shell/widgets";
+import { PanelDialog } from "./PanelDialog";
 import { LoadedValue, profileLabelClass, profileRowClass, useLoadOnOpen } from "./loadOnOpen";
 import { formatPoints, formatSignedPoints, ledgerRuleLabel } from "./profileModel";
 import { ReferralSection } from "./ReferralSection";
@@ -25,28 +25,6 @@ export type ProfileDialogProps = {
 
 const linkClass = `${bareButton} text-left text-[12.5px] text-accent hover:underline`;
 
-function SmallDialog({ open, onOpenChange, title, children }: { open: boolean; onOpenChange: (open: boolean) => void; title: string; children: ReactNode }) {
-  const t = useTranslate();
-  return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogPortal>
-        <DialogOverlay className={dialogFrame.overlay} />
-        <DialogContent className={`${dialogFrame.content} max-w-[420px]`} aria-describedby={undefined}>
-          <div className={`${dialogFrame.panel} flex max-h-[80vh] flex-col gap-3`}>
-            <DialogTitle className="text-[16px] font-semibold text-text">{title}</DialogTitle>
-            {children}
-            <div className="flex justify-end">
-              <button type="button" onClick={() => onOpenChange(false)} className="rounded-md border border-line px-3 py-1.5 text-[13px] text-text hover:bg-surface-2">
-                {t("common.close")}
-              </button>
-            </div>
-          </div>
-        </DialogContent>
-      </DialogPortal>
-    </Dialog>
-  );
-}
-
 export function ProfileDialog({ open, onOpenChange, client, address, creditUusd, onNavigate }: ProfileDialogProps) {
   const t = useTranslate();
   const [points] = useLoadOnOpen(open, () => client.pointsBalance());
@@ -55,8 +33,8 @@ export function ProfileDialog({ open, onOpenChange, client, address, creditUusd,
 
   return (
     <>
-      <SmallDialog open={open} onOpenChange={onOpenChange} title={t("components.profileDialog.title")}>
-        <div className="flex min-h-0 flex-col gap-3 overflow-y-auto">
+      <PanelDialog open={open} onOpenChange={onOpenChange} title={t("components.profileDialog.title")} width="max-w-[420px]">
+        <div className="flex flex-col gap-3">
           {address ? (
             <div className="flex items-center gap-3">
               <span className="flex h-[44px] w-[44px] shrink-0 items-center justify-center rounded-full border border-line bg-surface-2">
@@ -98,7 +76,7 @@ export function ProfileDialog({ open, onOpenChange, client, address, creditUusd,
             </button>
           </div>
         </div>
-      </SmallDialog>
+      </PanelDialog>
       <PointsLedgerDialog client={client} open={ledgerOpen} onOpenChange={setLedgerOpen} />
     </>
   );
@@ -108,8 +86,8 @@ export function PointsLedgerDialog({ client, open, onOpenChange }: { client: Sid
   const t = useTranslate();
   const [ledger] = useLoadOnOpen(open, () => client.pointsLedger());
   return (
-    <SmallDialog open={open} onOpenChange={onOpenChange} title={t("components.profileDialog.ledgerTitle")}>
-      <div className="min-h-0 overflow-y-auto text-[13px]">
+    <PanelDialog open={open} onOpenChange={onOpenChange} title={t("components.profileDialog.ledgerTitle")} width="max-w-[420px]">
+      <div className="text-[13px]">
         {ledger.state === "loading" ? (
           <p className="m-0 text-muted">…</p>
         ) : ledger.state === "failed" ? (
@@ -131,6 +109,6 @@ export function PointsLedgerDialog({ client, open, onOpenChange }: { client: Sid
           </>
         )}
       </div>
-    </SmallDialog>
+    </PanelDialog>
   );
 }

@@ -3,12 +3,12 @@
 import { useEffect, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { Pricing, Purchase } from "../runtime-client/types";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
 import { formatCredits, formatDateTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
 import { bareButton } from "../shell/kit";
 import { SectionHeading } from "../shell/widgets";
 import { explorerTxUrlForNetwork } from "./atomic";
+import { PanelDialog } from "./PanelDialog";
 import { purchaseOutcome, skuLabel } from "./purchaseModel";
 import { toneClass } from "./toneClass";
 import { TxHashLink } from "./TxHashLink";
@@ -75,34 +75,26 @@ export type PurchaseDetailDialogProps = { open: boolean; onOpenChange: (open: bo
 export function PurchaseDetailDialog({ open, onOpenChange, rows, pricing }: PurchaseDetailDialogProps) {
   const t = useTranslate();
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogPortal>
-        <DialogOverlay className={dialogFrame.overlay} />
-        <DialogContent className={`${dialogFrame.content} max-w-[720px]`} aria-describedby={undefined}>
-          <div className={`${dialogFrame.panel} flex max-h-[80vh] flex-col`}>
-            <DialogTitle className="mb-1 text-[16px] font-semibold text-text">{t("account.purchaseDetail.title")}</DialogTitle>
-            <p className="mb-3 text-[12.5px] text-text-2">{t("account.purchaseDetail.subtitle")}</p>
-            <ul className="m-0 min-h-0 flex-1 list-none overflow-y-auto p-0">
-              {rows.map((row) => (
-                <PurchaseLine key={row.intentId} row={row} pricing={pricing}>
-                  {row.code ? <span className="text-[12px] text-text-2">{t("account.purchaseDetail.reasonPrefix", { code: row.code })}</span> : null}
-                  {row.txHash ? <TxHashLink url={explorerTxUrlForNetwork(row.network, row.txHash)} txHash={row.txHash} /> : null}
-                  <span className="font-mono text-[12px] text-muted">{t("account.purchaseDetail.receiptLabel", { id: row.intentId })}</span>
-                </PurchaseLine>
-              ))}
-            </ul>
-            <p className="mb-0 mt-3 text-[12px] text-text-2">
-              {t("account.purchaseDetail.footerBefore")}
-              <span className="font-mono text-text">tavrelin account purchases &lt;receipt-id&gt;</span>
-            </p>
-            <div className="mt-4 flex justify-end">
-              <button type="button" onClick={() => onOpenChange(false)} className="rounded-md border border-line px-3 py-1.5 text-[13px] text-text hover:bg-surface-2">
-                {t("common.close")}
-              </button>
-            </div>
-          </div>
-        </DialogContent>
-      </DialogPortal>
-    </Dialog>
+    <PanelDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      title={t("account.purchaseDetail.title")}
+      subtitle={t("account.purchaseDetail.subtitle")}
+      width="max-w-[720px]"
+    >
+      <ul className="m-0 list-none p-0">
+        {rows.map((row) => (
+          <PurchaseLine key={row.intentId} row={row} pricing={pricing}>
+            {row.code ? <span className="text-[12px] text-text-2">{t("account.purchaseDetail.reasonPrefix", { code: row.code })}</span> : null}
+            {row.txHash ? <TxHashLink url={explorerTxUrlForNetwork(row.network, row.txHash)} txHash={row.txHash} /> : null}
+            <span className="font-mono text-[12px] text-muted">{t("account.purchaseDetail.receiptLabel", { id: row.intentId })}</span>
+          </PurchaseLine>
+        ))}
+      </ul>
+      <p className="mb-0 mt-3 text-[12px] text-text-2">
+        {t("account.purchaseDetail.footerBefore")}
+        <span className="font-mono text-text">tavrelin account purchases &lt;receipt-id&gt;</span>
+      </p>
+    </PanelDialog>
   );
 }
