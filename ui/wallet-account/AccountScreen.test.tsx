@@ -1,37 +1,14 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { scriptedClient } from "../agent-config/testing";
-import type { AccountStatus } from "../runtime-client/types";
 import { storageKeys } from "../shell/storage";
 import { AccountScreen } from "./AccountScreen";
+import { accountRuntime } from "./testing";
 
 afterEach(() => {
   localStorage.clear();
   vi.useRealTimers();
 });
-
-function accountRuntime(initial: Partial<AccountStatus>, extra: Record<string, (p: any) => unknown> = {}) {
-  let status: AccountStatus = { signedIn: false, hasApiKey: false, ...initial };
-  let balanceUusd = 5_000_000;
-  const scripted = scriptedClient({
-    "account.status": () => status,
-    "wallet.status": () => ({ hasWallet: true, unlocked: true, backedUp: true, tradingAddress: "0xABC" }),
-    "account.pricing": () => ({ skus: [] }),
-    "config.getBillingChain": () => ({ rpcUrl: "", chainId: 97 }),
-    "account.balance": () => ({ balanceUusd, lots: [] }),
-    "account.payerFunds": () => ({ address: "0xabc", chainId: 97, nativeWei: "1", token: { address: "0xt", decimals: 18, balanceAtomic: "5" } }),
-    "account.usage": () => ({ since: 0, until: 86_400_000, totals: { calls: 0, inputTokens: 0, outputTokens: 0, costUusd: 0 } }),
-    "trace.listRuns": () => [],
-    "config.getAgents": () => [],
-    ...extra,
-  });
-  return {
-    ...scripted,
-    setStatus: (next: Partial<AccountStatus>) => void (status = { ...status, ...next }),
-    setBalance: (next: number) => void (balanceUusd = next),
-  };
-}
 
 const count = (methods: string[], method: string) => methods.filter((m) => m === method).length;
 

@@ -12,10 +12,14 @@ import type { RouteId } from "../shell/navigation";
 import { rekeyNoticeKey } from "../shell/state/rekeyNotice";
 import { readStorage, storageKeys, writeStorage } from "../shell/storage";
 import { SectionHeading, SectionSkeleton } from "../shell/widgets";
-import { accountRefreshMs, expiringCredit, parseReserve, payerTokenEmpty, refreshAccount, sessionExpiryWarned, type AccountSnapshot } from "./accountModel";
+import { accountRefreshMs, billingTokenName, expiringCredit, parseReserve, payerTokenEmpty, refreshAccount, sessionExpiryWarned, type AccountSnapshot } from "./accountModel";
 import { CreditUsageCard } from "./CreditUsageCard";
 import { loadCreditUsage, type CreditUsage } from "./creditUsage";
-import { inputClass } from "./formBits";
+import { AddCreditSection } from "./AddCreditSection";
+import { accountButtonClass, inputClass } from "./formBits";
+import { purchaseReloadKey } from "./purchaseModel";
+import { PurchaseHistory } from "./PurchaseHistory";
+import { usePurchases } from "./usePurchases";
 
 export type AccountScreenProps = { client: SidecarClient; navigate: (route: RouteId) => void };
 
@@ -24,8 +28,6 @@ type ActionOutcome = { kind: "signedIn" } | { kind: "redeemed"; amount: string }
 type ReserveError = null | { kind: "invalidNumber" } | { kind: "relayed"; message: string };
 
 const boxClass = "rounded-[12px] border border-line bg-surface px-4 py-3";
-const buttonClass =
-  "shrink-0 whitespace-nowrap rounded-md border border-line-strong bg-surface-2 px-3 py-1.5 text-[13px] text-text hover:bg-surface disabled:cursor-not-allowed disabled:opacity-50";
 
 function Section({ heading, hint, children, name }: { heading?: string; hint?: string; children: ReactNode; name: string }) {
   return (
@@ -72,15 +74,40 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
     setSnapshot(result.snapshot);
   }, [client]);
 
-  // One refresh at mount, then every 10 s while no action runs; an action's own refresh is the one that lands.
+  const runAccountAction = async (work: () => Promise<ActionOutcome>, actionArea: ActionArea) => {
+    setBusy(true);
+    setOutcome(null);
+    setActionError(null);
+    setArea(actionArea);
+    try {
+      const result = await work();
+      if (live.current) setOutcome(result);
+    } catch (reason) {
+      if (live.current) setActionError(errorText(reason));
+    } finally {
+      if (live.current) setBusy(false);
+    }
+  };
+
+  const purchases = usePurchases({
+    client,
+    busy,
+    walletUnlocked: snapshot?.walletUnlocked ?? null,
+    runBuy: (work) => runAccountAction(work, "buy"),
+    refresh,
+  });
+
+  // One refresh at mount, then every 10 s while no action runs and no purchase is unresolved: an action's
+  // own refresh is the one that lands, and an unknown payment is not to be read as a fresh balance.
+  const paused = busy || purchases.lastPurchase?.state === "unknown";
   useEffect(() => {
     void refresh();
   }, [refresh]);
   useEffect(() => {
-    if (busy) return;
+    if (paused) return;
     const timer = setInterval(() => void refresh(), accountRefreshMs);
     return () => clearInterval(timer);
-  }, [busy, refresh]);
+  }, [paused, refresh]);
 
   const status = snapshot?.status ?? null;
   const hasApiKey = status?.hasApiKey;
@@ -97,21 +124,6 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
   useEffect(() => {
     if (reserveUsd !== undefined) setReserveText(String(reserveUsd));
   }, [reserveUsd]);
-
-  const runAccountAction = async (work: () => Promise<ActionOutcome>, actionArea: ActionArea) => {
-    setBusy(true);
-    setOutcome(null);
-    setActionError(null);
-    setArea(actionArea);
-    try {
-      const result = await work();
-      if (live.current) setOutcome(result);
-    } catch (reason) {
-      if (live.current) setActionError(errorText(reason));
-    } finally {
-      if (live.current) setBusy(false);
-    }
-  };
 
   if (loadError !== null) return <p className="text-[13px] text-danger">{t("account.loadError", { error: loadError })}</p>;
   if (!snapshot || !status) return <SectionSkeleton sections={3} />;
@@ -147,6 +159,8 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
       return { kind: "redeemed", amount: formatCredits(result.faceValueUusd) };
     }, "redeem");
 
+  const replaceStatus = (next: AccountStatus) => setSnapshot((current) => (current ? { ...current, status: next } : current));
+
   const saveReserve = async () => {
     setReserveError(null);
     setReserveSaved(false);
@@ -159,7 +173,7 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
     try {
       const next = await client.setAccount({ reserveUsd: parsed.value });
       if (!live.current) return;
-      setSnapshot((current) => (current ? { ...current, status: next } : current));
+      replaceStatus(next);
       setReserveSaved(true);
     } catch (reason) {
       if (live.current) setReserveError({ kind: "relayed", message: errorText(reason) });
@@ -205,7 +219,7 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
           <div className="mt-2 flex flex-wrap gap-2">
             <button
               type="button"
-              className={buttonClass}
+              className={accountButtonClass}
               onClick={() => {
                 setDismissedRekey(rekeyKey);
                 writeStorage(storageKeys.accountRekeyDismissed, rekeyKey);
@@ -214,7 +228,7 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
               {t("account.rekey.dismiss")}
             </button>
             {status.rekeyError === "address_taken" ? (
-              <button type="button" className={buttonClass} disabled={busy || locked} onClick={() => void switchToWallet0()}>
+              <button type="button" className={accountButtonClass} disabled={busy || locked} onClick={() => void switchToWallet0()}>
                 {t("account.rekey.switchButton")}
               </button>
             ) : null}
@@ -240,7 +254,7 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
               value={code}
               onChange={(event) => setCode(event.target.value)}
             />
-            <button type="submit" className={buttonClass} disabled={busy || code.trim() === ""}>
+            <button type="submit" className={accountButtonClass} disabled={busy || code.trim() === ""}>
               {t("account.redemption.button")}
             </button>
           </form>
@@ -257,7 +271,7 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
               {t("components.creditsAmount", { amount: formatCredits(balance.balanceUusd) })}
             </span>
             {payerTokenEmpty(payerFunds) ? (
-              <button type="button" className={buttonClass} onClick={() => navigate("settings:wallet")}>
+              <button type="button" className={accountButtonClass} onClick={() => navigate("settings:wallet")}>
                 {t("account.topUpWallet")}
               </button>
             ) : null}
@@ -281,6 +295,20 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
 
       {usage.usage && balance ? <CreditUsageCard usage={usage.usage} runs={usage.runs} balanceUusd={balance.balanceUusd} client={client} /> : null}
 
+      <AddCreditSection
+        client={client}
+        navigate={navigate}
+        status={status}
+        pricing={snapshot.pricing}
+        pricingError={snapshot.pricingError}
+        billingChain={snapshot.billingChain}
+        walletUnlocked={walletUnlocked}
+        token={billingTokenName(snapshot.billingChain)}
+        buyError={area === "buy" ? actionError : null}
+        purchases={purchases}
+        onStatus={replaceStatus}
+      />
+
       <Section name="reserve" heading={t("account.reserve.heading")} hint={t("account.reserve.description")}>
         <form
           className="flex items-end gap-2"
@@ -299,7 +327,7 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
               onChange={(event) => setReserveText(event.target.value)}
             />
           </label>
-          <button type="submit" className={buttonClass} disabled={reserveSaving}>
+          <button type="submit" className={accountButtonClass} disabled={reserveSaving}>
             {reserveSaving ? t("common.saving") : t("common.save")}
           </button>
         </form>
@@ -311,6 +339,8 @@ export function AccountScreen({ client, navigate }: AccountScreenProps) {
         ) : null}
         {status.reserveBreach ? <p className="mt-2 text-[12.5px] text-warn">{t("account.reserve.breachNote")}</p> : null}
       </Section>
+
+      <PurchaseHistory client={client} reloadKey={purchaseReloadKey(purchases.lastPurchase)} pricing={snapshot.pricing} />
 
       {status.signedIn ? identity : null}
       {status.signedIn ? <div data-section="signin-outcome">{outcomeLines("signin")}</div> : null}
@@ -359,7 +389,7 @@ function IdentitySection({
             {locked ? t("account.identity.unlockFirstSuffix") : null}
           </p>
           {status.signInBlocked === "other-wallet" ? <p className="mt-1 text-[12.5px] text-warn">{t("account.identity.otherWalletNote")}</p> : null}
-          <button type="button" className={`${buttonClass} mt-2`} disabled={busy || locked} onClick={onSignIn}>
+          <button type="button" className={`${accountButtonClass} mt-2`} disabled={busy || locked} onClick={onSignIn}>
             {signingIn ? t("account.identity.signingIn") : t("account.identity.signInButton")}
           </button>
           {outcome}

@@ -3,11 +3,11 @@
 import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { UsageReport } from "../runtime-client/types";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
 import { formatCompact, formatCredits, formatShortDate, formatTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
 import { errorText } from "../shell/kit";
 import { spendDetailLimit } from "./creditUsage";
+import { PanelDialog } from "./PanelDialog";
 
 export type SpendDetailDialogProps = {
   open: boolean;
@@ -40,38 +40,19 @@ export function SpendDetailDialog({ open, onOpenChange, client, since, until, wi
   }, [open, client, since, until]);
 
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogPortal>
-        <DialogOverlay className={dialogFrame.overlay} />
-        <DialogContent
-          className="fixed left-1/2 top-1/2 z-50 w-[calc(100vw-32px)] max-w-[720px] -translate-x-1/2 -translate-y-1/2 outline-none"
-          aria-describedby={undefined}
-        >
-          <div className={`${dialogFrame.panel} flex max-h-[80vh] flex-col`}>
-            <DialogTitle className="mb-1 text-[16px] font-semibold text-text">{t("account.spendDetail.title")}</DialogTitle>
-            <p className="mb-3 text-[12.5px] text-text-2">
-              {t("account.spendDetail.subtitle", {
-                since: formatShortDate(since),
-                until: formatShortDate(until),
-                total: formatCredits(windowTotalUusd),
-              })}
-            </p>
-            <div className="min-h-0 flex-1 overflow-y-auto">
-              <SpendRows loaded={loaded} />
-            </div>
-            <div className="mt-4 flex justify-end">
-              <button
-                type="button"
-                onClick={() => onOpenChange(false)}
-                className="rounded-md border border-line px-3 py-1.5 text-[13px] text-text hover:bg-surface-2"
-              >
-                {t("common.close")}
-              </button>
-            </div>
-          </div>
-        </DialogContent>
-      </DialogPortal>
-    </Dialog>
+    <PanelDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      title={t("account.spendDetail.title")}
+      subtitle={t("account.spendDetail.subtitle", {
+        since: formatShortDate(since),
+        until: formatShortDate(until),
+        total: formatCredits(windowTotalUusd),
+      })}
+      width="max-w-[720px]"
+    >
+      <SpendRows loaded={loaded} />
+    </PanelDialog>
   );
 }
 

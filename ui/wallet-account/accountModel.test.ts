@@ -2,14 +2,19 @@ import { describe, expect, it } from "vitest";
 import { expiringCredit, parseReserve, sessionExpiryWarned } from "./accountModel";
 
 describe("expiringCredit", () => {
-  it("sums the expiring lots and takes the earliest date", () => {
-    const lots = [
-      { source: "promo", remainingUusd: 2_000, expiresAt: "2027-03-01T00:00:00Z" },
-      { source: "paid", remainingUusd: 9_000 },
-      { source: "promo", remainingUusd: 500, expiresAt: "2027-01-15T12:00:00Z" },
-    ];
-    expect(expiringCredit(lots)).toEqual({ amountUusd: 2_500, lots: 2, date: "2027-01-15" });
-    expect(expiringCredit([{ source: "paid", remainingUusd: 1 }])).toBeNull();
+  const lot = (remainingUusd: number, expiresAt?: string) => ({ source: "promo", remainingUusd, ...(expiresAt ? { expiresAt } : {}) });
+  it.each([
+    ["no lots", [], null],
+    ["no lot that expires", [lot(1)], null],
+    ["one lot", [lot(2_000, "2027-03-01T00:00:00Z"), lot(9_000)], { amountUusd: 2_000, lots: 1, date: "2027-03-01" }],
+    [
+      "two lots, the earlier date wins whatever the order",
+      [lot(2_000, "2027-03-01T00:00:00Z"), lot(9_000), lot(500, "2027-01-15T12:00:00Z")],
+      { amountUusd: 2_500, lots: 2, date: "2027-01-15" },
+    ],
+    ["a lot used up still counts", [lot(0, "2027-02-02T00:00:00Z")], { amountUusd: 0, lots: 1, date: "2027-02-02" }],
+  ])("%s", (_name, lots, expected) => {
+    expect(expiringCredit(lots)).toEqual(expected);
   });
 });
 

@@ -1,6 +1,7 @@
 // What the account screen reads from the runtime on each refresh, and the small rules it shows from it.
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
+import { billingChainAssets, billingChainId } from "../runtime-client/endpoints";
 import type { AccountBalance, AccountStatus, BillingChainConfig, PayerFunds, Pricing } from "../runtime-client/types";
 import { errorText } from "../shell/kit";
 
@@ -95,17 +96,27 @@ export type ReserveInput = { ok: true; value: number } | { ok: false };
 const plainDecimal = /^(\d+\.?\d*|\.\d+)$/;
 
 /**
- * The reserve field as a number: empty is 0; only a plain non-negative decimal is taken, so a text the
+ * A typed USD amount as a number, or null: only a plain non-negative decimal is taken, so a text the
  * number parser would also read ("0x10", "1e3") is refused rather than saved as something else.
  */
-export function parseReserve(text: string): ReserveInput {
+export function parsePlainDecimal(text: string): number | null {
   const trimmed = text.trim();
-  if (trimmed === "") return { ok: true, value: 0 };
-  if (!plainDecimal.test(trimmed)) return { ok: false };
-  return { ok: true, value: Number(trimmed) };
+  return plainDecimal.test(trimmed) ? Number(trimmed) : null;
+}
+
+/** The reserve field as a number: empty is 0, anything but a plain decimal is refused. */
+export function parseReserve(text: string): ReserveInput {
+  if (text.trim() === "") return { ok: true, value: 0 };
+  const value = parsePlainDecimal(text);
+  return value === null ? { ok: false } : { ok: true, value };
 }
 
 /** A payer token balance of nothing at all. */
 export function payerTokenEmpty(funds: PayerFunds | null): boolean {
   return funds?.token !== undefined && /^0*$/.test(funds.token.balanceAtomic);
+}
+
+/** The billing token's name on the billing chain (the deployment's when the chain is unknown); "USD" without one. */
+export function billingTokenName(chain: BillingChainConfig | null): string {
+  return billingChainAssets(chain ? chain.chainId : billingChainId()).token || "USD";
 }

@@ -2,9 +2,14 @@
 
 import type { ReactNode } from "react";
 import { mergeClasses } from "../shell/cn";
+import { toneClass, type TextTone } from "./toneClass";
 
 export const inputClass =
   "w-full rounded-[8px] border border-line-strong bg-surface-2 px-2.5 py-1.5 text-[13px] text-text placeholder:text-muted disabled:opacity-60";
+
+/** The plain button of the account screen's sections. */
+export const accountButtonClass =
+  "shrink-0 whitespace-nowrap rounded-md border border-line-strong bg-surface-2 px-3 py-1.5 text-[13px] text-text hover:bg-surface disabled:cursor-not-allowed disabled:opacity-50";
 
 /** A labelled control; `aside` (a Max button) sits beside it, outside the label's accessible name. */
 export function Field({ label, children, aside }: { label: ReactNode; children: ReactNode; aside?: ReactNode }) {
@@ -31,9 +36,8 @@ export function WarningBox({ children }: { children: ReactNode }) {
   );
 }
 
-export function Note({ tone = "muted", children, className }: { tone?: "muted" | "warn" | "danger" | "ok"; children: ReactNode; className?: string }) {
-  const colour = { muted: "text-muted", warn: "text-warn", danger: "text-danger", ok: "text-ok" }[tone];
-  return <p className={mergeClasses("m-0 text-[12px]", colour, className)}>{children}</p>;
+export function Note({ tone = "muted", children, className }: { tone?: TextTone; children: ReactNode; className?: string }) {
+  return <p className={mergeClasses("m-0 text-[12px]", toneClass[tone], className)}>{children}</p>;
 }
 
 export function ReviewBox({ children }: { children: ReactNode }) {

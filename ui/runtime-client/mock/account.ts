@@ -2,7 +2,7 @@
 
 import { billingProxyUrl, billingServiceUrl } from "../endpoints";
 import { dayMs, isPresent, refuse, type HandlerTable, type MockContext } from "./context";
-import type { Purchase } from "../types";
+import type { Purchase, ReferralBinding } from "../types";
 import { mockTokenAddress, mockTradingAddress, mockTxHash } from "./walletFixtures";
 
 export type MockAccountStatus = {
@@ -17,8 +17,38 @@ export type MockAccountStatus = {
   autoTopUp?: Record<string, unknown>;
 };
 
-/** Credit purchases made through the mock, newest last; `account.purchases` and `purchaseStatus` read them. */
-export type MockBillingState = { purchases: Purchase[] };
+/**
+ * Credit purchases made through the mock, oldest first as `account.purchases` answers them; the status
+ * checks each receipt has had, the credit the settled ones added, and the invite bound on this install.
+ * The fields after `purchases` are optional: a state file written before them still loads.
+ */
+export type MockBillingState = {
+  purchases: Purchase[];
+  statusChecks?: Record<string, number>;
+  addedUusd?: number;
+  binding?: ReferralBinding;
+};
+
+/** The SKU whose payment the mock leaves unknown until its third status check, when it settles. */
+export const slowSettlingSku = "topup_20";
+/** The SKU the mock refuses with a gas-faucet condition, before anything is paid. */
+export const faucetRefusedSku = "topup_50";
+/** A well-formed invite code the mock's points service refuses with a reason the app has no text for. */
+export const oddlyRefusedInviteCode = "PAUSE2";
+
+/** A price of c cents buys c × 10 Credits; a subscription adds none, and a SKU off the list 5,000. */
+function creditOfSku(sku: string): number {
+  if (sku.startsWith("sub_")) return 0;
+  const cents = mockSkus.find((entry) => entry.sku === sku)?.priceUsdcCents;
+  return cents === undefined ? 5_000_000 : cents * 10_000;
+}
+
+const mockSkus = [
+  { sku: "pack_30d", kind: "pack", label: "30-day pack", priceUsdcCents: 1900, validityDays: 30 },
+  { sku: "topup_5", kind: "topup", label: "Top up $5", priceUsdcCents: 500 },
+  { sku: "topup_20", kind: "topup", label: "Top up $20", priceUsdcCents: 2000 },
+  { sku: "topup_50", kind: "topup", label: "Top up $50", priceUsdcCents: 5000 },
+];
 
 export function createBillingState(now: number): MockBillingState {
   const iso = (ms: number) => new Date(ms).toISOString();
@@ -132,39 +162,46 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
       expiresAt: iso(ctx.clock.now() + 30 * dayMs),
     }),
     "account.balance": () => ({
-      balanceUusd: 7_420_000,
+      balanceUusd: 7_420_000 + (ctx.state.billing.addedUusd ?? 0),
       lots: [
         { source: "purchase", remainingUusd: 4_920_000 },
         { source: "promo", remainingUusd: 2_500_000, expiresAt: iso(ctx.clock.now() + 12 * dayMs) },
       ],
     }),
     "account.usage": (params) => usageReport(ctx.clock.now(), params),
-    "account.pricing": () => ({
-      skus: [
-        { sku: "pack_30d", kind: "pack", label: "30-day pack", priceUsdcCents: 1900, validityDays: 30 },
-        { sku: "topup_5", kind: "topup", label: "Top up $5", priceUsdcCents: 500 },
-        { sku: "topup_20", kind: "topup", label: "Top up $20", priceUsdcCents: 2000 },
-      ],
-    }),
+    "account.pricing": () => ({ skus: mockSkus.map((sku) => ({ ...sku })) }),
     "account.purchase": (params) => {
       const sku = String(params.sku);
+      if (sku === faucetRefusedSku) {
+        refuse("gas faucet refused wallet 0: insufficient_usdt (holds less than 5 of the billing token)");
+      }
+      const billing = ctx.state.billing;
+      const slow = sku === slowSettlingSku;
       const purchase: Purchase = {
-        intentId: `pi_mock_${sku}`,
+        intentId: `pi_mock_${sku}_${billing.purchases.length + 1}`,
         sku,
-        state: "settled",
-        creditUusd: sku.startsWith("sub_") ? 0 : 5_000_000,
-        txHash: mockTxHash,
+        state: slow ? "unknown" : "settled",
+        ...(slow ? { code: "receipt_pending" } : { creditUusd: creditOfSku(sku), txHash: mockTxHash }),
         network: "eip155:97",
         at: iso(ctx.clock.now()),
       };
-      const billing = ctx.state.billing;
-      billing.purchases = [...billing.purchases.filter((p) => p.intentId !== purchase.intentId), purchase];
+      billing.purchases = [...billing.purchases, purchase];
+      if (!slow) billing.addedUusd = (billing.addedUusd ?? 0) + creditOfSku(sku);
       return { ...purchase, requoteSafe: false };
     },
-    "account.purchases": () => [...ctx.state.billing.purchases].reverse(),
+    "account.purchases": () => [...ctx.state.billing.purchases],
     "account.purchaseStatus": (params) => {
-      const purchase = ctx.state.billing.purchases.find((p) => p.intentId === params.intentId);
+      const billing = ctx.state.billing;
+      const purchase = billing.purchases.find((p) => p.intentId === params.intentId);
       if (!purchase) refuse(`unknown purchase intent ${String(params.intentId)}`);
+      const checks = (billing.statusChecks?.[purchase.intentId] ?? 0) + 1;
+      billing.statusChecks = { ...billing.statusChecks, [purchase.intentId]: checks };
+      if (purchase.state === "unknown" && purchase.sku === slowSettlingSku && checks >= 3) {
+        const credit = creditOfSku(purchase.sku);
+        Object.assign(purchase, { state: "settled", creditUusd: credit, txHash: mockTxHash });
+        delete purchase.code;
+        billing.addedUusd = (billing.addedUusd ?? 0) + credit;
+      }
       return {
         state: purchase.state,
         creditUusd: purchase.creditUusd ?? 0,
@@ -191,11 +228,12 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
       const wallet = mockTradingAddress;
       return {
         entries: [
-          { id: "pl-5", ruleKey: "volume", at: iso(now - dayMs), points: 120, wallet },
-          { id: "pl-4", ruleKey: "referral", at: iso(now - 3 * dayMs), points: 200, wallet },
-          { id: "pl-3", ruleKey: "volume", at: iso(now - 6 * dayMs), points: 420, wallet },
-          { id: "pl-2", ruleKey: "adjustment", at: iso(now - 9 * dayMs), points: -20, wallet },
-          { id: "pl-1", ruleKey: "signup", at: iso(now - 20 * dayMs), points: 520, wallet },
+          { id: "pl-6", ruleKey: "polymarket_volume", at: iso(now - dayMs), points: 120, wallet },
+          { id: "pl-5", ruleKey: "referral_inviter", at: iso(now - 3 * dayMs), points: 200, wallet },
+          { id: "pl-4", ruleKey: "billing_usage", at: iso(now - 6 * dayMs), points: 0, wallet },
+          { id: "pl-3", ruleKey: "manual_adjustment", at: iso(now - 9 * dayMs), points: -20, wallet },
+          { id: "pl-2", ruleKey: "billing_first_topup", at: iso(now - 12 * dayMs), points: 420, wallet },
+          { id: "pl-1", points: 520, wallet },
         ],
         limit: 50,
         truncated: false,
@@ -206,11 +244,16 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
       const code = String(params.inviteCode ?? "")
         .trim()
         .toUpperCase();
+      const billing = ctx.state.billing;
+      if (billing.binding?.bound) return { bound: false, reason: "already_bound" };
       if (code === mockInviteCode) return { bound: false, reason: "self_invite" };
       if (code === "AAAAAA") return { bound: false, reason: "already_bound" };
+      if (code === oddlyRefusedInviteCode) return { bound: false, reason: "inviter_suspended" };
       if (Array.from(code).length !== 6) return { bound: false, reason: "not_found" };
-      return { bound: true, inviter: "0x1a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d" };
+      const inviter = "0x1a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d";
+      billing.binding = { bound: true, inviter, inviteCode: code, boundAt: iso(ctx.clock.now()), rewardIssued: false };
+      return { bound: true, inviter };
     },
-    "referral.binding": () => ({ bound: false, inviter: "" }),
+    "referral.binding": () => ({ ...(ctx.state.billing.binding ?? { bound: false, inviter: "" }) }),
   };
 }

@@ -77,15 +77,24 @@ describe("account and referral", () => {
     ["  aaaaaa  ", { bound: false, reason: "already_bound" }],
     ["tvr7qx", { bound: false, reason: "self_invite" }],
     ["ABCDE", { bound: false, reason: "not_found" }],
+    ["PAUSE2", { bound: false, reason: "inviter_suspended" }],
     ["ZZZ999", { bound: true }],
   ])("binds invite code %j", async (inviteCode, answer) => {
     const rt = startTestRuntime();
     expect(await rt.ask("referral.bind", { inviteCode })).toMatchObject(answer);
   });
 
+  it("remembers a bound invite: the binding reads it and a second bind is already bound", async () => {
+    const rt = startTestRuntime();
+    expect(await rt.ask("referral.binding")).toEqual({ bound: false, inviter: "" });
+    await rt.ask("referral.bind", { inviteCode: "ZZZ999" });
+    expect(await rt.ask("referral.binding")).toMatchObject({ bound: true, inviteCode: "ZZZ999", rewardIssued: false });
+    expect(await rt.ask("referral.bind", { inviteCode: "XYZ234" })).toEqual({ bound: false, reason: "already_bound" });
+  });
+
   it("prices a subscription purchase at zero credit", async () => {
     const rt = startTestRuntime();
-    expect(await rt.ask("account.purchase", { sku: "sub_monthly" })).toMatchObject({ intentId: "pi_mock_sub_monthly", creditUusd: 0 });
+    expect(await rt.ask("account.purchase", { sku: "sub_monthly" })).toMatchObject({ intentId: "pi_mock_sub_monthly_4", creditUusd: 0 });
     expect(await rt.ask("account.purchase", { sku: "topup_5" })).toMatchObject({ creditUusd: 5_000_000, state: "settled" });
   });
 });

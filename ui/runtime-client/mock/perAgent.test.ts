@@ -150,15 +150,29 @@ describe("sign-in and purchases", () => {
     expect(credentials.find((c: any) => c.providerId === providerId)).toMatchObject({ signedIn: true });
   });
 
-  it("remembers a purchase for purchaseStatus and the purchase list", async () => {
+  it("remembers a purchase for purchaseStatus and the purchase list, oldest first, and adds its credit", async () => {
     const rt = startTestRuntime();
+    const before = (await rt.ask("account.balance")).balanceUusd;
     const bought = await rt.ask("account.purchase", { sku: "topup_5" });
     expect(await rt.ask("account.purchaseStatus", { intentId: bought.intentId })).toEqual({
       state: "settled",
       creditUusd: 5_000_000,
       txHash: bought.txHash,
     });
-    expect((await rt.ask("account.purchases"))[0].intentId).toBe(bought.intentId);
+    expect((await rt.ask("account.purchases")).at(-1).intentId).toBe(bought.intentId);
+    expect((await rt.ask("account.balance")).balanceUusd).toBe(before + 5_000_000);
     expect(await rt.refusal("account.purchaseStatus", { intentId: "pi_none" })).toBe("unknown purchase intent pi_none");
   });
+
+  it("leaves the slow SKU unknown until its third status check, and refuses the faucet SKU", async () => {
+    const rt = startTestRuntime();
+    const bought = await rt.ask("account.purchase", { sku: "topup_20" });
+    expect(bought).toMatchObject({ state: "unknown", code: "receipt_pending" });
+    const states = [];
+    for (let i = 0; i < 4; i += 1) states.push((await rt.ask("account.purchaseStatus", { intentId: bought.intentId })).state);
+    expect(states).toEqual(["unknown", "unknown", "settled", "settled"]);
+    expect((await rt.ask("account.purchases")).at(-1)).toMatchObject({ intentId: bought.intentId, state: "settled", creditUusd: 20_000_000 });
+    expect(await rt.refusal("account.purchase", { sku: "topup_50" })).toMatch(/insufficient_usdt/);
+  });
+
 });

@@ -1,44 +1,9 @@
-import { useEffect, useRef, useState } from "react";
 import { mergeClasses } from "../cn";
-import { useTranslate } from "../i18n";
-
-const copiedMs = 900;
+import { CopyButton } from "./CopyButton";
 
 /** A value with a copy button that reads "copied" only once the clipboard has taken the value. */
 export function AddressRow({ label, value, stacked = false }: { label?: string; value: string; stacked?: boolean }) {
-  const t = useTranslate();
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>();
-  const mounted = useRef(true);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-      clearTimeout(timer.current);
-    };
-  }, []);
-
-  async function copy() {
-    const clipboard = typeof navigator !== "undefined" ? navigator.clipboard : undefined;
-    if (!clipboard?.writeText) return;
-    try {
-      await clipboard.writeText(value);
-    } catch {
-      // A refused write must not claim success: the clipboard still holds whatever was there before.
-      return;
-    }
-    if (!mounted.current) return;
-    setCopied(true);
-    clearTimeout(timer.current);
-    timer.current = setTimeout(() => setCopied(false), copiedMs);
-  }
-
-  const button = (
-    <button type="button" onClick={() => void copy()} className="shrink-0 px-2 py-0.5 text-[12px]">
-      {copied ? t("components2.addressRow.copied") : t("components2.addressRow.copy")}
-    </button>
-  );
+  const button = <CopyButton value={value} />;
 
   if (stacked) {
     return (

@@ -17,6 +17,7 @@ export { MarketLink, type MarketLinkProps } from "./MarketLink";
 export { VenueChip } from "./VenueChip";
 export { venueLabel } from "../format";
 export { AddressRow } from "./AddressRow";
+export { CopyButton } from "./CopyButton";
 export { HeartbeatLine, type HeartbeatLineProps } from "./HeartbeatLine";
 export { heartbeatPoints } from "./heartbeat";
 export { fnv1a32, fnv1aHash } from "./hash";

@@ -18,6 +18,7 @@ import heroUrl from "../../shell/assets/onboarding-hero.svg";
 import logoUrl from "../../shell/assets/logo.svg";
 import type { OnboardingProps } from "../placeholderScreens";
 import { Field, Note, inputClass } from "../formBits";
+import { normalizeInviteCode } from "../inviteCode";
 import { AgentStep, paperEdit } from "./AgentStep";
 import { ConsentChecklist, allConsentsGranted, type ConsentAnswers } from "./ConsentChecklist";
 import { OnboardingSlides } from "./OnboardingSlides";
@@ -278,7 +279,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
               className={inputClass}
               placeholder={t("account.onboarding.redeem.invitePlaceholder")}
               value={inviteCode}
-              onChange={(e) => setInviteCode(e.target.value.replace(/[^0-9a-z]/gi, "").toUpperCase().slice(0, 6))}
+              onChange={(e) => setInviteCode(normalizeInviteCode(e.target.value))}
             />
           </Field>
         ) : (
