@@ -2,6 +2,7 @@
 // Times are relative to the moment the mock state is made.
 
 import type { OrderReceipt, Position } from "../types";
+import { workspaceTraceRuns } from "./workspaceTraceFixtures";
 
 /** A position on one wallet index: every agent on that wallet sees it. */
 export type MockPosition = Position & { walletIndex: number; realizedPnlUsd?: number; [field: string]: unknown };
@@ -555,7 +556,7 @@ function moreTraceRuns(now: number): Array<Record<string, any>> {
 }
 
 export function mockTraceRuns(now: number, evidenceSourceId: string): Array<Record<string, any>> {
-  return [...baseTraceRuns(now, evidenceSourceId), ...moreTraceRuns(now)];
+  return [...baseTraceRuns(now, evidenceSourceId), ...moreTraceRuns(now), ...workspaceTraceRuns(now, evidenceSourceId)];
 }
 
 function baseTraceRuns(now: number, evidenceSourceId: string): Array<Record<string, any>> {

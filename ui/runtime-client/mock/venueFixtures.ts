@@ -2,6 +2,7 @@
 // relative to the moment of each call.
 
 import type { VenueActivityRow, VenueOpenOrder } from "../types";
+import { earningsVenueRows } from "./earningsFixtures";
 import { mockTxHash } from "./walletFixtures";
 
 const minute = 60_000;
@@ -40,7 +41,7 @@ export function mockVenueActivity(now: number, walletIndex: number | undefined):
       at: now - 30 * hour,
     },
   ];
-  return [...rows, ...longLogs(now)]
+  return [...rows, ...earningsVenueRows(now), ...longLogs(now)]
     .filter((r) => walletIndex === undefined || r.walletIndex === walletIndex)
     .map(({ walletIndex: _w, ...row }) => row);
 }
