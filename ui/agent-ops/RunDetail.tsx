@@ -193,12 +193,15 @@ function RunView({ run, focus, wholeRun, onWholeRun, chosen, onChoose, onTopUp }
           <pre className="m-0 mt-2 max-h-[16rem] overflow-auto whitespace-pre-wrap break-words font-mono text-[12px]">{run.prompt}</pre>
         </details>
       ) : null}
-      <Tabs
-        group={group}
-        active={active}
-        onSelect={(id) => onChoose(id as RunTabId)}
-        tabs={tabs.map(([id, count]) => ({ id, label: t(tabLabelKeys[id]), count }))}
-      />
+      {/* Seven tabs do not fit a narrow window: the row scrolls rather than breaking labels. */}
+      <div className="overflow-x-auto [&_[role=tab]]:shrink-0 [&_[role=tab]]:whitespace-nowrap">
+        <Tabs
+          group={group}
+          active={active}
+          onSelect={(id) => onChoose(id as RunTabId)}
+          tabs={tabs.map(([id, count]) => ({ id, label: t(tabLabelKeys[id]), count }))}
+        />
+      </div>
       <div {...tabPanelProps(group, active)} className="flex flex-col gap-2">
         {panel}
       </div>
