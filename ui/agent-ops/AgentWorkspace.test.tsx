@@ -2,6 +2,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { agentListRuntime, agentRecord, type ScriptHandler } from "../agent-config/testing";
+import { emptyTrace } from "../runtime-client/mock/workspaceTraceFixtures";
 import type { AgentConfig, AutonomyStatus, FlattenResult, Position } from "../runtime-client/types";
 import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
 import { pollingCache } from "../shell/usePolling";
@@ -134,7 +135,7 @@ describe("AgentWorkspace run detail", () => {
       "agent.results": () => [],
       "orders.list": () => [receipt],
       "venue.activity": () => [],
-      "trace.getRun": () => ({ runId: "r1", startedAt: 1, finishedAt: 2, outcome: "completed", messages: [], toolCalls: [], sourceCalls: [], judgments: [], advocateReviews: [], gateEvaluations: [], approvals: [], orderEvents: [] }),
+      "trace.getRun": () => ({ runId: "r1", startedAt: 1, finishedAt: 2, outcome: "completed", ...emptyTrace() }),
     });
     const autonomy: AutonomyControl = { status: { agents: [] } as unknown as AutonomyStatus, stop: vi.fn(), resume: vi.fn() };
     render(

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { scriptedClient } from "../agent-config/testing";
 import type { Judgment, OrderReceipt, TraceRun } from "../runtime-client/types";
+import { emptyTrace } from "../runtime-client/mock/workspaceTraceFixtures";
 import { RunDetail } from "./RunDetail";
 import type { RunFocus } from "./runFocus";
 
@@ -23,19 +24,7 @@ const receipt = (clientOrderId: string, marketId: string): OrderReceipt => ({
 const judgment = (marketId: string): Judgment => ({ marketId, question: `Question of ${marketId}?`, verdict: "open", priceAtJudgment: 0.5, judgedAt: now });
 
 function trace(over: Partial<TraceRun> = {}): TraceRun {
-  return {
-    runId: "r1",
-    startedAt: now - 60_000,
-    messages: [],
-    toolCalls: [],
-    sourceCalls: [],
-    judgments: [],
-    advocateReviews: [],
-    gateEvaluations: [],
-    approvals: [],
-    orderEvents: [],
-    ...over,
-  };
+  return { runId: "r1", startedAt: now - 60_000, ...emptyTrace(), ...over };
 }
 
 const twoMarkets = trace({

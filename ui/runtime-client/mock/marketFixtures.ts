@@ -2,7 +2,7 @@
 // Times are relative to the moment the mock state is made.
 
 import type { OrderReceipt, Position } from "../types";
-import { workspaceTraceRuns } from "./workspaceTraceFixtures";
+import { emptyTrace, workspaceTraceRuns } from "./workspaceTraceFixtures";
 
 /** A position on one wallet index: every agent on that wallet sees it. */
 export type MockPosition = Position & { walletIndex: number; realizedPnlUsd?: number; [field: string]: unknown };
@@ -494,9 +494,6 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
   ];
 }
 
-function emptyTrace() {
-  return { messages: [], toolCalls: [], sourceCalls: [], judgments: [], advocateReviews: [], gateEvaluations: [], approvals: [], orderEvents: [] };
-}
 
 function moreTraceRuns(now: number): Array<Record<string, any>> {
   const running = now - 4 * minute;

@@ -6,16 +6,10 @@
 const minute = 60_000;
 const hour = 60 * minute;
 
-const emptyTrace = () => ({
-  messages: [],
-  toolCalls: [],
-  sourceCalls: [],
-  judgments: [],
-  advocateReviews: [],
-  gateEvaluations: [],
-  approvals: [],
-  orderEvents: [],
-});
+/** The lists of a run's trace, all empty. */
+export function emptyTrace() {
+  return { messages: [], toolCalls: [], sourceCalls: [], judgments: [], advocateReviews: [], gateEvaluations: [], approvals: [], orderEvents: [] };
+}
 
 const ethEtf = { marketId: "0xmkt-eth-etf", question: "Will spot ETH ETF inflows top $1bn this month?" };
 const cpi = { marketId: "0xmkt-cpi-above", question: "Will monthly CPI print above 0.3%?" };
