@@ -166,7 +166,7 @@ function RunView({ run, focus, wholeRun, onWholeRun, chosen, onChoose, onTopUp }
       panel = lists.gateEvaluations.map((gate, i) => <GateEvaluationRow key={i} gate={gate} />);
       break;
     case "approvals":
-      panel = run.approvals.map((approval, i) => <TraceApprovalRow key={approval.approvalId ?? i} approval={approval} />);
+      panel = run.approvals.map((approval) => <TraceApprovalRow key={approval.approvalId} approval={approval} />);
       break;
     case "orders":
       panel = lists.orderEvents.map((event, i) => <OrderEventRow key={i} event={event} />);
