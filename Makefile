@@ -2,6 +2,8 @@
 #             no display).
 # make test — build everything and run every test: host (CTest), UI (type check, Vitest), stand-in
 #             runtime, and the end-to-end tests in Chromium and in the real window.
+# make package — the .deb; make dist KEY=… — the signed update package; make install-user / uninstall-user
+#             — a self-updating install under ~/.local.
 
 BUILD ?= build/release
 JOBS  ?= $(shell nproc)
@@ -11,7 +13,8 @@ CTEST_JOBS ?= 4
 TEST_HOOKS ?= OFF
 test test-host: TEST_HOOKS = ON
 
-.PHONY: all deps build run test test-host test-ui test-standin test-e2e clean
+.PHONY: all deps build run test test-host test-ui test-standin test-e2e package dist install-user \
+        uninstall-user clean
 
 all: build
 
@@ -44,6 +47,21 @@ test-standin: deps
 # Builds the browser UI with its development pages, then runs ui/e2e/*.spec.ts in Debian's Chromium.
 test-e2e: deps
 	cd ui && npm run build:e2e && npx playwright test
+
+# The .deb, into $(BUILD)/packages.
+package: build
+	cmake --build $(BUILD) --target package
+
+# The signed update package and its latest.json, into $(BUILD)/dist: make dist KEY=path/to/minisign.key
+# (URL=… sets where latest.json says the package is).
+dist: build
+	bash scripts/make-dist --build $(BUILD) --key "$(KEY)" $(if $(URL),--url "$(URL)")
+
+install-user: build
+	bash scripts/install-user $(BUILD)
+
+uninstall-user:
+	bash scripts/install-user --uninstall
 
 clean:
 	rm -rf $(BUILD)

@@ -41,7 +41,8 @@ bool exchange(const fs::path& a, const fs::path& b) {
 } // namespace
 
 shell::Result<void> replace_tree_from_tar_gz(std::string_view archive, const fs::path& install_dir,
-                                             const std::string& required_file) {
+                                             const std::string& required_file,
+                                             const std::vector<fs::path>& kept_links) {
     std::error_code ec;
     if (!fs::is_directory(install_dir, ec))
         return shell::make_error("the install folder " + install_dir.string() + " does not exist");
@@ -57,6 +58,20 @@ shell::Result<void> replace_tree_from_tar_gz(std::string_view archive, const fs:
     if (!fs::is_regular_file(fs::symlink_status(*staging / required_file, ec))) {
         discard(*staging);
         return shell::make_error("the update package does not contain " + required_file);
+    }
+    for (const auto& link : kept_links) {
+        auto from = install_dir / link;
+        auto to = *staging / link;
+        if (!fs::is_symlink(fs::symlink_status(from, ec)) || fs::exists(fs::symlink_status(to, ec)))
+            continue;
+        fs::create_directories(to.parent_path(), ec);
+        auto target = fs::read_symlink(from, ec);
+        if (!ec)
+            fs::create_symlink(target, to, ec);
+        if (ec) {
+            discard(*staging);
+            return shell::make_error("could not keep " + link.string() + ": " + ec.message());
+        }
     }
     ::chmod(staging->c_str(), 0755);
 

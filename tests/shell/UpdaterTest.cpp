@@ -62,6 +62,8 @@ protected:
         install = dir.path() / "install";
         write(install / "tavrelin", "old program");
         write(install / "resources" / "old.txt", "old");
+        // Made at install time; no package carries it.
+        fs::create_symlink("/usr/bin/node", install / "resources" / "node");
         write(dir.path() / "tree" / "tavrelin", "new program");
         write(dir.path() / "tree" / "resources" / "sidecar" / "src" / "sidecar.mjs", "// new\n");
         package_path = dir.path() / "package.tar.gz";
@@ -151,6 +153,7 @@ TEST_F(UpdaterTest, InstallsAGoodPackageWithProgressThatAddsUpToItsLength) {
         EXPECT_EQ(read_file(install / "tavrelin"), "new program");
         EXPECT_FALSE(fs::exists(install / "resources" / "old.txt"));
         EXPECT_EQ(read_file(install / "resources" / "sidecar" / "src" / "sidecar.mjs"), "// new\n");
+        EXPECT_EQ(fs::read_symlink(install / "resources" / "node"), "/usr/bin/node");
     }
 }
 
@@ -205,6 +208,28 @@ TEST_F(UpdaterTest, RefusesEveryBadPackageOrManifestAndLeavesTheInstallAlone) {
         });
         expect_old_install();
     }
+}
+
+// The .deb marks its tree as the package manager's: the updater still offers the update, but downloads and
+// replaces nothing there.
+TEST_F(UpdaterTest, LeavesATreeOfTheSystemsPackageManagerAlone) {
+    write(install / "installed-by-package-manager", "");
+    server.put("/latest.json", {manifest(key.signature_of(package_path))});
+    server.put("/package.tar.gz", {package});
+    run(key, [&](PageDriver& page) {
+        auto check = page.call("plugin:updater|check", shell::Json::object());
+        ASSERT_TRUE(check.ok) << check.value.dump();
+        for (const char* command : {"plugin:updater|download_and_install", "plugin:updater|install"}) {
+            SCOPED_TRACE(command);
+            auto reply = page.call(command, {{"rid", check.value["rid"]}});
+            ASSERT_FALSE(reply.ok);
+            EXPECT_NE(reply.value.get<std::string>().find("installed by the system's package manager"),
+                      std::string::npos)
+                << reply.value;
+        }
+    });
+    EXPECT_EQ(server.requests_for("/package.tar.gz"), 0);
+    expect_old_install();
 }
 
 TEST_F(UpdaterTest, OffersNothingWhenTheManifestIsNotNewer) {

@@ -61,7 +61,9 @@ Process::Process(std::vector<std::string> argv, std::map<std::string, std::strin
     close(err);
 }
 
-Process::~Process() { kill_and_wait(); }
+Process::~Process() {
+    kill_and_wait();
+}
 
 bool Process::running() {
     if (m_status || m_pid <= 0)
@@ -98,8 +100,9 @@ void Process::kill_and_wait() {
 }
 
 bool Process::wait_for_output(const std::string& text, std::chrono::milliseconds timeout, bool from_stderr) {
-    return wait_until([&] { return (from_stderr ? stderr_text() : stdout_text()).find(text) != std::string::npos; },
-                      timeout);
+    return wait_until(
+        [&] { return (from_stderr ? stderr_text() : stdout_text()).find(text) != std::string::npos; },
+        timeout);
 }
 
 std::map<std::string, std::string> base_env(const std::filesystem::path& home) {
@@ -150,13 +153,17 @@ Xvfb::Xvfb() {
             continue;
         m_display = ":" + std::to_string(n);
         auto env = base_env(m_dir.path());
-        m_process = std::make_unique<Process>(
-            std::vector<std::string>{"/usr/bin/Xvfb", m_display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
-            env, m_dir.path(), "xvfb");
+        // Without -noreset the server resets whenever its last client leaves (a probe of the test, a host
+        // that quit), and a host connecting during the reset cannot open the display.
+        m_process = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/Xvfb", m_display, "-screen",
+                                                                       "0", "1600x1000x24", "-nolisten",
+                                                                       "tcp", "-noreset"},
+                                              env, m_dir.path(), "xvfb");
         // Tests start displays in parallel: another server may win this number between the check above and
         // the start, and its socket would look like ours. The display is ours only once its lock names us.
         auto ours = [&] {
-            return std::atoi(read_file("/tmp/.X" + std::to_string(n) + "-lock").c_str()) == m_process->pid() &&
+            return std::atoi(read_file("/tmp/.X" + std::to_string(n) + "-lock").c_str()) ==
+                       m_process->pid() &&
                    accepts_connections("/tmp/.X11-unix/X" + std::to_string(n));
         };
         bool up = wait_until([&] { return ours() || !m_process->running(); }, std::chrono::seconds(30));

@@ -15,13 +15,14 @@ import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
 import { useTranslate, type TranslateFn } from "../shell/i18n";
 import { bareButton, errorText } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
-import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
 import { usePolling } from "../shell/usePolling";
 import { EmptyState, fnv1aHash, HeartbeatLine, StatusPill, ToneBadge } from "../shell/widgets";
 import { sumUsd } from "./money";
 import { FlattenResultNote } from "./FlattenResultNote";
+import { OrdersTab } from "./OrdersTab";
 import { OverviewTab } from "./OverviewTab";
 import { ActivityFeed } from "./ActivityFeed";
+import { PortfolioTab } from "./PortfolioTab";
 import { RunDetail } from "./RunDetail";
 import type { RunFocus } from "./runFocus";
 import { useOpenRun } from "./useOpenRun";
@@ -358,7 +359,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
           ) : (
             <div className="flex items-center gap-2" title={t(k("ecgHint"), { agentId })}>
               <HeartbeatLine active seed={fnv1aHash(agentId)} ariaLabel={t(k("ecgAriaLabel"), { agentId })} className="h-[28px] w-[120px]" />
-              <button type="button" data-variant="deny" title={t(k("stopHint"))} onClick={() => void stop()}>
+              <button type="button" className="deny" title={t(k("stopHint"))} onClick={() => void stop()}>
                 {t(k("stopButton"))}
               </button>
             </div>
@@ -366,7 +367,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
           {held.length > 0 ? (
             <button
               type="button"
-              data-variant="danger"
+              className="danger"
               title={t(k("sellAllHint"))}
               onClick={() => setSellAll({ open: true, busy: false, error: null })}
             >
@@ -436,10 +437,12 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
             <OverviewTab agent={agent} client={client} agentRow={agent} onEditConfig={() => setTab("config")} onViewTrace={viewTrace} />
           ) : tab === "activity" ? (
             <ActivityFeed agent={agent} client={client} onViewTrace={viewTrace} onTopUp={topUp} />
-          ) : tab === "skills" || tab === "config" ? (
-            <AgentConfigForm key={tab} agent={agent} client={client} openTab={openTab} section={tab === "skills" ? "skills" : "config"} />
+          ) : tab === "portfolio" ? (
+            <PortfolioTab agent={agent} client={client} onViewTrace={viewTrace} />
+          ) : tab === "orders" ? (
+            <OrdersTab client={client} agentId={agentId} />
           ) : (
-            <ScreenPlaceholder screen={`agent-${tab}`} detail={agentId} />
+            <AgentConfigForm key={tab} agent={agent} client={client} openTab={openTab} section={tab === "skills" ? "skills" : "config"} />
           )}
         </div>
       </div>

@@ -6,13 +6,13 @@ import type { OrderReceipt, VenueOrderStatus } from "../runtime-client/types";
 import { formatAmount, formatUsd, truncateText } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
 import { MarketLink, StatusPill, VenueChip, type StatusPillKind } from "../shell/widgets";
+import { Fact, formatShares } from "./Fact";
 import { estimatedShares, parseObjections, type ParsedReason } from "./receiptFacts";
 import { ReceiptTimeCell } from "./ReceiptTimeCell";
 import { NoTraceLabel, TraceLink } from "./TraceLink";
 import { TextButton } from "./TextButton";
 
 const k = (name: string) => `components2.receiptRow.${name}`;
-const twoDigits = new Intl.NumberFormat(undefined, { maximumFractionDigits: 2 });
 
 const statePills: Record<string, [StatusPillKind, string]> = {
   submitted: ["ok", "stateSubmitted"],
@@ -22,14 +22,6 @@ const statePills: Record<string, [StatusPillKind, string]> = {
 };
 
 const reasonPrefixes: Record<string, string> = { blocked: "gateRefused", rejected: "venueRejected", failed: "failedPrefix" };
-
-function Fact({ label, value, hint }: { label: string; value: ReactNode; hint?: string }) {
-  return (
-    <span title={hint} className="whitespace-nowrap">
-      <span className="text-muted">{label}</span> <span className="font-mono tabular-nums">{value}</span>
-    </span>
-  );
-}
 
 function reasonsOf(receipt: OrderReceipt): string[] {
   const texts = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : []);
@@ -83,8 +75,8 @@ function Reason({ receipt, reason, first }: { receipt: OrderReceipt; reason: str
 
 function venueShares(status: VenueOrderStatus): string {
   if (typeof status.sharesFilled !== "number") return "";
-  const total = typeof status.sharesTotal === "number" ? `/${twoDigits.format(status.sharesTotal)}` : "";
-  return ` ${twoDigits.format(status.sharesFilled)}${total}`;
+  const total = typeof status.sharesTotal === "number" ? `/${formatShares(status.sharesTotal)}` : "";
+  return ` ${formatShares(status.sharesFilled)}${total}`;
 }
 
 export type ReceiptRowProps = {
@@ -113,7 +105,7 @@ export function ReceiptRow({ receipt, venueOutcome, onViewTrace, traceUnavailabl
     if (typeof receipt.filledShares === "number") {
       const avg =
         typeof receipt.filledAvgPriceUsd === "number" ? t(k("filledAvgSuffix"), { price: formatAmount(receipt.filledAvgPriceUsd) }) : "";
-      filled = <Fact label={t(k("labelFilled"))} value={`${twoDigits.format(receipt.filledShares)}${avg}`} hint={t(k("hintFilled"))} />;
+      filled = <Fact label={t(k("labelFilled"))} value={`${formatShares(receipt.filledShares)}${avg}`} hint={t(k("hintFilled"))} />;
     } else {
       const killed = receipt.orderType === "FAK" || (receipt.orderType === undefined && receipt.side === "SELL");
       filled = killed ? (
@@ -162,7 +154,7 @@ export function ReceiptRow({ receipt, venueOutcome, onViewTrace, traceUnavailabl
             value={t("components2.toolCallDetail.perShare", { price: formatAmount(receipt.priceUsd) })}
             hint={t(k("hintPrice"))}
           />
-          {shares !== undefined ? <Fact label={t(k("labelShares"))} value={`≈${twoDigits.format(shares)}`} hint={t(k("hintShares"))} /> : null}
+          {shares !== undefined ? <Fact label={t(k("labelShares"))} value={`≈${formatShares(shares)}`} hint={t(k("hintShares"))} /> : null}
           {filled}
           {atVenue}
           {typeof receipt.probability === "number" ? (

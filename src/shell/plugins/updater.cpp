@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::size_t kMaxManifestBytes = 1u << 20;
 constexpr std::size_t kMaxPackageBytes = std::size_t(1) << 30;
+// A tree the system's package manager installed carries this file (the .deb adds it): replacing that tree
+// would leave the package database describing files that are gone, so it is the package manager's to
+// update.
+constexpr const char* kSystemPackageMark = "installed-by-package-manager";
 
 std::optional<std::string> text_field(const Json& object, const char* key) {
     auto it = object.find(key);
@@ -197,6 +201,22 @@ Result<void> UpdaterPlugin::download(App& app, std::uint64_t rid, const std::str
     return ok();
 }
 
+Result<std::filesystem::path> UpdaterPlugin::replaceable_install_dir() const {
+    std::filesystem::path dir;
+    if (m_options.install_dir) {
+        dir = *m_options.install_dir;
+    } else {
+        auto exe_dir = platform::executable_dir();
+        if (!exe_dir)
+            return std::move(exe_dir).take_error();
+        dir = *exe_dir;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(dir / kSystemPackageMark, ec))
+        return make_error("Tavrelin was installed by the system's package manager: update it there");
+    return dir;
+}
+
 Result<void> UpdaterPlugin::install(std::uint64_t rid) {
     auto update = update_for(rid);
     if (!update)
@@ -207,17 +227,12 @@ Result<void> UpdaterPlugin::install(std::uint64_t rid) {
             platform::minisign_verify(*update->package, m_public_key_file, update->signature_file);
         !verified)
         return make_error("the update package failed verification: " + verified.error());
-    std::filesystem::path dir;
-    if (m_options.install_dir) {
-        dir = *m_options.install_dir;
-    } else {
-        auto exe_dir = platform::executable_dir();
-        if (!exe_dir)
-            return std::move(exe_dir).take_error();
-        dir = *exe_dir;
-    }
-    auto installed = platform::replace_tree_from_tar_gz(*update->package, dir,
-                                                        m_options.program_file.value_or(program_name()));
+    auto dir = replaceable_install_dir();
+    if (!dir)
+        return std::move(dir).take_error();
+    // resources/node is made at install time, for the machine's Node.js; the package carries none.
+    auto installed = platform::replace_tree_from_tar_gz(
+        *update->package, *dir, m_options.program_file.value_or(program_name()), {"resources/node"});
     if (!installed)
         return make_error("the update could not be installed: " + installed.error());
     std::lock_guard lock(m_mutex);
@@ -256,6 +271,13 @@ bool UpdaterPlugin::handle(App& app, const std::string& command, PageCall& call)
     bool apply = command != "download";
     start_job([this, &app, fetch, apply, id = rid->get<std::uint64_t>(), progress_event,
                responder = call.responder] {
+        // Nothing is downloaded for an install that cannot happen.
+        if (apply) {
+            if (auto dir = replaceable_install_dir(); !dir) {
+                responder.reject(dir.error());
+                return;
+            }
+        }
         if (fetch) {
             if (auto done = download(app, id, progress_event); !done) {
                 responder.reject(done.error());

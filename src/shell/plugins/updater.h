@@ -2,9 +2,9 @@
 
 // The updater plugin: reads the release manifest from the configured endpoints, downloads the package for
 // this platform with progress events, verifies its minisign signature against the configured key and
-// installs it by swapping the install folder. Commands are answered from the plugin's own worker threads,
-// so a slow download never blocks the UI thread or the runtime's pools; on exit they are cancelled and
-// joined.
+// installs it by swapping the install folder, unless the system's package manager installed that folder.
+// Commands are answered from the plugin's own worker threads, so a slow download never blocks the UI thread
+// or the runtime's pools; on exit they are cancelled and joined.
 
 #include "shell/plugin.h"
 #include "shell/semver.h"
@@ -55,6 +55,8 @@ private:
     Result<Json> check(const SemVer& current);
     Result<void> download(App& app, std::uint64_t rid, const std::string& progress_event);
     Result<void> install(std::uint64_t rid);
+    // The folder an update replaces, or why it must not be replaced.
+    Result<std::filesystem::path> replaceable_install_dir() const;
     Result<Update> update_for(std::uint64_t rid);
 
     UpdaterOptions m_options;

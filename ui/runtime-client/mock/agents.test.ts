@@ -24,7 +24,7 @@ describe("agent template", () => {
 
 describe("venue swap", () => {
   it.each([
-    ["agent-macro", "paper", "venue swap polymarket -> paper refused: 6 open position(s) in polymarket — close or settle them first"],
+    ["agent-macro", "paper", "venue swap polymarket -> paper refused: 7 open position(s) in polymarket — close or settle them first"],
     ["agent-sports", "polymarket", "venue swap predictfun -> polymarket refused: 2 open position(s) in predictfun — close or settle them first"],
   ])("refuses moving %s off a live venue while positions hold shares", async (agentId, venue, message) => {
     const rt = startTestRuntime();
@@ -38,7 +38,7 @@ describe("venue swap", () => {
     const moved = await rt.ask("agents.setVenue", { agentId: "agent-paper", venue: "polymarket" });
     expect(moved.changed).toBe(true);
     expect(moved.warnings).toEqual([
-      "5 simulated position(s) left behind on paper — they stay on the paper exchange, but this agent no longer tracks them: they drop out of Positions, and hard stop-loss/take-profit no longer apply",
+      "21 simulated position(s) left behind on paper — they stay on the paper exchange, but this agent no longer tracks them: they drop out of Positions, and hard stop-loss/take-profit no longer apply",
     ]);
     expect(await rt.ask("agents.setVenue", { agentId: "agent-macro", venue: "polymarket" })).toMatchObject({
       changed: false,

@@ -3,6 +3,7 @@
 
 import type { OrderReceipt, Position } from "../types";
 import { emptyTrace, workspaceTraceRuns } from "./workspaceTraceFixtures";
+import { paperHoldings, paperPortfolioReceipts, restingMacroReceipts, venueReportedPosition } from "./portfolioFixtures";
 
 /** A position on one wallet index: every agent on that wallet sees it. */
 export type MockPosition = Position & { walletIndex: number; realizedPnlUsd?: number; [field: string]: unknown };
@@ -119,7 +120,8 @@ export function mockMarkets(now: number): Array<Record<string, unknown>> {
 }
 
 // More holdings across the wallets: [wallet, market, token, outcome, shares, entry, current, question, event].
-const morePositions: Array<[number, string, string, string, number, number, number, string, string]> = [
+export type HoldingRow = [number, string, string, string, number, number, number, string, string];
+const morePositions: HoldingRow[] = [
   [0, "0xmkt-cpi-above", "71061", "No", 8, 0.62, 0.65, "Will monthly CPI print above 0.3%?", "Inflation report"],
   [0, "0xmkt-eth-etf", "71051", "Yes", 12.5, 0.55, 0.57, "Will spot ETH ETF inflows top $1bn this month?", "Crypto fund flows"],
   [0, "0xmkt-gdp-q2", "71071", "Yes", 30, 0.31, 0.27, "Will Q2 GDP growth beat 2%?", "GDP release"],
@@ -140,8 +142,8 @@ const morePositions: Array<[number, string, string, string, number, number, numb
   [4, "0xmkt-index-friday", "71121", "Yes", 12, 0.5, 1, "Will the index close higher on Friday?", "Weekly index"],
 ];
 
-function extraPositions(): MockPosition[] {
-  return morePositions.map(([walletIndex, marketId, tokenId, outcome, sharesHeld, entry, current, question, eventTitle]) => {
+function extraPositions(rows: readonly HoldingRow[]): MockPosition[] {
+  return rows.map(([walletIndex, marketId, tokenId, outcome, sharesHeld, entry, current, question, eventTitle]) => {
     const currentValueUsd = Math.round(sharesHeld * current * 100) / 100;
     return {
       walletIndex,
@@ -162,7 +164,7 @@ function extraPositions(): MockPosition[] {
 }
 
 export function mockPositions(): MockPosition[] {
-  return [...basePositions(), ...extraPositions()];
+  return [...basePositions(), ...extraPositions(morePositions), venueReportedPosition(), ...extraPositions(paperHoldings)];
 }
 
 function basePositions(): MockPosition[] {
@@ -227,7 +229,7 @@ function basePositions(): MockPosition[] {
 }
 
 export function mockReceipts(now: number): MockReceipt[] {
-  return [...baseReceipts(now), ...extraReceipts(now)];
+  return [...baseReceipts(now), ...extraReceipts(now), ...restingMacroReceipts(now), ...paperPortfolioReceipts(now)];
 }
 
 function extraReceipts(now: number): MockReceipt[] {

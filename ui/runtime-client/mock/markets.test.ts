@@ -89,8 +89,8 @@ describe("orders.page", () => {
     const rt = startTestRuntime();
     const page = await rt.ask("orders.page", { agentId: "agent-macro", state: "blocked" });
     expect(page.rows.map((r: any) => r.clientOrderId)).toEqual(["mock-order-3"]);
-    expect(page.total).toBe(4);
-    expect(page.counts).toEqual({ submitted: 1, blocked: 1, rejected: 1, failed: 1 });
+    expect(page.total).toBe(6);
+    expect(page.counts).toEqual({ submitted: 3, blocked: 1, rejected: 1, failed: 1 });
     const all = await rt.ask("orders.page", { state: "blocked" });
     expect(all.rows.map((r: any) => r.clientOrderId)).toEqual(["mock-order-3", "mock-order-8"]);
   });
@@ -99,8 +99,8 @@ describe("orders.page", () => {
     const rt = startTestRuntime();
     const page = await rt.ask("orders.page", { agentId: "agent-macro", limit: 2, offset: 1 });
     expect(page.rows.map((r: any) => r.clientOrderId)).toEqual(["mock-order-3", "mock-order-4"]);
-    expect(page.total).toBe(4);
-    expect(page.counts).toEqual({ submitted: 1, blocked: 1, rejected: 1, failed: 1 });
+    expect(page.total).toBe(6);
+    expect(page.counts).toEqual({ submitted: 3, blocked: 1, rejected: 1, failed: 1 });
   });
 });
 
@@ -212,6 +212,7 @@ describe("venue wallets", () => {
 
   it("redeems only with a relayer key, once", async () => {
     const rt = startTestRuntime();
+    Object.assign(rt.state.wallet, { hasWallet: true, unlocked: true });
     expect(await rt.ask("polymarket.redeem", { agentId: "agent-macro" })).toEqual({
       ok: false,
       error: "no relayer key configured",

@@ -11,6 +11,7 @@ import {
   type MockPosition,
   type MockReceipt,
 } from "./marketFixtures";
+import { thinBookMarketId } from "./portfolioFixtures";
 import { mockTopicDomains } from "./topicFixtures";
 import { mockWalletIndexOf } from "./venues";
 
@@ -113,6 +114,8 @@ function closePosition(ctx: MockContext, params: Params) {
     priceUsd: position.currentPriceUsd,
     probability: 0,
     state: "submitted",
+    // A market sell fills at once here; nothing sold reports no fill.
+    ...(sold > 0 ? { filledShares: roundCents(sold), filledAvgPriceUsd: position.currentPriceUsd } : {}),
     venueOrderId: `mock-venue-${now}`,
     snapshotAt: now,
     at: now,
@@ -125,8 +128,12 @@ function flatten(ctx: MockContext, params: Params) {
   const agent = ctx.state.agents.agents.find((a) => a.agentId === agentId);
   if (!agent) refuse(`no such agent: ${agentId}`);
   ctx.state.agents.stopped.add(agentId);
-  // Only the positions on this agent's wallet: the other agents' holdings stay.
-  const own = ctx.state.markets.positions.filter((p) => p.walletIndex === agent.walletIndex);
+  // Only the positions on this agent's wallet: the other agents' holdings stay. A settled one is not
+  // sold, and one without bids stays held.
+  const onWallet = ctx.state.markets.positions.filter((p) => p.walletIndex === agent.walletIndex);
+  const settled = onWallet.filter((p) => p.redeemable === true);
+  const unsellable = onWallet.filter((p) => p.redeemable !== true && p.marketId === thinBookMarketId);
+  const own = onWallet.filter((p) => !settled.includes(p) && !unsellable.includes(p));
   const closed = own.map((p) => ({
     marketId: p.marketId,
     outcome: p.outcome,
@@ -136,7 +143,19 @@ function flatten(ctx: MockContext, params: Params) {
     state: "submitted",
   }));
   ctx.state.markets.positions = ctx.state.markets.positions.filter((p) => !own.includes(p));
-  return { agentId, disarmed: true, killed: true, closed, failed: [], redeemed: [], skippedRedeemable: [] };
+  return {
+    agentId,
+    disarmed: true,
+    killed: true,
+    closed,
+    failed: unsellable.map((p) => ({ marketId: p.marketId, outcome: p.outcome, error: "no bids on the book within the exit slippage" })),
+    redeemed: [],
+    skippedRedeemable: settled.map((p) => ({
+      marketId: p.marketId,
+      outcome: p.outcome,
+      reason: agent.venue === "paper" ? "the paper exchange settles resolved markets itself" : "settled market: redeem it from the Portfolio tab",
+    })),
+  };
 }
 
 function pageOrders(ctx: MockContext, params: Params) {
@@ -144,7 +163,11 @@ function pageOrders(ctx: MockContext, params: Params) {
   const state = params?.state;
   const limit = Math.max(0, finiteOr(params?.limit, 20));
   const offset = Math.max(0, finiteOr(params?.offset, 0));
-  const rows = ofAgent(ctx, ctx.state.markets.receipts, isPresent(agentId) ? { agentId } : null);
+  // The window narrows the total and the counts too; the state filter narrows only the rows.
+  const rows = newestWindow(ofAgent(ctx, ctx.state.markets.receipts, isPresent(agentId) ? { agentId } : null), (r) => r.at, {
+    since: params?.since,
+    until: params?.until,
+  });
   const counts: Record<string, number> = Object.fromEntries(receiptStates.map((s) => [s, 0]));
   for (const row of rows) counts[row.state] = (counts[row.state] ?? 0) + 1;
   const page = rows

@@ -57,7 +57,11 @@ describe("per-agent lists", () => {
     expect(new Set(macro.map((r: any) => r.type))).toEqual(
       new Set(["TRADE", "SPLIT", "MERGE", "REDEEM", "REWARD", "MAKER_REBATE", "YIELD", "CONVERSION"]),
     );
-    expect((await rt.ask("venue.openOrders", { agentId: "agent-macro" })).map((o: any) => o.orderId)).toEqual(["0xvenue-open-1"]);
+    expect((await rt.ask("venue.openOrders", { agentId: "agent-macro" })).map((o: any) => o.orderId)).toEqual([
+      "0xvenue-open-1",
+      "0xvenue-resting-1",
+      "0xvenue-resting-2",
+    ]);
     expect(await rt.ask("venue.openOrders", { agentId: "agent-sports" })).toEqual([]);
   });
 
@@ -89,7 +93,7 @@ describe("per-agent lists", () => {
 
   it("closes a position only on the named agent's wallet", async () => {
     const rt = startTestRuntime();
-    const gdp = { marketId: "0xmkt-gdp-q2", outcome: "Yes" };
+    const gdp = { marketId: "0xmkt-eth-etf", outcome: "Yes" };
     const receipt = await rt.ask("position.close", { agentId: "agent-paper", ...gdp });
     expect(receipt).toMatchObject({ state: "blocked", agentId: "agent-paper" });
     const macro = await rt.ask("positions.list", { agentId: "agent-macro" });

@@ -3,6 +3,7 @@
 
 import type { VenueActivityRow, VenueOpenOrder } from "../types";
 import { earningsVenueRows } from "./earningsFixtures";
+import { restingMacroOrders } from "./portfolioFixtures";
 import { mockTxHash } from "./walletFixtures";
 
 const minute = 60_000;
@@ -108,5 +109,6 @@ export function mockOpenOrders(now: number): Array<VenueOpenOrder & { walletInde
     { walletIndex: 1, orderId: "paper-open-2", tokenId: "71052", shares: 10, price: 0.4, sideSell: false, createdAtMs: now - 3 * hour },
     { walletIndex: 3, orderId: "0xvenue-open-3", tokenId: "71091", shares: 8, price: 0.5, sideSell: false, createdAtMs: now - 20 * minute },
     { walletIndex: 3, orderId: "0xvenue-open-4", tokenId: "71032", shares: 5, price: 0.45, sideSell: true },
+    ...restingMacroOrders(now),
   ];
 }

@@ -12,6 +12,8 @@ export type MockVenuesState = {
   paperTokens: Map<number, string>;
   predictfun: { network: string; baseUrl: string; hasApiKey: boolean };
   predictfunApproved: boolean;
+  /** Wallets whose resolved predict.fun positions were redeemed. */
+  predictfunRedeemed: number[];
 };
 
 const predictfunMainUrl = "https://api.predictfun.example";
@@ -28,6 +30,7 @@ export function createVenuesState(): MockVenuesState {
     paperTokens: new Map([[1, ""]]),
     predictfun: { network: "mainnet", baseUrl: predictfunMainUrl, hasApiKey: false },
     predictfunApproved: false,
+    predictfunRedeemed: [],
   };
 }
 
@@ -105,6 +108,71 @@ const redeemableEntries = [
   { marketId: "0xmkt-settled-1", outcome: "Yes", sharesHeld: 20, valueUsd: 20 },
   { marketId: "0xmkt-settled-2", outcome: "No", sharesHeld: 4.5, valueUsd: 4.5 },
 ];
+
+const polymarketLocked = "wallet is locked — unlock first";
+
+/** Venue reads sign with the wallet's keys: refused, with the venue's own text, while it is locked. */
+function requireUnlocked(ctx: MockContext, message: string): Record<string, never> {
+  const wallet = ctx.state.wallet;
+  if (!wallet.hasWallet || !wallet.unlocked) refuse(message);
+  return {};
+}
+
+// The predict.fun wallet's holdings as the venue lists them: a won and a lost resolved market, one open.
+const predictfunPositions = [
+  {
+    marketId: "pf-cup-final",
+    conditionId: "0xpf-cup-final",
+    outcome: "Yes",
+    sharesHeld: 8,
+    redeemable: true,
+    tokenId: "81021",
+    valueUsd: 8,
+    question: "Does the favourite win the cup final?",
+  },
+  {
+    marketId: "pf-title-race",
+    conditionId: "0xpf-title-race",
+    outcome: "No",
+    sharesHeld: 12.5,
+    redeemable: true,
+    tokenId: "81032",
+    valueUsd: 0,
+    question: "Does the leader win the title race?",
+  },
+  {
+    marketId: "pf-derby-winner",
+    conditionId: "0xpf-derby-winner",
+    outcome: "Yes",
+    sharesHeld: 10,
+    redeemable: false,
+    tokenId: "81011",
+    valueUsd: 5,
+    question: "Does the home side win the derby?",
+  },
+];
+
+/**
+ * What the venue says of each order id: still resting (an open order, partly filled) or filled. Only
+ * Polymarket has an order-status read.
+ */
+function orderStatuses(ctx: MockContext, params: Params) {
+  const agent = isPresent(params?.agentId) ? ctx.state.agents.agents.find((a) => a.agentId === params.agentId) : undefined;
+  if (isPresent(params?.agentId) && !agent) refuse(`unknown agent ${JSON.stringify(params.agentId)}`);
+  if (agent && agent.venue !== "polymarket") refuse(`${agent.venue}: no venue order-status read`);
+  const walletIndex = agent?.walletIndex ?? 0;
+  const open = mockOpenOrders(ctx.clock.now()).filter((o) => o.walletIndex === walletIndex);
+  const ids = Array.isArray(params?.venueOrderIds) ? (params.venueOrderIds as unknown[]) : [];
+  return ids.flatMap((orderId) => {
+    const receipt = ctx.state.markets.receipts.find((r) => r.venueOrderId === orderId);
+    if (!receipt) return [];
+    const sharesTotal = roundCents(receipt.sizeUsd / receipt.priceUsd);
+    const resting = open.find((o) => o.orderId === orderId);
+    if (resting) return [{ orderId, state: "resting", sharesFilled: roundCents(sharesTotal - resting.shares), sharesTotal }];
+    // An order that no longer rests filled: as far as its receipt says, else in full.
+    return [{ orderId, state: "filled", sharesFilled: receipt.filledShares ?? sharesTotal, sharesTotal }];
+  });
+}
 
 function approvalSteps(satisfied: boolean) {
   return [
@@ -228,12 +296,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       return mockOpenOrders(ctx.clock.now()).filter((o) => walletIndex === undefined || o.walletIndex === walletIndex)
         .map(({ walletIndex: _w, ...order }) => order);
     },
-    "venue.orderStatuses": (params) => {
-      const first = ctx.state.markets.receipts[0];
-      return (params.venueOrderIds as unknown[])
-        .filter((id) => first !== undefined && id === first.venueOrderId)
-        .map((orderId) => ({ orderId, state: "filled", sharesFilled: 16.1, sharesTotal: 16.1 }));
-    },
+    "venue.orderStatuses": (params) => orderStatuses(ctx, params),
     "pnl.series": (params) => pnlSeries(ctx, params),
     "venue.wallets": () => {
       const visible = agents().filter((a) => a.hidden !== true);
@@ -260,6 +323,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
     }),
     "polymarket.account": (params) => {
       const walletIndex = mockWalletIndexOf(ctx, params);
+      requireUnlocked(ctx, polymarketLocked);
       return {
         ...polymarketWalletFixture(walletIndex),
         relayerKeyPresent: venues().relayerKeys.has(walletIndex),
@@ -270,6 +334,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       };
     },
     "polymarket.depositInfo": (params) => ({
+      ...requireUnlocked(ctx, polymarketLocked),
       addresses: { evm: polymarketWalletFixture(mockWalletIndexOf(ctx, params)).depositWallet },
       minimums: [
         { chainName: "Ethereum", symbol: "USDC", minCheckoutUsd: 10 },
@@ -284,6 +349,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
     "polymarket.probe": () => ({ placed: true, canceled: true, venueOrderId: "0xvenue-probe-1" }),
     "polymarket.redeemableSummary": (params) => {
       const walletIndex = mockWalletIndexOf(ctx, params);
+      requireUnlocked(ctx, polymarketLocked);
       const open = walletIndex === 0 && !venues().redeemed.has(0);
       return {
         entries: open ? redeemableEntries : [],
@@ -334,6 +400,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
         .map((a) => ({ walletIndex: a.walletIndex, agentIds: [a.agentId], address: "0x7e57000000000000000000000000000000000002" })),
     }),
     "predictfun.account": (params) => ({
+      ...requireUnlocked(ctx, "wallet is locked"),
       walletIndex: mockWalletIndexOf(ctx, params),
       address: "0x7e57000000000000000000000000000000000002",
       availableUsd: 25,
@@ -357,25 +424,20 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
         })),
       };
     },
-    "predictfun.positions": (params) => ({
-      walletIndex: mockWalletIndexOf(ctx, params),
-      positions: [
-        {
-          marketId: "pf-cup-final",
-          conditionId: "0xpf-cup-final",
-          outcome: "Yes",
-          sharesHeld: 8,
-          redeemable: true,
-          tokenId: "81021",
-          valueUsd: 8,
-          question: "Does the favourite win the cup final?",
-        },
-      ],
-    }),
-    "predictfun.redeem": (params) => ({
-      walletIndex: mockWalletIndexOf(ctx, params),
-      results: [{ conditionId: "0xpf-cup-final", outcome: "Yes", ok: true, transactionHash: mockTxHash }],
-    }),
+    "predictfun.positions": (params) => {
+      const walletIndex = mockWalletIndexOf(ctx, params);
+      const redeemed = venues().predictfunRedeemed.includes(walletIndex);
+      return { walletIndex, positions: predictfunPositions.filter((p) => !(redeemed && p.redeemable)) };
+    },
+    "predictfun.redeem": (params) => {
+      const walletIndex = mockWalletIndexOf(ctx, params);
+      const resolved = venues().predictfunRedeemed.includes(walletIndex) ? [] : predictfunPositions.filter((p) => p.redeemable);
+      if (!venues().predictfunRedeemed.includes(walletIndex)) venues().predictfunRedeemed.push(walletIndex);
+      return {
+        walletIndex,
+        results: resolved.map((p) => ({ conditionId: p.conditionId, outcome: p.outcome, ok: true, transactionHash: mockTxHash })),
+      };
+    },
     "config.getPaper": () => paperConfig(ctx),
     "config.setPaper": (params) => {
       if (isPresent(params.baseUrl)) venues().paperBaseUrl = String(params.baseUrl);

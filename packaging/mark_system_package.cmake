@@ -1,0 +1,19 @@
+# Runs inside CPack once the .deb's tree is staged: marks the program's folder as the package manager's (the
+# updater then leaves it alone), links Node.js relatively, and adds the copyright file and changelog every
+# Debian package carries.
+file(GLOB app_dirs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/lib/tavrelin")
+if(NOT app_dirs)
+  message(FATAL_ERROR "no usr/lib/tavrelin in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+# Node.js comes from the nodejs package; a link inside /usr is relative.
+file(REMOVE "${app_dirs}/resources/node")
+file(CREATE_LINK ../../../bin/node "${app_dirs}/resources/node" SYMBOLIC)
+file(WRITE "${app_dirs}/installed-by-package-manager"
+  "This copy of Tavrelin is updated by the system's package manager, not by the app.\n")
+set(doc "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/share/doc/${CPACK_PACKAGE_NAME}")
+file(MAKE_DIRECTORY "${doc}")
+file(COPY "${CPACK_TAVRELIN_PACKAGING_DIR}/debian/copyright" DESTINATION "${doc}")
+execute_process(COMMAND gzip -9n -c "${CPACK_TAVRELIN_PACKAGING_DIR}/debian/changelog"
+  OUTPUT_FILE "${doc}/changelog.gz" COMMAND_ERROR_IS_FATAL ANY)
+file(CHMOD "${doc}/changelog.gz" "${doc}/copyright" "${app_dirs}/installed-by-package-manager"
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
