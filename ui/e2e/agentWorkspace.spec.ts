@@ -81,3 +81,34 @@ test("follows a run in progress", async ({ page }) => {
   await expect(detail.getByText("pending", { exact: true })).toBeVisible();
   await expect(detail.getByText("640ms")).toBeVisible();
 });
+
+test("shows the earnings per market, reads the venue log deeper, and opens a decision's trace from a market", async ({ page }) => {
+  await openMacroWorkspace(page);
+  await page.getByRole("tab", { name: "Portfolio", exact: true }).click();
+  await page.getByRole("button", { name: "Earnings", exact: true }).click();
+  const market = (title: string) => page.locator("details").filter({ hasText: title });
+  await expect(page.getByText(/^made so far [+-]\$/)).toBeVisible();
+  await expect(page.getByText(/^\d+ with cost unknown$/)).toBeVisible();
+  await expect(market("Will gold close above $3,000 this month?").getByText("won", { exact: true })).toBeVisible();
+  await expect(market("Is a recession called this year?").getByText("lost", { exact: true })).toBeVisible();
+  // Bought for 1.40 + 0.70 and sold for 2.10: exactly even, not "-$0".
+  const even = market("Does the central bank hold rates in July?");
+  await expect(even.getByText("+$0", { exact: true })).toBeVisible();
+  await expect(even.getByText("Yes + No")).toBeVisible();
+  await expect(market("Will the index close higher on Friday?").getByText("cost unknown").first()).toBeVisible();
+
+  await expect(page.getByText(/^Reaching back \d+ venue entries/)).toBeVisible();
+  await page.getByRole("button", { name: "Load older entries" }).click();
+  await expect(page.getByText("The whole venue history of this wallet is loaded.")).toBeVisible();
+  await expectNoRawKeys(page);
+
+  const fed = market("Will the Fed cut rates in June?");
+  await fed.locator("summary").click();
+  await expect(fed.getByText("why the agent traded this market")).toBeVisible();
+  await fed.getByRole("button", { name: "decision" }).first().click();
+  const detail = page.locator("[data-run-detail=mock-run-2]");
+  await expect(detail.getByRole("tab", { name: /Judgments/ })).toHaveAttribute("aria-selected", "true");
+  await detail.getByRole("button", { name: "◂ Back" }).click();
+  await expect(page.getByRole("button", { name: "Earnings", exact: true })).toHaveAttribute("aria-pressed", "true");
+  await expect(fed.getByText("why the agent traded this market")).toBeVisible();
+});
