@@ -2,6 +2,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { agentListRuntime, agentRecord, type ScriptHandler } from "../agent-config/testing";
+import { emptyTrace } from "../runtime-client/mock/workspaceTraceFixtures";
 import type { AgentConfig, AutonomyStatus, FlattenResult, Position } from "../runtime-client/types";
 import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
 import { pollingCache } from "../shell/usePolling";
@@ -120,5 +121,38 @@ describe("AgentWorkspace", () => {
     await user.click(within(dialog).getByRole("button", { name: "Sell all positions" }));
     expect(await screen.findByText(/Flatten complete/)).toBeTruthy();
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("AgentWorkspace run detail", () => {
+  it("opens a trace from the Activity tab at the top, and Back returns to the same tab and scroll offset", async () => {
+    const user = userEvent.setup();
+    const receipt = { clientOrderId: "o1", at: 1, state: "blocked", side: "BUY", outcome: "Yes", sizeUsd: 5, priceUsd: 0.5, marketId: "m1", runId: "r1" };
+    const rt = agentListRuntime([agentRecord("a1")], {
+      "agent.status": () => [],
+      "positions.list": () => [],
+      "judgments.list": () => [],
+      "agent.results": () => [],
+      "orders.list": () => [receipt],
+      "venue.activity": () => [],
+      "trace.getRun": () => ({ runId: "r1", startedAt: 1, finishedAt: 2, outcome: "completed", ...emptyTrace() }),
+    });
+    const autonomy: AutonomyControl = { status: { agents: [] } as unknown as AutonomyStatus, stop: vi.fn(), resume: vi.fn() };
+    render(
+      <main>
+        <AgentWorkspace agentId="a1" client={rt.client} openTab={() => undefined} autonomy={autonomy} onRequestUnlock={() => undefined} />
+      </main>,
+    );
+    const main = document.querySelector("main")!;
+    await user.click(await screen.findByRole("tab", { name: "Activity" }));
+    main.scrollTop = 420;
+    await user.click(await screen.findByRole("button", { name: /trace/i }));
+    expect(await screen.findByText("Showing this run's work on", { exact: false })).toBeTruthy();
+    expect(main.scrollTop).toBe(0);
+    expect(screen.getByRole("tab", { name: "Activity" }).closest(".hidden")).not.toBeNull();
+    await user.click(screen.getByRole("button", { name: "◂ Back" }));
+    await waitFor(() => expect(main.scrollTop).toBe(420));
+    expect(screen.getByRole("tab", { name: "Activity" }).getAttribute("aria-selected")).toBe("true");
+    expect(screen.queryByText("Showing this run's work on", { exact: false })).toBeNull();
   });
 });

@@ -15,15 +15,17 @@ import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
 import { useTranslate, type TranslateFn } from "../shell/i18n";
 import { bareButton, errorText } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
-import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
 import { usePolling } from "../shell/usePolling";
 import { EmptyState, fnv1aHash, HeartbeatLine, StatusPill, ToneBadge } from "../shell/widgets";
 import { sumUsd } from "./money";
 import { FlattenResultNote } from "./FlattenResultNote";
 import { OrdersTab } from "./OrdersTab";
 import { OverviewTab } from "./OverviewTab";
+import { ActivityFeed } from "./ActivityFeed";
 import { PortfolioTab } from "./PortfolioTab";
+import { RunDetail } from "./RunDetail";
 import type { RunFocus } from "./runFocus";
+import { useOpenRun } from "./useOpenRun";
 import { tierLabel } from "./tierLabel";
 import {
   cadenceMinutes,
@@ -134,6 +136,8 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
   const [venueBusy, setVenueBusy] = useState(false);
   const [flatten, setFlatten] = useState<FlattenResult | null>(null);
   const dismissFlatten = useCallback(() => setFlatten(null), []);
+  const root = useRef<HTMLDivElement>(null);
+  const openRun = useOpenRun(root, agentId);
 
   // Another agent's route starts clean.
   const shownAgent = useRef(agentId);
@@ -147,7 +151,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
   }, [agentId, setNotice]);
 
   const frame = (body: ReactNode) => (
-    <div className="flex flex-col gap-3" data-screen="agent-workspace" data-detail={agentId}>
+    <div ref={root} className="flex flex-col gap-3" data-screen="agent-workspace" data-detail={agentId}>
       {body}
     </div>
   );
@@ -286,8 +290,8 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
   };
 
   const unreadable = autonomyEntry?.stateUnreadable;
-  // The run detail is not built yet; a trace request is dropped rather than half shown.
-  const viewTrace = (_runId: string, _focus?: RunFocus) => undefined;
+  const viewTrace = openRun.open;
+  const topUp = () => openTab("settings:account");
 
   return frame(
     <>
@@ -399,36 +403,48 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
       ) : null}
       {flatten ? <FlattenResultNote result={flatten} onDismiss={dismissFlatten} /> : null}
 
-      <div role="tablist" className="flex gap-4 border-b border-line">
-        {workspaceTabs.map((id) => (
-          <button
-            key={id}
-            type="button"
-            role="tab"
-            aria-selected={tab === id}
-            onClick={() => setTab(id)}
-            className={mergeClasses(
-              bareButton,
-              "-mb-px border-b-2 px-0.5 pb-1.5 text-[14px]",
-              tab === id ? "border-accent font-semibold text-text" : "border-transparent text-muted",
-            )}
-          >
-            {t(tabKey[id])}
-          </button>
-        ))}
-      </div>
-      <div key={agentId} role="tabpanel">
-        {tab === "overview" ? (
-          <OverviewTab agent={agent} client={client} agentRow={agent} onEditConfig={() => setTab("config")} onViewTrace={viewTrace} />
-        ) : tab === "portfolio" ? (
-          <PortfolioTab agent={agent} client={client} onViewTrace={viewTrace} />
-        ) : tab === "orders" ? (
-          <OrdersTab client={client} agentId={agentId} />
-        ) : tab === "skills" || tab === "config" ? (
-          <AgentConfigForm key={tab} agent={agent} client={client} openTab={openTab} section={tab === "skills" ? "skills" : "config"} />
-        ) : (
-          <ScreenPlaceholder screen={`agent-${tab}`} detail={agentId} />
-        )}
+      {openRun.shown ? (
+        <RunDetail
+          key={openRun.shown.runId}
+          runId={openRun.shown.runId}
+          client={client}
+          onBack={openRun.back}
+          onTopUp={topUp}
+          {...(openRun.shown.focus ? { focus: openRun.shown.focus } : {})}
+        />
+      ) : null}
+      <div className={openRun.shown ? "hidden" : "contents"}>
+        <div role="tablist" className="flex gap-4 border-b border-line">
+          {workspaceTabs.map((id) => (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              aria-selected={tab === id}
+              onClick={() => setTab(id)}
+              className={mergeClasses(
+                bareButton,
+                "-mb-px border-b-2 px-0.5 pb-1.5 text-[14px]",
+                tab === id ? "border-accent font-semibold text-text" : "border-transparent text-muted",
+              )}
+            >
+              {t(tabKey[id])}
+            </button>
+          ))}
+        </div>
+        <div key={agentId} role="tabpanel">
+          {tab === "overview" ? (
+            <OverviewTab agent={agent} client={client} agentRow={agent} onEditConfig={() => setTab("config")} onViewTrace={viewTrace} />
+          ) : tab === "activity" ? (
+            <ActivityFeed agent={agent} client={client} onViewTrace={viewTrace} onTopUp={topUp} />
+          ) : tab === "portfolio" ? (
+            <PortfolioTab agent={agent} client={client} onViewTrace={viewTrace} />
+          ) : tab === "orders" ? (
+            <OrdersTab client={client} agentId={agentId} />
+          ) : (
+            <AgentConfigForm key={tab} agent={agent} client={client} openTab={openTab} section={tab === "skills" ? "skills" : "config"} />
+          )}
+        </div>
       </div>
 
       <ConfirmDialog

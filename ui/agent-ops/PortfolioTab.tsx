@@ -6,8 +6,8 @@ import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
 import { useTranslate } from "../shell/i18n";
-import { ScreenPlaceholder } from "../shell/ScreenPlaceholder";
 import { SectionHeading, SegmentedControl } from "../shell/widgets";
+import { EarningsTab } from "./EarningsTab";
 import { PositionsList } from "./PositionsList";
 import type { RunFocus } from "./runFocus";
 import { VenueFunds } from "./VenueFunds";
@@ -46,8 +46,7 @@ export function PortfolioTab({ agent, client, onViewTrace }: PortfolioTabProps) 
         <PositionsList client={client} agentId={agent.agentId} walletIndex={agent.walletIndex} {...(onViewTrace ? { onViewTrace } : {})} />
       </div>
       <div className="mt-3" hidden={holdings !== "earnings"}>
-        {/* The per-market earnings view is built apart; until it lands here the panel says so. */}
-        <ScreenPlaceholder screen="agent-earnings" detail={agent.agentId} />
+        <EarningsTab client={client} agentId={agent.agentId} {...(onViewTrace ? { onViewTrace } : {})} />
       </div>
     </div>
   );

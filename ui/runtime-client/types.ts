@@ -241,6 +241,7 @@ export type TraceSourceCall = {
   responseBody?: string;
   responseBytes?: number;
   ok: boolean;
+  error?: string;
   capturedAt: number;
 };
 export type AdvocateReview = {

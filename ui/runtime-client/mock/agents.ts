@@ -3,6 +3,7 @@
 import { newestWindow, refuse, type HandlerTable, type MockContext, type Params } from "./context";
 import { defaultStrategyFacts, mockAgentUsage, mockRunResults } from "./agentFixtures";
 import { ofAgent } from "./markets";
+import { workspaceRunResults } from "./workspaceTraceFixtures";
 import type { AgentConfig } from "../types";
 
 /** The amount that means "no limit" (the formatters show it as unlimited). */
@@ -275,7 +276,7 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     "autonomy.resume": (params) => stopOrResume(ctx, params, false),
     "agent.status": () => agentStatusRows(ctx),
     "agent.results": (params) => {
-      const rows = ofAgent(ctx, mockRunResults(ctx.clock.now()), params);
+      const rows = ofAgent(ctx, [...mockRunResults(ctx.clock.now()), ...workspaceRunResults(ctx.clock.now())], params);
       // A run still in progress has no time yet and counts as the newest.
       return newestWindow(rows, (r) => r.at ?? Number.POSITIVE_INFINITY, params);
     },

@@ -2,6 +2,7 @@
 // Times are relative to the moment the mock state is made.
 
 import type { OrderReceipt, Position } from "../types";
+import { emptyTrace, workspaceTraceRuns } from "./workspaceTraceFixtures";
 import { paperHoldings, paperPortfolioReceipts, restingMacroReceipts, venueReportedPosition } from "./portfolioFixtures";
 
 /** A position on one wallet index: every agent on that wallet sees it. */
@@ -495,9 +496,6 @@ export function mockJudgments(now: number): Array<Record<string, unknown>> {
   ];
 }
 
-function emptyTrace() {
-  return { messages: [], toolCalls: [], sourceCalls: [], judgments: [], advocateReviews: [], gateEvaluations: [], approvals: [], orderEvents: [] };
-}
 
 function moreTraceRuns(now: number): Array<Record<string, any>> {
   const running = now - 4 * minute;
@@ -557,7 +555,7 @@ function moreTraceRuns(now: number): Array<Record<string, any>> {
 }
 
 export function mockTraceRuns(now: number, evidenceSourceId: string): Array<Record<string, any>> {
-  return [...baseTraceRuns(now, evidenceSourceId), ...moreTraceRuns(now)];
+  return [...baseTraceRuns(now, evidenceSourceId), ...moreTraceRuns(now), ...workspaceTraceRuns(now, evidenceSourceId)];
 }
 
 function baseTraceRuns(now: number, evidenceSourceId: string): Array<Record<string, any>> {

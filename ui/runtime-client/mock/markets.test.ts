@@ -108,13 +108,24 @@ describe("traces", () => {
   it("lists runs newest first and finds a run by the order it placed", async () => {
     const rt = startTestRuntime();
     const runs = await rt.ask("trace.listRuns", { limit: 10 });
-    expect(runs.map((r: any) => r.runId)).toEqual(["mock-run-3", "mock-run-2", "mock-run-5", "mock-run-1", "mock-run-4"]);
-    expect(runs[1]).toMatchObject({ toolCallCount: 3, orderCount: 1, judgmentCount: 1, outcome: "completed" });
+    expect(runs.map((r: any) => r.runId)).toEqual([
+      "mock-run-macro-live",
+      "mock-run-3",
+      "mock-run-2",
+      "mock-run-5",
+      "mock-run-macro-gate",
+      "mock-run-1",
+      "mock-run-4",
+    ]);
+    expect(runs[2]).toMatchObject({ toolCallCount: 3, orderCount: 1, judgmentCount: 1, outcome: "completed" });
     // The run in progress has neither an outcome nor an end yet.
     expect(runs[0]).not.toHaveProperty("outcome");
     expect(runs[0]).not.toHaveProperty("finishedAt");
-    expect(runs[4]).toMatchObject({ outcome: "error", reason: expect.stringMatching(/^out of credit/) });
+    expect(runs[6]).toMatchObject({ outcome: "error", reason: expect.stringMatching(/^out of credit/) });
     expect(await rt.ask("trace.forOrder", { clientOrderId: "mock-order-1" })).toMatchObject({ runId: "mock-run-2" });
+    // A blocked receipt without a run id is found through its order event; a rejected one has no trace.
+    expect(await rt.ask("trace.forOrder", { clientOrderId: "mock-order-3" })).toMatchObject({ runId: "mock-run-macro-gate" });
+    expect(await rt.ask("trace.forOrder", { clientOrderId: "mock-order-4" })).toBeNull();
     expect(await rt.ask("trace.forOrder", { clientOrderId: "nope" })).toBeNull();
     expect(await rt.ask("trace.getRun", { runId: "gone" })).toBeNull();
   });

@@ -21,6 +21,8 @@ export type MockMarketsState = {
   receipts: MockReceipt[];
   judgments: Array<Record<string, unknown>>;
   runs: Array<Record<string, any>>;
+  /** The moment the venues' activity logs are stamped from: fixed, so one entry read twice is one entry. */
+  venueLogAt: number;
 };
 
 export function createMarketsState(now: number): MockMarketsState {
@@ -30,6 +32,7 @@ export function createMarketsState(now: number): MockMarketsState {
     receipts: mockReceipts(now),
     judgments: mockJudgments(now),
     runs: mockTraceRuns(now, evidenceSourceId),
+    venueLogAt: now,
   };
 }
 

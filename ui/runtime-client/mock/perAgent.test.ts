@@ -51,9 +51,8 @@ describe("per-agent lists", () => {
     for (const walletIndex of [0, 1, 2, 3, 4, 5, 6]) sum += (await rt.ask("venue.activity", { walletIndex })).length;
     expect(sum).toBe(all.length);
     const macro = await rt.ask("venue.activity", { agentId: "agent-macro" });
-    // Stamped relative to each call, so compare what the rows say, not when.
-    const what = (rows: any[]) => rows.map((r) => [r.type, r.conditionId, r.shares, r.amountUsd]);
-    expect(what(macro)).toEqual(what(await rt.ask("venue.activity", { walletIndex: 0 })));
+    // The log is stamped once, not at each call: a later read of the same wallet is the same entries.
+    expect(macro).toEqual(await rt.ask("venue.activity", { walletIndex: 0 }));
     expect(macro.length).toBeGreaterThan(1000);
     expect(new Set(macro.map((r: any) => r.type))).toEqual(
       new Set(["TRADE", "SPLIT", "MERGE", "REDEEM", "REWARD", "MAKER_REBATE", "YIELD", "CONVERSION"]),

@@ -1,7 +1,8 @@
-// Fixed data of the venues: each wallet's activity log and the orders resting at the venue. Stamped
-// relative to the moment of each call.
+// Fixed data of the venues: each wallet's activity log, stamped back from the moment the mock state was
+// made (so a log read twice reads the same), and the orders resting at the venue, relative to each call.
 
 import type { VenueActivityRow, VenueOpenOrder } from "../types";
+import { earningsVenueRows } from "./earningsFixtures";
 import { restingMacroOrders } from "./portfolioFixtures";
 import { mockTxHash } from "./walletFixtures";
 
@@ -10,7 +11,7 @@ const hour = 60 * minute;
 
 type WalletRow = VenueActivityRow & { walletIndex: number };
 
-/** The activity log of one wallet (of every wallet without an index), unordered. */
+/** The activity log of one wallet (of every wallet without an index), unordered, stamped back from `now`. */
 export function mockVenueActivity(now: number, walletIndex: number | undefined): VenueActivityRow[] {
   const rows: WalletRow[] = [
     { walletIndex: 0, type: "SPLIT", amountUsd: 10, title: "Will the Fed cut rates in June?", conditionId: "0xmkt-fed-june", at: now - 4 * hour },
@@ -41,7 +42,7 @@ export function mockVenueActivity(now: number, walletIndex: number | undefined):
       at: now - 30 * hour,
     },
   ];
-  return [...rows, ...longLogs(now)]
+  return [...rows, ...earningsVenueRows(now), ...longLogs(now)]
     .filter((r) => walletIndex === undefined || r.walletIndex === walletIndex)
     .map(({ walletIndex: _w, ...row }) => row);
 }

@@ -288,7 +288,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
   const agents = () => ctx.state.agents.agents;
   return {
     "venue.activity": (params) => {
-      const rows = mockVenueActivity(ctx.clock.now(), activityWalletIndex(ctx, params));
+      const rows = mockVenueActivity(ctx.state.markets.venueLogAt, activityWalletIndex(ctx, params));
       return newestWindow(rows, (r) => r.at, params);
     },
     "venue.openOrders": (params) => {
