@@ -66,11 +66,9 @@ async function main(): Promise<void> {
     setImmediate(saveNow);
   };
   saveNow();
-  const serve = (method: string, params: unknown) => {
-    const answer = runtime.call(method, params);
-    answer.then(saveSoon, saveSoon);
-    return answer;
-  };
+  // The state is on disk before the answer leaves: the host restarts the runtime by killing it, and a
+  // restart asked for right after a queued reset or restore must find that queue in the file.
+  const serve = (method: string, params: unknown) => runtime.call(method, params).finally(saveNow);
 
   const connections = new Set<Connection>();
   let nextConnection = 1;

@@ -67,6 +67,23 @@ describe("state across restarts", { timeout: 60_000 }, () => {
     }
   });
 
+  it("has a queued reset on disk once it is answered, so a kill right after it loses nothing", async () => {
+    let sidecar = await startSidecar();
+    try {
+      let client = await openClient(sidecar.socketPath);
+      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      await ok(client, "wallet.factoryReset", { confirm: "factory-reset" });
+      sidecar.child.kill("SIGKILL");
+      await sidecar.exited;
+      sidecar = await startSidecar({ socketPath: sidecar.socketPath, dataDir: sidecar.dataDir });
+      client = await openClient(sidecar.socketPath);
+      assert.equal((await ok(client, "wallet.status")).hasWallet, false);
+      client.close();
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
   it("exports an archive, resets at the next start and restores the archive at the one after, with its report", async () => {
     let sidecar = await startSidecar();
     const folder = freshFolder("backups");
