@@ -36,6 +36,32 @@ const onboardingShown = async () => {
 };
 )";
 
+// For scripts that drive screens as a user does: until() waits for a state, rpc() is an ordinary runtime
+// call, byText() finds an element by its whole text, fill() types into a React field, stage() and
+// setStage() keep the script's place across page loads.
+constexpr const char* kDriveHelpers = R"(
+const until = async (what, test, ms = 60000) => {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = test();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error('waited in vain for ' + what + ': ' + document.body.innerText.slice(-600));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+};
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const rpc = (method, params = null) => hostBridge.invoke('sidecar_rpc', {method, params});
+const byText = (selector, text, root = document) =>
+  [...root.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
+const fill = (field, text) => {
+  const prototype = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  Object.getOwnPropertyDescriptor(prototype, 'value').set.call(field, text);
+  field.dispatchEvent(new Event('input', {bubbles: true}));
+};
+const stage = () => sessionStorage.getItem('e2e-stage');
+const setStage = (name) => sessionStorage.setItem('e2e-stage', name);
+)";
+
 // The display and home are the base's, so they outlive the host.
 class DesktopSession : public testing_support::RealWindowTest {
 private:
