@@ -137,8 +137,13 @@ protected:
         return value;
     }
 
+    // The host's output and the end of the bundled runtime's log, for a failure's message.
     std::string host_output() const {
-        return "host stdout:\n" + host->stdout_text() + "\nhost stderr:\n" + host->stderr_text();
+        std::string runtime_log = testing_support::read_file(data_dir() / "logs" / "sidecar.log");
+        if (runtime_log.size() > 4000)
+            runtime_log.erase(0, runtime_log.size() - 4000);
+        return "host stdout:\n" + host->stdout_text() + "\nhost stderr:\n" + host->stderr_text() +
+               "\nruntime log (end):\n" + runtime_log;
     }
 
     // Saves the whole display into <build>/desktop-screenshots/NAME.png, kept after the run for a look.
