@@ -66,10 +66,14 @@ async function main(): Promise<void> {
     setImmediate(saveNow);
   };
   saveNow();
-  const serve = (method: string, params: unknown) => {
-    const answer = runtime.call(method, params);
-    answer.then(saveSoon, saveSoon);
-    return answer;
+  // A change is on disk before its answer leaves: the host stops the runtime with SIGKILL, and a reset or
+  // restore queued just before that must still run at the next start.
+  const serve = async (method: string, params: unknown) => {
+    try {
+      return await runtime.call(method, params);
+    } finally {
+      saveNow();
+    }
   };
 
   const connections = new Set<Connection>();
