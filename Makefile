@@ -6,6 +6,10 @@
 BUILD ?= build/release
 JOBS  ?= $(shell nproc)
 CTEST_JOBS ?= 4
+# The program's test hooks: off for build, run and packages; the host tests switch them on (only the
+# program is linked again when this changes).
+TEST_HOOKS ?= OFF
+test test-host: TEST_HOOKS = ON
 
 .PHONY: all deps build run test test-host test-ui test-standin test-e2e clean
 
@@ -20,6 +24,7 @@ $(BUILD)/CMakeCache.txt: build/.deps-stamp CMakeLists.txt
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DTAVRELIN_TEST_HOOKS=$(TEST_HOOKS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build

@@ -8,10 +8,10 @@
 
 namespace host {
 
-void register_plugins(shell::Builder& builder) {
+void register_plugins(shell::Builder& builder, shell::plugins::UpdaterOptions updater) {
     builder.plugin(std::make_unique<shell::plugins::SingleInstancePlugin>(on_second_instance));
     builder.plugin(std::make_unique<shell::plugins::DeepLinkPlugin>());
-    builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>());
+    builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>(std::move(updater)));
     builder.plugin(std::make_unique<shell::plugins::ProcessPlugin>());
     builder.plugin(std::make_unique<shell::plugins::DialogPlugin>());
 }

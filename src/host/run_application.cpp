@@ -7,6 +7,7 @@
 #include "platform/command_line.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/relaunch.h"
+#include "platform/test_hooks.h"
 #include "shell/plugins/deep_link.h"
 
 #include <cstdio>
@@ -14,12 +15,21 @@
 namespace host {
 
 int run_application() {
+    // A test build may point the updater at the test's own release server, which speaks plain HTTP.
+    auto updater_override = platform::test_updater_override();
+    shell::plugins::UpdaterOptions updater;
+    updater.allow_plain_http = updater_override.has_value();
+
     shell::Builder builder;
-    register_plugins(builder);
+    register_plugins(builder, std::move(updater));
     builder.setup(setup_app);
     builder.invoke_handler(dispatch_command);
 
     shell::AppContext context = build_context_or_exit({}, config::embedded_asset_value());
+    if (updater_override)
+        context.config.plugin_settings["updater"] =
+            shell::Json{{"endpoints", shell::Json::array({updater_override->endpoint})},
+                        {"pubkey", updater_override->pubkey}};
 
     auto app = builder.build(std::move(context), platform::gtk::make_backend());
     if (!app) {

@@ -99,6 +99,7 @@ protected:
                 {"TAVRELIN_SOCKET", socket.string()},
                 {"TAVRELIN_TOKEN", token},
                 {"TAVRELIN_DATA_DIR", home.path().string()},
+                {"TAVRELIN_TEST_REQUESTS", requests_log().string()},
                 {"TAVRELIN_TEST_PLAN", R"([{"listen": true}, {"hang": true}])"}},
             home.path(), "runtime");
         EXPECT_TRUE(testing_support::wait_until([&] { return std::filesystem::exists(socket); }, 20s))
@@ -108,7 +109,7 @@ protected:
         return runtime;
     }
 
-    // The methods the external runtime was asked for, one a line.
+    // The methods the external runtime (start_external_runtime) was asked for, one a line.
     std::filesystem::path requests_log() const { return home.path() / "runtime-requests.log"; }
 
     // Remembers the launched runtime's pid so that TearDown can make sure it is gone.

@@ -48,6 +48,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_resources[path] = std::move(resource);
     }
+    // How many requests for `path` arrived so far.
+    int requests_for(const std::string& path) {
+        std::lock_guard lock(m_mutex);
+        return m_requests[path];
+    }
 
 private:
     void serve() {
@@ -79,6 +84,7 @@ private:
         bool found;
         {
             std::lock_guard lock(m_mutex);
+            ++m_requests[path];
             auto it = m_resources.find(path);
             found = it != m_resources.end();
             if (found)
@@ -101,6 +107,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::map<std::string, Resource> m_resources;
+    std::map<std::string, int> m_requests;
     std::thread m_thread;
 };
 

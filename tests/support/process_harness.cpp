@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -120,6 +122,24 @@ std::map<std::string, std::string> base_env(const std::filesystem::path& home) {
     return env;
 }
 
+namespace {
+
+// The socket file can be a dead server's while the new one is still starting; only a connection that is
+// accepted says the display can be opened.
+bool accepts_connections(const std::string& socket_path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof(address.sun_path) - 1);
+    bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+} // namespace
+
 Xvfb::Xvfb() {
     for (int n = 90; n < 140; ++n) {
         // A lock left by a server that is gone does not hold the display: Xvfb replaces it itself.
@@ -137,9 +157,9 @@ Xvfb::Xvfb() {
         // the start, and its socket would look like ours. The display is ours only once its lock names us.
         auto ours = [&] {
             return std::atoi(read_file("/tmp/.X" + std::to_string(n) + "-lock").c_str()) == m_process->pid() &&
-                   std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n));
+                   accepts_connections("/tmp/.X11-unix/X" + std::to_string(n));
         };
-        bool up = wait_until([&] { return ours() || !m_process->running(); }, std::chrono::seconds(10));
+        bool up = wait_until([&] { return ours() || !m_process->running(); }, std::chrono::seconds(30));
         up = up && ours();
         if (up && m_process->running())
             return;

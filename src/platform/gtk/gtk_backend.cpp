@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_backend.h"
 
+#include "platform/test_hooks.h"
 #include "shell/page_bridge.h"
 
 #include <cerrno>
@@ -380,17 +381,13 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
             webkit_user_script_unref(script);
         }
     }
-    // A test harness may add one page script of its own after ours.
-    if (const char* extra = std::getenv("TAVRELIN_TEST_PAGE_SCRIPT"); extra && *extra) {
-        gchar* contents = nullptr;
-        if (g_file_get_contents(extra, &contents, nullptr, nullptr)) {
-            WebKitUserScript* script =
-                webkit_user_script_new(contents, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-            webkit_user_content_manager_add_script(self->m_manager, script);
-            webkit_user_script_unref(script);
-            g_free(contents);
-        }
+    // A test build may add one page script of the test's own after ours.
+    if (auto extra = platform::test_page_script()) {
+        WebKitUserScript* script =
+            webkit_user_script_new(extra->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+        webkit_user_content_manager_add_script(self->m_manager, script);
+        webkit_user_script_unref(script);
     }
     g_signal_connect(self->m_manager, (std::string("script-message-received::") + kMessageChannel).c_str(),
                      G_CALLBACK(on_script_message), self.get());
@@ -400,7 +397,7 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    if (const char* console = std::getenv("TAVRELIN_PAGE_CONSOLE"); console && std::strcmp(console, "1") == 0)
+    if (platform::mirror_page_console())
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 
     WebKitWebContext* context = shared_context(setup.data_dir, self->m_route);

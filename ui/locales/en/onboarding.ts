@@ -74,4 +74,11 @@ export default {
   "account.onboarding.restore.note": "Your wallet passphrase is the one of the backed-up wallet.",
   "account.onboarding.restore.backLink": "◂ Back to setting up a wallet",
   "account.onboarding.restore.noHost": "Restoring a backup needs the desktop app.",
+  "account.onboarding.slide.agent.title": "An agent that works for you",
+  "account.onboarding.slide.agent.body": "It researches markets, weighs the evidence and places orders within the limits you set.",
+  "account.onboarding.slide.trading.title": "Start on paper, go live when ready",
+  "account.onboarding.slide.trading.body": "Your first agent trades simulated funds. Move a proven agent to a live venue whenever you choose.",
+  "account.onboarding.slide.learn.title": "It learns from every result",
+  "account.onboarding.slide.learn.body": "Each run leaves notes and a trace you can read: why it traded, and what it does better next time.",
+  "account.onboarding.slide.showAriaLabel": "Show: {title}",
 };

@@ -13,7 +13,7 @@ export default {
   "components2.addressRow.copy": "salin",
   "components2.addressRow.copied": "tersalin",
   "components2.addressQr.enlargeTitle": "Klik untuk memperbesar",
-  "components2.addressQr.enlargeAriaLabel": "Enlarge QR code for {address}",
+  "components2.addressQr.enlargeAriaLabel": "Perbesar kode QR untuk {address}",
   "components2.addressQr.qrAriaLabel": "Kode QR untuk {address}",
-  "components2.addressQr.qrAriaLabelEnlarged": "QR code for {address}, enlarged",
+  "components2.addressQr.qrAriaLabelEnlarged": "Kode QR untuk {address}, diperbesar",
 };

@@ -9,7 +9,7 @@ export default {
   "settings.llm.badgeSignedIn": "sudah masuk",
   "settings.llm.badgeKeyStored": "kunci tersimpan",
   "settings.llm.badgeNoKey": "tanpa kunci",
-  "settings.llm.badgeDefault": "default",
+  "settings.llm.badgeDefault": "bawaan",
   "settings.llm.defaultTooltip": "Agen baru memakai akun ini.",
   "settings.llm.usedByPrefix": "dipakai oleh",
   "settings.llm.noAgentUses": "belum dipakai agen",

@@ -1,6 +1,6 @@
 export default {
   "screens.skills.subtitle": "Skill mengajarkan strategi dan pengetahuan rujukan kepada agen. Pasang dari marketplace atau folder lokal, dan aktifkan atau nonaktifkan untuk semua agen.",
-  "screens.skills.tabMarketplace": "Marketplace",
+  "screens.skills.tabMarketplace": "Pasar skill",
   "screens.skills.tabAdd": "Tambah dari folder",
   "screens.skills.installedTab": "Terpasang",
   "screens.skills.filterPlaceholder": "Cari skill",

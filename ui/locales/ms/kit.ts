@@ -13,7 +13,7 @@ export default {
   "components2.addressRow.copy": "salin",
   "components2.addressRow.copied": "disalin",
   "components2.addressQr.enlargeTitle": "Klik untuk membesarkan",
-  "components2.addressQr.enlargeAriaLabel": "Enlarge QR code for {address}",
+  "components2.addressQr.enlargeAriaLabel": "Besarkan kod QR untuk {address}",
   "components2.addressQr.qrAriaLabel": "Kod QR untuk {address}",
-  "components2.addressQr.qrAriaLabelEnlarged": "QR code for {address}, enlarged",
+  "components2.addressQr.qrAriaLabelEnlarged": "Kod QR untuk {address}, dibesarkan",
 };

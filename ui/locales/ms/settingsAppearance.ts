@@ -1,9 +1,9 @@
 export default {
   "settings.appearance.heading": "Penampilan",
   "settings.appearance.scaleLabel": "Saiz antara muka",
-  "settings.appearance.scaleDesc": "Makes text and controls larger throughout the app.",
+  "settings.appearance.scaleDesc": "Membesarkan teks dan kawalan di seluruh aplikasi.",
   "settings.appearance.systemFontLabel": "Gunakan fon sistem",
-  "settings.appearance.systemFontDesc": "Shows text in your operating system's font instead of the app's own.",
+  "settings.appearance.systemFontDesc": "Memaparkan teks dalam fon sistem pengendalian anda, bukan fon aplikasi sendiri.",
   "settings.appearance.scaleDefault": "Lalai",
   "settings.appearance.scaleLarge": "Besar",
   "settings.appearance.scaleLarger": "Lebih besar",

@@ -13,7 +13,7 @@ export default {
   "components2.addressRow.copy": "sao chép",
   "components2.addressRow.copied": "đã sao chép",
   "components2.addressQr.enlargeTitle": "Nhấn để phóng to",
-  "components2.addressQr.enlargeAriaLabel": "Enlarge QR code for {address}",
+  "components2.addressQr.enlargeAriaLabel": "Phóng to mã QR cho {address}",
   "components2.addressQr.qrAriaLabel": "Mã QR cho {address}",
-  "components2.addressQr.qrAriaLabelEnlarged": "QR code for {address}, enlarged",
+  "components2.addressQr.qrAriaLabelEnlarged": "Mã QR cho {address}, đã phóng to",
 };

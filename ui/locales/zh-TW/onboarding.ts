@@ -68,4 +68,11 @@ export default {
   "account.onboarding.restore.note": "錢包密碼為備份當時錢包的密碼。",
   "account.onboarding.restore.backLink": "◂ 返回設定錢包",
   "account.onboarding.restore.noHost": "還原備份需要桌面應用。",
+  "account.onboarding.slide.agent.title": "為你工作的代理",
+  "account.onboarding.slide.agent.body": "它研究市場、衡量證據，並在你設定的限額內下單。",
+  "account.onboarding.slide.trading.title": "先在 paper 上起步，準備好再上線",
+  "account.onboarding.slide.trading.body": "你的第一個代理以模擬資金交易。表現可靠的代理，隨時可以轉到真實交易場所。",
+  "account.onboarding.slide.learn.title": "從每次結果中學習",
+  "account.onboarding.slide.learn.body": "每次執行都留下筆記與可讀的追蹤：為何交易，以及下次如何做得更好。",
+  "account.onboarding.slide.showAriaLabel": "顯示：{title}",
 };

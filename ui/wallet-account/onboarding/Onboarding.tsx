@@ -1,18 +1,28 @@
 // The first-run flow: a wallet (created or imported), the sign-in with optional codes and the data
 // consents, then the first paper agent. It only moves forward and calls `onDone` when it is finished.
 
+import { AnimatePresence, MotionConfig, motion } from "framer-motion";
 import { useRef, useState, type ReactNode } from "react";
-import { formatDateTime, formatUsdLimit, unlimitedCount, unlimitedUsd } from "../../shell/format";
+import type { AgentEdit } from "../../agent-config/AgentConfigFields";
+import { formatDateTime } from "../../shell/format";
 import { LanguageMenu, useTranslate } from "../../shell/i18n";
 import { errorText } from "../../shell/kit";
+import { HelpTip } from "../../shell/widgets";
 import { mergeClasses } from "../../shell/cn";
 import type { CatalogKey } from "../../locales/catalogKey";
 import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-client/types";
 import { OpenDialogUnavailableError } from "../../runtime-client/openDialog";
+import { recordConsents } from "../../settings/legal/consents";
+import { backupOwnRecordText } from "../../settings/application/BackupSection";
+import heroUrl from "../../shell/assets/onboarding-hero.svg";
+import logoUrl from "../../shell/assets/logo.svg";
 import type { OnboardingProps } from "../placeholderScreens";
 import { Field, Note, inputClass } from "../formBits";
+import { AgentStep, paperEdit } from "./AgentStep";
+import { ConsentChecklist, allConsentsGranted, type ConsentAnswers } from "./ConsentChecklist";
+import { OnboardingSlides } from "./OnboardingSlides";
+import { linkButton, primaryButton, secondaryButton } from "./onboardingLook";
 import { pickBackupArchive, restoreBackup } from "./onboardingRestore";
-import { consentItems, recordConsents, type ConsentId } from "./onboardingConsents";
 import {
   OnboardingError,
   ReferralRefused,
@@ -21,7 +31,6 @@ import {
   createWallet,
   importWallet,
   initialMarks,
-  maxAgents,
   restoreOnboardingAgents,
   signInWithCodes,
   type OnboardingDraft,
@@ -40,10 +49,7 @@ function flowError(reason: unknown): FlowError {
   return { kind: "relayed", message: errorText(reason) };
 }
 
-const primaryButton =
-  "rounded-[8px] bg-accent px-4 py-2 text-[13px] font-semibold tracking-wide text-on-accent hover:bg-accent-hover disabled:opacity-60";
-const secondaryButton = "rounded-[8px] border border-line-strong bg-surface-2 px-3 py-1.5 text-[13px] text-text hover:bg-surface disabled:opacity-60";
-const linkButton = "border-0 bg-transparent p-0 text-[12px] text-accent hover:underline disabled:opacity-50 disabled:no-underline";
+const easeOut = [0.22, 1, 0.36, 1] as const;
 
 function StepIndicator({ current }: { current: number }) {
   const t = useTranslate();
@@ -65,15 +71,6 @@ function StepIndicator({ current }: { current: number }) {
   );
 }
 
-function Tile({ label, value }: { label: string; value: string }) {
-  return (
-    <div className="rounded-[8px] border border-line bg-surface-2 px-3 py-2">
-      <div className="text-[11px] text-muted">{label}</div>
-      <div className="text-[13px] text-text">{value}</div>
-    </div>
-  );
-}
-
 export function Onboarding({ client, onDone }: OnboardingProps) {
   const t = useTranslate();
   const [step, setStep] = useState<Step>("password");
@@ -86,8 +83,9 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
   const [redeemCode, setRedeemCode] = useState("");
   const marks = useRef({ ...initialMarks });
   const [, setMarksShown] = useState(0);
-  const [consents, setConsents] = useState<Record<ConsentId, boolean>>({ improveHarness: true, modelResearch: true, publicLeaderboard: true });
+  const [consents, setConsents] = useState<ConsentAnswers>(allConsentsGranted);
   const [prepared, setPrepared] = useState<OnboardingDraft | null>(null);
+  const [draft, setDraft] = useState<AgentConfig | null>(null);
   const [view, setView] = useState<OnboardingDraft["view"]>("rec");
   const [archivePath, setArchivePath] = useState<string | null>(null);
   const [manifest, setManifest] = useState<BackupManifest | null>(null);
@@ -149,13 +147,14 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
       const built = await buildOnboardingDraft(client, mode);
       recordConsents(consents);
       setPrepared(built);
+      setDraft(built.draft);
       setView(built.view);
       setStep("agent");
     });
 
   const submitAgent = () =>
     run(async () => {
-      await createFirstAgent(client, prepared?.draft ?? null, mode);
+      await createFirstAgent(client, draft, mode);
       onDone();
     });
 
@@ -165,6 +164,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
       onDone();
     });
 
+  const custom = step === "agent" && view === "custom";
   const busyLabel = (idle: CatalogKey, working: CatalogKey) => t(busy ? working : idle);
 
   let content: ReactNode;
@@ -185,7 +185,8 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
           <p className="m-0 text-[13px] text-text-2">{t("account.onboarding.restore.body")}</p>
           {ownRecords.length > 0 ? (
             <Note tone="warn">
-              {t("settings.backup.restoreBlocked")} {ownRecords.map((record) => record.kind).join(" · ")}. {t("account.onboarding.restore.blockedHow")}
+              {t("settings.backup.restoreBlocked")} {ownRecords.map((record) => backupOwnRecordText(t, record)).join(" · ")}{" "}
+              {t("account.onboarding.restore.blockedHow")}
             </Note>
           ) : (
             <>
@@ -234,8 +235,14 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
       ) : (
         <form className="flex flex-col gap-3" onSubmit={(e) => (e.preventDefault(), void submitWallet())}>
           <p className="m-0 text-[13px] text-text-2">{t("account.onboarding.password.importBody")}</p>
-          <Field label={t("account.onboarding.password.mnemonicLabel")}>
+          <div className="flex flex-col gap-1 text-[13px]">
+            {/* The help mark sits outside the label, so the field's name is the label alone. */}
+            <span className="flex items-center text-muted">
+              <label htmlFor="onboarding-mnemonic">{t("account.onboarding.password.mnemonicLabel")}</label>
+              <HelpTip text={t("account.onboarding.password.importNote")} />
+            </span>
             <textarea
+              id="onboarding-mnemonic"
               rows={3}
               spellCheck={false}
               autoComplete="off"
@@ -243,8 +250,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
               value={mnemonic}
               onChange={(e) => setMnemonic(e.target.value)}
             />
-          </Field>
-          <Note>{t("account.onboarding.password.importNote")}</Note>
+          </div>
           {passphraseFields}
           <div className="flex items-center justify-between gap-3">
             <span className="flex flex-wrap items-center gap-1.5 text-[12px] text-muted">
@@ -285,20 +291,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
         </button>
         {referral ? <Note tone="ok">{t(referral === "bound" ? "components.profileDialog.bound" : "components.profileDialog.alreadyBound")}</Note> : null}
         {redeemed ? <Note tone="ok">{t("account.onboarding.redeem.alreadyApplied")}</Note> : null}
-        <fieldset className="m-0 flex flex-col gap-1.5 border-0 p-0">
-          <legend className="mb-1 text-[12px] font-semibold text-text">{t("legal.heading")}</legend>
-          {consentItems.map((item) => (
-            <label key={item.id} htmlFor={`consent-${item.id}`} className="flex items-center gap-2 text-[12px] text-text-2">
-              <input
-                id={`consent-${item.id}`}
-                type="checkbox"
-                checked={consents[item.id]}
-                onChange={(e) => setConsents({ ...consents, [item.id]: e.target.checked })}
-              />
-              {t(item.label)}
-            </label>
-          ))}
-        </fieldset>
+        <ConsentChecklist answers={consents} onChange={setConsents} linkClass={linkButton} />
         <Note>{t("account.onboarding.redeem.note")}</Note>
         <div className="flex justify-end">
           <button type="submit" className={primaryButton} disabled={busy}>
@@ -308,123 +301,73 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
       </form>
     );
   } else {
-    content = prepared ? <AgentStep prepared={prepared} view={view} setView={setView} busy={busy} onCreate={submitAgent} onRestore={submitRestore} onEnter={onDone} /> : null;
+    content =
+      prepared && draft ? (
+        <AgentStep
+          client={client}
+          prepared={prepared}
+          draft={draft}
+          onEdit={(edit: AgentEdit) => setDraft((current) => (current ? paperEdit(current, edit) : current))}
+          view={view}
+          setView={setView}
+          busy={busy}
+          onCreate={() => void submitAgent()}
+          onRestore={() => void submitRestore()}
+          onEnter={onDone}
+        />
+      ) : null;
   }
 
   return (
-    <main data-screen="onboarding" className="fixed inset-0 flex flex-col items-center justify-center gap-5 overflow-auto bg-bg p-6">
-      <div className="absolute right-4 top-4">
-        <LanguageMenu variant="toolbar" />
-      </div>
-      <div className="text-center">
-        <div className="font-display text-[24px] font-semibold text-text">Tavrelin</div>
-        <p className="m-0 text-[14px] text-text-2">{t("account.onboarding.tagline1")}</p>
-        <p className="m-0 text-[14px] text-text-2">{t("account.onboarding.tagline2")}</p>
-      </div>
-      <section className="flex min-h-[446px] w-full max-w-[560px] flex-col rounded-[12px] border border-line bg-surface p-6 shadow-lg">
-        <StepIndicator current={stepNumber[step]} />
-        {content}
-      </section>
-      {error ? (
-        <p role="alert" className="m-0 max-w-[560px] whitespace-pre-line text-[13px] text-danger">
-          {error.kind === "app" ? t(error.key, error.vars) : error.message}
-        </p>
-      ) : null}
-    </main>
-  );
-}
-
-function orderLimitText(agent: AgentConfig, t: ReturnType<typeof useTranslate>): string {
-  const orders = agent.autoLimits?.maxDailyOrders ?? unlimitedCount;
-  return orders >= unlimitedCount ? t("account.onboarding.agent.unlimited") : String(orders);
-}
-
-function AgentStep({
-  prepared,
-  view,
-  setView,
-  busy,
-  onCreate,
-  onRestore,
-  onEnter,
-}: {
-  prepared: OnboardingDraft;
-  view: OnboardingDraft["view"];
-  setView: (view: OnboardingDraft["view"]) => void;
-  busy: boolean;
-  onCreate: () => void;
-  onRestore: () => void;
-  onEnter: () => void;
-}) {
-  const t = useTranslate();
-  const { existingCount, restorable, draft } = prepared;
-  const plural = (count: number) => (count === 1 ? "_one" : "_other");
-  const actions = (label: ReactNode, onClick: () => void) => (
-    <div className="mt-auto flex justify-end pt-3">
-      <button type="button" className={primaryButton} disabled={busy} onClick={onClick}>
-        {label}
-      </button>
-    </div>
-  );
-  if (view === "resume") {
-    const full = existingCount >= maxAgents;
-    return (
-      <div className="flex flex-1 flex-col gap-3">
-        <p className="m-0 text-[13px] text-text-2">{t(`account.onboarding.agent.resumeBody${plural(existingCount)}` as CatalogKey, { count: String(existingCount) })}</p>
-        <button type="button" className={mergeClasses(linkButton, "self-start")} disabled={busy || full} onClick={() => setView("rec")}>
-          {t("account.onboarding.agent.createAnywayLink")}
-        </button>
-        {full ? <Note tone="warn">{t("account.onboarding.agent.limitReached", { max: String(maxAgents) })}</Note> : null}
-        {restorable.length > 0 ? (
-          <button type="button" className={mergeClasses(linkButton, "self-start")} disabled={busy} onClick={() => setView("restore")}>
-            {t(`account.onboarding.agent.resumeRestoreLink${plural(restorable.length)}` as CatalogKey, { count: String(restorable.length) })}
-          </button>
-        ) : null}
-        <Note>{t("account.onboarding.agent.resumeNote")}</Note>
-        {actions(t("account.onboarding.agent.enterConsole"), onEnter)}
-      </div>
-    );
-  }
-  if (view === "restore") {
-    return (
-      <div className="flex flex-1 flex-col gap-3">
-        {existingCount > 0 ? (
-          <button type="button" className={mergeClasses(linkButton, "self-start")} onClick={() => setView("resume")}>
-            {t("account.onboarding.agent.resumeBackLink")}
-          </button>
-        ) : null}
-        <p className="m-0 text-[13px] text-text-2">{t(`account.onboarding.agent.restoreBody${plural(restorable.length)}` as CatalogKey, { count: String(restorable.length) })}</p>
-        <div className="flex flex-wrap gap-2">
-          {restorable.map((row) => (
-            <span key={row.agentId} className="rounded-full border border-line bg-surface-2 px-2.5 py-0.5 font-mono text-[12px] text-text">
-              {row.agentId} · w{row.walletIndex}
-            </span>
-          ))}
+    <MotionConfig reducedMotion="user">
+      <main data-screen="onboarding" className="fixed inset-0 overflow-auto bg-[#0b1d26] text-text">
+        <img src={heroUrl} alt="" aria-hidden="true" className="pointer-events-none fixed inset-0 h-full w-full object-cover" />
+        <div aria-hidden="true" className="pointer-events-none fixed inset-0 bg-gradient-to-b from-black/35 via-black/50 to-black/75" />
+        <div className="absolute right-4 top-4 z-10">
+          <LanguageMenu variant="overlay" />
         </div>
-        <button type="button" className={mergeClasses(linkButton, "self-start")} disabled={busy} onClick={() => setView("rec")}>
-          {t("account.onboarding.agent.restoreSkipLink")}
-        </button>
-        <Note>{t("account.onboarding.agent.restoreNote")}</Note>
-        {actions(t(busy ? "account.onboarding.agent.restoring" : "account.onboarding.agent.restoreButton"), onRestore)}
-      </div>
-    );
-  }
-  return (
-    <div className="flex flex-1 flex-col gap-3">
-      {existingCount > 0 || restorable.length > 0 ? (
-        <button type="button" className={mergeClasses(linkButton, "self-start")} onClick={() => setView(existingCount > 0 ? "resume" : "restore")}>
-          {t(existingCount > 0 ? "account.onboarding.agent.resumeBackLink" : "account.onboarding.agent.restoreBackLink")}
-        </button>
-      ) : null}
-      <p className="m-0 text-[13px] text-text-2">{t("account.onboarding.agent.recBody")}</p>
-      <div className="grid grid-cols-2 gap-2">
-        <Tile label={t("account.onboarding.agent.tileVenueLabel")} value={t("account.onboarding.agent.tileVenueValue")} />
-        <Tile label={t("account.onboarding.agent.tileModeLabel")} value={t("account.onboarding.agent.tileModeValue")} />
-        <Tile label={t("account.onboarding.agent.tileExposureLabel")} value={formatUsdLimit(draft.autoLimits?.maxTotalExposureUsd ?? unlimitedUsd)} />
-        <Tile label={t("account.onboarding.agent.tileOrdersLabel")} value={orderLimitText(draft, t)} />
-      </div>
-      <Note>{t("account.onboarding.agent.recNote")}</Note>
-      {actions(t(busy ? "account.onboarding.creating" : "account.onboarding.createAgent"), onCreate)}
-    </div>
+        <div className="relative flex min-h-full flex-col items-center justify-center gap-4 px-4 py-6 [@media(max-height:700px)]:gap-2 [@media(max-height:700px)]:py-3">
+          <motion.div
+            className="flex w-full max-w-[848px] flex-col items-center gap-4 [@media(max-height:700px)]:gap-2"
+            initial={{ opacity: 0, y: 16 }}
+            animate={{ opacity: 1, y: 0 }}
+            transition={{ duration: 0.55, ease: easeOut }}
+          >
+            <div className="flex flex-col items-center text-center">
+              <img src={logoUrl} alt="Tavrelin" className="h-[44px] w-auto [@media(max-height:700px)]:h-[34px]" />
+              <p className="m-0 mt-2 text-[14px] text-white/85">{t("account.onboarding.tagline1")}</p>
+              <p className="m-0 text-[14px] text-white/60">{t("account.onboarding.tagline2")}</p>
+            </div>
+            <section
+              className={mergeClasses(
+                "flex w-full overflow-hidden rounded-[14px] border border-line bg-surface shadow-2xl",
+                custom ? "h-[446px]" : "min-h-[446px]",
+              )}
+            >
+              <OnboardingSlides className="max-[719px]:hidden" />
+              <div className="flex min-h-0 min-w-0 flex-1 flex-col p-6">
+                <StepIndicator current={stepNumber[step]} />
+                <AnimatePresence mode="wait" initial={false}>
+                  <motion.div
+                    key={step}
+                    className="flex min-h-0 flex-1 flex-col"
+                    initial={{ opacity: 0, y: 10 }}
+                    animate={{ opacity: 1, y: 0, transition: { duration: 0.34, ease: easeOut } }}
+                    exit={{ opacity: 0, y: -6, transition: { duration: 0.18, ease: easeOut } }}
+                  >
+                    {content}
+                  </motion.div>
+                </AnimatePresence>
+              </div>
+            </section>
+          </motion.div>
+          {error ? (
+            <p role="alert" className="m-0 max-w-[848px] whitespace-pre-line rounded-[8px] bg-black/60 px-3 py-2 text-[13px] text-[#ff8f8f]">
+              {error.kind === "app" ? t(error.key, error.vars) : error.message}
+            </p>
+          ) : null}
+        </div>
+      </main>
+    </MotionConfig>
   );
 }

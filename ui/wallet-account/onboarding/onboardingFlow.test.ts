@@ -18,6 +18,8 @@ import {
 afterEach(() => rememberUnlockPassphrase(null));
 
 const template = (params: { agentId: string; walletIndex: number }) => agentRecord(params.agentId, { walletIndex: params.walletIndex });
+// What the custom form is given; the flow only passes these on.
+const formLists = { "skills.list": () => ({ skills: [] }), "config.getSources": () => ({ sources: [] }) };
 const maker = { credId: "halvorn:1", providerId: "halvorn", label: "maker", active: false };
 
 async function keyOf(work: Promise<unknown>): Promise<string> {
@@ -75,6 +77,7 @@ describe("continue", () => {
       "account.redeem": () => ({ faceValueUusd: 1, lotId: "l", expiresAt: 0 }),
       "config.getWalletAssignments": () => [],
       "config.agentTemplate": template2,
+      ...formLists,
     });
   }
 
@@ -149,6 +152,7 @@ describe("first agent", () => {
       "config.agentTemplate": template,
       "config.getPaper": () => ({ baseUrl: "http://paper" }),
       "paper.register": () => null,
+      ...formLists,
     });
     const built = await buildOnboardingDraft(rt.client, "create");
     expect([built.view, built.existingCount, built.draft.name, built.draft.llm]).toEqual(["rec", 0, "Agent 1", undefined]);
@@ -177,6 +181,7 @@ describe("first agent", () => {
       "autonomy.resume": () => null,
       "config.getPaper": () => ({ baseUrl: "http://paper" }),
       "paper.register": () => null,
+      ...formLists,
     });
     const built = await buildOnboardingDraft(rt.client, "import");
     expect([built.view, built.existingCount]).toEqual(["resume", 1]);

@@ -7,7 +7,7 @@ import { nextAgentName, pickNextAgentSlot } from "../../agent-config/agentSlot";
 import { activateAgentRuntime, rememberUnlockPassphrase } from "../../runtime-client/activation";
 import { evidenceSourceId } from "../../runtime-client/endpoints";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import type { AgentConfig, AuthAccount, WalletAssignment } from "../../runtime-client/types";
+import type { AgentConfig, AuthAccount, SkillInfo, SourceInfo, WalletAssignment } from "../../runtime-client/types";
 import { makerDefaultModel, makerProviderId } from "../../settings/makerModels";
 import type { CatalogKey } from "../../locales/catalogKey";
 
@@ -146,7 +146,10 @@ export type OnboardingDraft = {
   view: AgentView;
   existingCount: number;
   restorable: WalletAssignment[];
+  /** For the custom form. */
   accounts: AuthAccount[];
+  skills: SkillInfo[];
+  sources: SourceInfo[];
 };
 
 /** A new wallet drops the visible agents an earlier wallet left behind; an imported one keeps them all. */
@@ -174,7 +177,7 @@ export function restorableAgents(assignments: readonly WalletAssignment[], kept:
 
 type DraftClient = Pick<
   SidecarClient,
-  "getAgents" | "getWalletAssignments" | "walletStatus" | "authList" | "agentTemplate"
+  "getAgents" | "getWalletAssignments" | "walletStatus" | "authList" | "listSkills" | "getSourcesConfig" | "agentTemplate"
 >;
 
 export async function onboardingAgentDraft(
@@ -206,10 +209,11 @@ export async function buildOnboardingDraft(client: DraftClient, mode: Onboarding
   const restorable = mode === "import" && seed ? restorableAgents(assignments, kept, seed) : [];
   const view: AgentView = existingCount > 0 ? "resume" : restorable.length > 0 ? "restore" : "rec";
   const slot = pickNextAgentSlot(assignments, kept, seed);
-  const accounts = (await client.authList()) ?? [];
+  const [listed, library, configured] = await Promise.all([client.authList(), client.listSkills(), client.getSourcesConfig()]);
+  const accounts = listed ?? [];
   const draft = await onboardingAgentDraft(client, slot.agentId, slot.walletIndex, accounts);
   draft.name = nextAgentName(kept);
-  return { draft, view, existingCount, restorable, accounts };
+  return { draft, view, existingCount, restorable, accounts, skills: library?.skills ?? [], sources: configured?.sources ?? [] };
 }
 
 type FirstAgentClient = Pick<
