@@ -45,12 +45,21 @@ const copyState = (button) => ({data: button.getAttribute('data-copied') === 'tr
   report('streamed', {route});
 
   await until('the turn to end', idle);
-  const copy = await until('the reply\'s copy button', () => [...document.querySelectorAll('button[aria-label="Copy"]')].pop());
-  const before = copyState(copy);
-  copy.click();
-  await until('the check mark', () => copyState(copy).check);
-  const shown = copyState(copy);
-  await until('the copy icon back', () => !copyState(copy).check, 15000);
+  // The thread may still swap the streamed items for the history's, which draws a new button: click the
+  // reply's current one until a check mark shows on it.
+  const copyButton = () => [...document.querySelectorAll('button[aria-label="Copy"]')].pop();
+  const before = copyState(await until('the reply\'s copy button', copyButton));
+  let shown;
+  await until('the check mark', () => {
+    const button = copyButton();
+    if (button && copyState(button).check) return (shown = copyState(button));
+    if (button && !button.dataset.e2eClicked) {
+      button.dataset.e2eClicked = '1';
+      button.click();
+    }
+    return false;
+  });
+  await until('the copy icon back', () => !copyState(copyButton()).check, 15000);
   report('copied', {before, shown});
 
   send('/mock write ' + writePath);

@@ -20,8 +20,11 @@ constexpr const char* kOnboardingScript = R"(
 const passphrase = 'desktop-test-pass';
 const archivePassphrase = 'archive-passphrase';
 const phrase = 'abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about';
-const field = (text) => [...document.querySelectorAll('label')]
-  .find((l) => l.querySelector('span')?.textContent.trim() === text)?.querySelector('input, textarea');
+// A field by the start of its label, which holds it or names it.
+const field = (text) => {
+  const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim().startsWith(text));
+  return label && (label.htmlFor ? document.getElementById(label.htmlFor) : label.querySelector('input, textarea'));
+};
 const click = async (what, text) => {
   const button = await until(what, () => {
     const found = byText('button', text);
