@@ -5,7 +5,7 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { describe, it } from "node:test";
-import { freshFolder, openClient, startSidecar, stopSidecar, useBundle } from "../testlib/harness.mjs";
+import { freshFolder, openClient, startSidecar, stopSidecar, useBundle, withTimeout } from "../testlib/harness.mjs";
 
 useBundle();
 
@@ -134,6 +134,26 @@ describe("state across restarts", { timeout: 60_000 }, () => {
       assert.match(log, /factory reset carried out/);
       assert.match(log, /backup restored from /);
       assert.equal(log.includes("archive passphrase"), false);
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
+  it("has a change on disk when its answer arrives, so a kill right after it loses nothing", async () => {
+    // The host stops the runtime with SIGKILL: a reset queued just before must still run at the next start.
+    let sidecar = await startSidecar();
+    try {
+      let client = await openClient(sidecar.socketPath);
+      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      await ok(client, "wallet.factoryReset", { confirm: "factory-reset" });
+      sidecar.child.kill("SIGKILL");
+      assert.deepEqual(await withTimeout(sidecar.exited, "the killed sidecar"), { code: null, signal: "SIGKILL" });
+      client.close();
+
+      sidecar = await startSidecar({ socketPath: sidecar.socketPath, dataDir: sidecar.dataDir });
+      client = await openClient(sidecar.socketPath);
+      assert.deepEqual(await ok(client, "wallet.status"), { hasWallet: false, unlocked: false, backedUp: false });
+      client.close();
     } finally {
       await stopSidecar(sidecar);
     }

@@ -36,6 +36,32 @@ const onboardingShown = async () => {
 };
 )";
 
+// For scripts that drive screens as a user does: until() waits for a state, rpc() is an ordinary runtime
+// call, byText() finds an element by its whole text, fill() types into a React field, stage() and
+// setStage() keep the script's place across page loads.
+constexpr const char* kDriveHelpers = R"(
+const until = async (what, test, ms = 60000) => {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = test();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error('waited in vain for ' + what + ': ' + document.body.innerText.slice(-600));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+};
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const rpc = (method, params = null) => hostBridge.invoke('sidecar_rpc', {method, params});
+const byText = (selector, text, root = document) =>
+  [...root.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
+const fill = (field, text) => {
+  const prototype = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  Object.getOwnPropertyDescriptor(prototype, 'value').set.call(field, text);
+  field.dispatchEvent(new Event('input', {bubbles: true}));
+};
+const stage = () => sessionStorage.getItem('e2e-stage');
+const setStage = (name) => sessionStorage.setItem('e2e-stage', name);
+)";
+
 // The display and home are the base's, so they outlive the host.
 class DesktopSession : public testing_support::RealWindowTest {
 private:
@@ -112,8 +138,13 @@ protected:
         return value;
     }
 
+    // The host's output and the end of the bundled runtime's log, for a failure's message.
     std::string host_output() const {
-        return "host stdout:\n" + host->stdout_text() + "\nhost stderr:\n" + host->stderr_text();
+        std::string runtime_log = testing_support::read_file(data_dir() / "logs" / "sidecar.log");
+        if (runtime_log.size() > 4000)
+            runtime_log.erase(0, runtime_log.size() - 4000);
+        return "host stdout:\n" + host->stdout_text() + "\nhost stderr:\n" + host->stderr_text() +
+               "\nruntime log (end):\n" + runtime_log;
     }
 
     // Saves the whole display into <build>/desktop-screenshots/NAME.png, kept after the run for a look.

@@ -1,12 +1,10 @@
 #include "support/x11_window.h"
 
 #include "support/process_harness.h"
+#include "support/x11_library.h"
 
-#include <X11/Xlib.h>
 #include <cstdio>
-#include <dlfcn.h>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace testing_support {
@@ -28,13 +26,24 @@ void set_page_script(Env& env, const std::filesystem::path& home, const std::str
     env["TAVRELIN_PAGE_CONSOLE"] = "1";
 }
 
-std::vector<std::string> main_window_ids(const Env& env) {
+std::vector<std::string> window_ids_titled(const Env& env, const std::string& title) {
     std::string tree = run_capture({"/usr/bin/xwininfo", "-root", "-tree"}, env);
-    static const std::regex titled(R"((0x[0-9a-f]+) "Tavrelin")");
+    // A line reads: 0x1200007 "Title": ("class" "Class")  800x600+0+0  +0+0
+    std::string quoted = " \"";
+    quoted.append(title).append("\":");
     std::vector<std::string> ids;
-    for (auto it = std::sregex_iterator(tree.begin(), tree.end(), titled); it != std::sregex_iterator(); ++it)
-        ids.push_back((*it)[1]);
+    for (auto at = tree.find(quoted); at != std::string::npos; at = tree.find(quoted, at + 1)) {
+        auto line_start = tree.rfind('\n', at);
+        line_start = line_start == std::string::npos ? 0 : line_start + 1;
+        auto id_start = tree.find("0x", line_start);
+        if (id_start < at)
+            ids.push_back(tree.substr(id_start, at - id_start));
+    }
     return ids;
+}
+
+std::vector<std::string> main_window_ids(const Env& env) {
+    return window_ids_titled(env, "Tavrelin");
 }
 
 std::string main_window_id(const Env& env) {
@@ -47,49 +56,6 @@ std::string wait_for_main_window(const Env& env, std::chrono::milliseconds timeo
     wait_until([&] { return !(id = main_window_id(env)).empty(); }, timeout);
     return id;
 }
-
-namespace {
-
-// libX11, loaded for the length of one call.
-class XLibrary {
-public:
-    XLibrary() : m_handle(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {}
-    ~XLibrary() {
-        if (m_handle)
-            dlclose(m_handle);
-    }
-    XLibrary(const XLibrary&) = delete;
-    XLibrary& operator=(const XLibrary&) = delete;
-
-    template <typename Function>
-    Function* get(const char* name) const {
-        return m_handle ? reinterpret_cast<Function*>(dlsym(m_handle, name)) : nullptr;
-    }
-
-private:
-    void* m_handle;
-};
-
-// Runs `use` on a connection to `display_name`; false when libX11 or the display is not there.
-template <typename Use>
-bool with_display(const XLibrary& x, const std::string& display_name, Use use) {
-    auto open_display = x.get<Display*(const char*)>("XOpenDisplay");
-    auto close_display = x.get<int(Display*)>("XCloseDisplay");
-    if (!open_display || !close_display)
-        return false;
-    Display* display = open_display(display_name.c_str());
-    if (!display)
-        return false;
-    bool done = use(display);
-    close_display(display);
-    return done;
-}
-
-Window window_of(const std::string& window_text) {
-    return std::stoul(window_text, nullptr, 16);
-}
-
-} // namespace
 
 bool request_window_close(const std::string& display_name, const std::string& window_text) {
     XLibrary x;

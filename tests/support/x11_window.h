@@ -37,6 +37,9 @@ void keep_sidecar_out(Env& env, const std::filesystem::path& home);
 // standard error).
 void set_page_script(Env& env, const std::filesystem::path& home, const std::string& script);
 
+// The ids of the windows titled `title` on the display in `env`, in the order xwininfo lists them.
+std::vector<std::string> window_ids_titled(const Env& env, const std::string& title);
+
 // The ids of the windows titled "Tavrelin" on the display in `env`, in the order xwininfo lists them.
 std::vector<std::string> main_window_ids(const Env& env);
 

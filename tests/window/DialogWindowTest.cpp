@@ -1,6 +1,7 @@
 // The page's open dialog reaches the toolkit: asking for a folder with a title opens a native chooser
 // window under that title over the app's window.
 
+#include "support/file_chooser.h"
 #include "support/x11_window.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,25 @@ TEST_F(DialogWindow, OpensTheNativeChooserWithThePagesTitle) {
         30s))
         << host.stderr_text();
     EXPECT_EQ(host.stderr_text().find("probe-error="), std::string::npos) << host.stderr_text();
+    host.signal(SIGTERM);
+    EXPECT_TRUE(host.wait_for_exit(10s).has_value());
+}
+
+// Without a starting folder the chooser must still take a folder typed at the keyboard: left on its
+// recent-files list it ignored one.
+TEST_F(DialogWindow, AFolderTypedIntoTheChooserComesBackToThePage) {
+    keep_sidecar_out(env, home.path());
+    auto folder = home.path() / "picked folder";
+    std::filesystem::create_directories(folder);
+    set_page_script(env, home.path(),
+                    "hostBridge.invoke('plugin:dialog|open', { options: { directory: true, multiple: false, "
+                    "title: 'Choose the typed folder' } }).then(v => console.log('probe-answer=' + "
+                    "JSON.stringify(v)), e => console.log('probe-error=' + e));\n");
+    Process host({TAVRELIN_BINARY}, env, home.path(), "host");
+    EXPECT_TRUE(choose_in_file_chooser(env, "Choose the typed folder", folder.string()))
+        << host.stderr_text();
+    EXPECT_TRUE(host.wait_for_output("probe-answer=\"" + folder.string() + "\"", 30s, true))
+        << host.stderr_text();
     host.signal(SIGTERM);
     EXPECT_TRUE(host.wait_for_exit(10s).has_value());
 }

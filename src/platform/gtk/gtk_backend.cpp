@@ -277,6 +277,9 @@ void GtkWebWindow::show_open_dialog(const shell::OpenDialogOptions& options, she
             gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
         else
             gtk_file_chooser_set_filename(chooser, options.default_path->c_str());
+    } else if (options.directory) {
+        // Left alone, the chooser opens on its recent-files list, where a folder typed in cannot be chosen.
+        gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
     }
     struct Pending {
         GtkFileChooserNative* dialog;
