@@ -1,23 +1,15 @@
 #include "sidecar/reap.h"
 
 #include "platform/process.h"
+#include "platform/regular_file.h"
 #include "shell/json.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace sidecar {
 namespace {
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return text;
-}
+// The file as the sidecar writes it is under 200 bytes; a far larger one is not its.
+constexpr std::uint64_t kMaxPidFileBytes = 16 * 1024;
 
 bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
@@ -44,7 +36,7 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
                                                  const std::string& socket_path,
                                                  const std::filesystem::path& node,
                                                  std::chrono::milliseconds exit_wait) {
-    auto text = read_whole_file(data_dir / "sidecar.pid");
+    auto text = platform::read_small_file(data_dir / "sidecar.pid", kMaxPidFileBytes);
     // One JSON value with white space around it and nothing else; the parser would skip a byte-order mark.
     if (!text || text->starts_with("\xEF\xBB\xBF"))
         return std::nullopt;

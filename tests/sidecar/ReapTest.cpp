@@ -4,6 +4,7 @@
 #include "sidecar/reap.h"
 
 #include "sidecar/launch.h"
+#include "support/hostile_files.h"
 #include "support/process_harness.h"
 #include "support/test_runtime.h"
 
@@ -113,6 +114,18 @@ TEST_F(ReapTest, MalformedOrForeignPidFilesChangeNothing) {
     }
     std::filesystem::remove(data / "sidecar.pid");
     EXPECT_EQ(reap_orphaned_sidecar(data, socket, node), std::nullopt);
+}
+
+TEST_F(ReapTest, APidFileThatIsNotARegularFileGivesNoLine) {
+    for (const auto& hostile : testing_support::hostile_files()) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove_all(data / "sidecar.pid");
+        hostile.make(data / "sidecar.pid");
+        std::optional<std::string> line = "unset";
+        ASSERT_TRUE(testing_support::returns_within([&] { line = reap_orphaned_sidecar(data, socket, node); }));
+        EXPECT_EQ(line, std::nullopt);
+    }
+    std::filesystem::remove_all(data / "sidecar.pid");
 }
 
 TEST_F(ReapTest, APidThatHasEndedGivesNoLine) {
