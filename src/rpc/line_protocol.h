@@ -39,8 +39,14 @@ struct RpcNotification {
     shell::Json event;
 };
 
+// A well-formed line refused for its shape (nested too deep) that names no waiting call: dropped, and worth
+// a note in the log.
+struct RefusedLine {
+    std::string reason;
+};
+
 // A line that is blank, unparsable, a request, or of an unknown kind is skipped: std::monostate.
-using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification>;
+using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification, RefusedLine>;
 
 // Interprets one line whose line feed (and carriage return before it) was already removed.
 ReceivedLine interpret_line(std::string_view line);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <asio/experimental/as_tuple.hpp>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,9 +34,14 @@ void deliver(PendingTable& pending, RpcResponse response) {
     waiter.send(std::move(response.outcome));
 }
 
+// What the reader of one connection keeps between lines.
+struct ReaderState {
+    bool refusal_logged = false;
+};
+
 // Returns false when the line ends the connection.
 bool handle_line(LineSplitter::Status status, const std::string& line, PendingTable& pending,
-                 const EventSink& sink) {
+                 const EventSink& sink, ReaderState& state) {
     if (status == LineSplitter::Status::Broken)
         return false;
     auto received = interpret_line(line);
@@ -44,6 +50,11 @@ bool handle_line(LineSplitter::Status status, const std::string& line, PendingTa
             (*sink)(std::move(notification->event));
     } else if (auto* response = std::get_if<RpcResponse>(&received)) {
         deliver(pending, std::move(*response));
+    } else if (auto* refused = std::get_if<RefusedLine>(&received)) {
+        // Once per connection: a runtime that sends such lines in a stream must not flood the log.
+        if (!std::exchange(state.refusal_logged, true))
+            std::fprintf(stderr, "tavrelin: %s; later ones on this connection are dropped silently\n",
+                         refused->reason.c_str());
     }
     return true;
 }
@@ -162,6 +173,7 @@ void RpcClient::fail_unwritten(const std::vector<std::string>& ids, const std::s
 asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending,
                                       EventSink sink) {
     LineSplitter splitter;
+    ReaderState state;
     std::array<char, kReadBufferBytes> buffer;
     std::string line;
     bool open = read_side.is_open();
@@ -173,7 +185,7 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
                 auto status = splitter.next_line(line);
                 if (status == LineSplitter::Status::NeedMore)
                     break;
-                if (!handle_line(status, line, *pending, sink)) {
+                if (!handle_line(status, line, *pending, sink, state)) {
                     ec = asio::error::connection_aborted;
                     break;
                 }
@@ -181,7 +193,7 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
             if (ec == asio::error::eof) {
                 // Text after the last line feed still counts when the runtime closes the pipe.
                 if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
-                    handle_line(status, line, *pending, sink);
+                    handle_line(status, line, *pending, sink, state);
             }
             open = !ec;
         }

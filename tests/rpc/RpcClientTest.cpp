@@ -195,8 +195,8 @@ asio::awaitable<void> cache(rpc::ClientCell& cell, RpcClient client) {
 } // namespace
 
 TEST_F(RpcClientTest, CallAndInvalidateForgetsOnlyTheFailedConnection) {
-    const auto kTransportFailure =
-        ::testing::AnyOf(::testing::Eq("sidecar connection closed"), ::testing::StartsWith("write: Broken pipe"));
+    const auto kTransportFailure = ::testing::AnyOf(::testing::Eq("sidecar connection closed"),
+                                                    ::testing::StartsWith("write: Broken pipe"));
     rpc::ClientCell cell;
     run_sync(runtime, cache(cell, client));
 
@@ -231,4 +231,31 @@ TEST_F(RpcClientTest, CallAndInvalidateForgetsOnlyTheFailedConnection) {
     ASSERT_FALSE(newer_result);
     EXPECT_THAT(newer_result.error(), kTransportFailure);
     EXPECT_FALSE(run_sync(runtime, cached(cell)));
+}
+
+TEST_F(RpcClientTest, AReplyNestedTooDeepFailsItsCallAndDeepEventsAreDroppedWithOneNote) {
+    auto deep = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    auto pending = start(runtime, call(client, "agents.list", nullptr));
+    auto line = peer.read_line();
+    ASSERT_TRUE(line);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        peer.write(R"({"kind":"event","event":)" + deep(5000) + "}\n");
+    peer.write(R"({"kind":"res","id":")" + id_of(*line) + R"(","ok":true,"result":)" + deep(50000) + "}\n");
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text_of(pending.get()),
+              "remote: unreadable reply from the sidecar (nested deeper than 256 levels)");
+    EXPECT_EQ(note,
+              "tavrelin: dropped a line from the sidecar (nested deeper than 256 levels); later ones on "
+              "this connection are dropped silently\n");
+    EXPECT_TRUE(log.snapshot().empty());
+
+    // The connection stays in use.
+    auto next = start(runtime, call(client, "agents.list", nullptr));
+    auto next_line = peer.read_line();
+    ASSERT_TRUE(next_line);
+    peer.write(reply(id_of(*next_line), Json::array()));
+    ASSERT_EQ(next.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(text_of(next.get()), "[]");
 }
