@@ -2,8 +2,10 @@
 
 #include "platform/process.h"
 #include "platform/regular_file.h"
-#include "shell/json.h"
+#include "platform/unix_socket.h"
+#include "shell/json_text.h"
 
+#include <unistd.h>
 
 namespace sidecar {
 namespace {
@@ -19,6 +21,17 @@ bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
         if (lower(a[i]) != lower(b[i]))
             return false;
     return true;
+}
+
+// Whether `pid` is the process listening on `socket_path`. The pid file and the image alone prove nothing:
+// the sidecar never removes its file, and a pid reused by any other Node program of the user would pass.
+bool serves_socket(int pid, const std::string& socket_path) {
+    auto connection = platform::connect_unix_stream(socket_path);
+    if (!connection)
+        return false;
+    auto server = platform::socket_peer(connection.fd);
+    ::close(connection.fd);
+    return server.error == 0 && server.peer.pid == pid;
 }
 
 } // namespace
@@ -40,7 +53,7 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
     // One JSON value with white space around it and nothing else; the parser would skip a byte-order mark.
     if (!text || text->starts_with("\xEF\xBB\xBF"))
         return std::nullopt;
-    shell::Json file = shell::Json::parse(*text, nullptr, false);
+    shell::Json file = shell::parse_json(*text);
     if (file.is_discarded() || !file.is_object())
         return std::nullopt;
     auto pid_entry = file.find("pid");
@@ -69,6 +82,11 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
         return "stale sidecar.pid names pid " + pid_text + ", which is running " + image->string() +
                " and not our bundled Node (" + node.string() +
                ") \u2014 left alone; the pid was almost certainly reused";
+
+    // Our Node, but not the one holding the endpoint (or nothing holds it): nothing to reap and nothing to
+    // report.
+    if (!serves_socket(process->pid(), socket_path))
+        return std::nullopt;
 
     if (std::error_code error = process->terminate())
         return "a previous sidecar (pid " + pid_text +

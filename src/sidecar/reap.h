@@ -13,9 +13,10 @@ namespace sidecar {
 
 inline constexpr std::chrono::milliseconds kOrphanExitWait{5000};
 
-// Reads sidecar.pid in `data_dir`; when it names a live process that runs `node` and serves `socket_path`,
-// kills it and waits up to `exit_wait` for its end. Returns the one report line, or nothing when the file
-// is absent, malformed, names another socket or a process that cannot be opened.
+// Reads sidecar.pid in `data_dir`; when it names a live process that runs `node` and is the one listening
+// on `socket_path` (the peer of a connection to it), kills it and waits up to `exit_wait` for its end.
+// Returns the one report line, or nothing when the file is absent, malformed, names another socket, a
+// process that cannot be opened, or our Node not serving the socket.
 std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& data_dir,
                                                  const std::string& socket_path,
                                                  const std::filesystem::path& node,
