@@ -146,7 +146,9 @@ ReceivedLine interpret_line(std::string_view line) {
 
 LineSplitter::Status LineSplitter::next_line(std::string& line) {
     std::size_t feed = m_buffer.find('\n', m_scan);
-    if (feed == std::string::npos) {
+    if (feed == std::string::npos || feed - m_start > m_max_line) {
+        if (m_buffer.size() - m_start > m_max_line)
+            return Status::TooLong;
         m_scan = m_buffer.size();
         // Keep the buffer from growing with lines already handed out.
         if (m_start > 0 && m_start >= m_buffer.size() / 2) {
@@ -162,6 +164,8 @@ LineSplitter::Status LineSplitter::next_line(std::string& line) {
 LineSplitter::Status LineSplitter::take_last_line(std::string& line) {
     if (m_start >= m_buffer.size())
         return Status::NeedMore;
+    if (m_buffer.size() - m_start > m_max_line)
+        return Status::TooLong;
     return finish(line, m_buffer.size(), m_buffer.size());
 }
 

@@ -174,3 +174,29 @@ TEST(ReceivedLine, ValuesNestedPastTheLimitAreRefusedWhileParsing) {
         EXPECT_EQ(got, c.expect);
     }
 }
+
+TEST(LineSplitter, ALineLongerThanTheCapEndsTheStreamOnceThatMuchIsBuffered) {
+    struct Case {
+        const char* name;
+        std::string stream;
+        bool at_end; // only the end of stream shows it
+    } cases[] = {
+        {"ended", "ok\n" + std::string(11, 'x') + "\n", false},
+        {"still coming", "ok\n" + std::string(11, 'x'), false},
+        {"last line at end of stream", "ok\n" + std::string(11, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineSplitter splitter(10);
+        splitter.feed(c.stream.data(), c.stream.size());
+        std::string line;
+        ASSERT_EQ(splitter.next_line(line), LineSplitter::Status::Line);
+        EXPECT_EQ(line, "ok");
+        auto status = c.at_end ? splitter.take_last_line(line) : splitter.next_line(line);
+        EXPECT_EQ(status, LineSplitter::Status::TooLong);
+    }
+    LineSplitter splitter(10);
+    std::string line;
+    splitter.feed("0123456789\n", 11);
+    EXPECT_EQ(splitter.next_line(line), LineSplitter::Status::Line); // exactly the cap is fine
+}
