@@ -2,12 +2,13 @@
 #             no display).
 # make test — build everything and run every test: host (CTest), UI (type check, Vitest), stand-in
 #             runtime, and the end-to-end tests in Chromium and in the real window.
+# make test-sanitize, make test-fuzz — the sanitizer build of the host tests, and the fuzz targets.
 
 BUILD ?= build/release
 JOBS  ?= $(shell nproc)
 CTEST_JOBS ?= 4
 
-.PHONY: all deps build run test test-host test-ui test-standin test-e2e clean
+.PHONY: all deps build run test test-host test-ui test-standin test-e2e test-sanitize test-fuzz clean
 
 all: build
 
@@ -39,6 +40,14 @@ test-standin: deps
 # Builds the browser UI with its development pages, then runs ui/e2e/*.spec.ts in Debian's Chromium.
 test-e2e: deps
 	cd ui && npm run build:e2e && npx playwright test
+
+# The host tests that need no window, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: build
+	bash scripts/run-sanitized-tests
+
+# Each fuzz target for FUZZ_SECONDS (default 30) from its seed corpus in fuzz/corpus.
+test-fuzz: build
+	bash scripts/run-fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -45,15 +45,11 @@ bool same_executable(const std::filesystem::path& image, const std::filesystem::
     return equal_ignoring_ascii_case(image.string(), node.string());
 }
 
-std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& data_dir,
-                                                 const std::string& socket_path,
-                                                 const std::filesystem::path& node,
-                                                 std::chrono::milliseconds exit_wait) {
-    auto text = platform::read_small_file(data_dir / "sidecar.pid", kMaxPidFileBytes);
+std::optional<PidFileRecord> read_pid_file_text(std::string_view text) {
     // One JSON value with white space around it and nothing else; the parser would skip a byte-order mark.
-    if (!text || text->starts_with("\xEF\xBB\xBF"))
+    if (text.starts_with("\xEF\xBB\xBF"))
         return std::nullopt;
-    shell::Json file = shell::parse_json(*text);
+    shell::Json file = shell::parse_json(text);
     if (file.is_discarded() || !file.is_object())
         return std::nullopt;
     auto pid_entry = file.find("pid");
@@ -66,8 +62,20 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
     std::uint64_t pid = pid_entry->get<std::uint64_t>();
     if (pid > 0xFFFFFFFFull)
         return std::nullopt;
-    if (socket_entry->get<std::string>() != socket_path)
+    return PidFileRecord{static_cast<std::uint32_t>(pid), socket_entry->get<std::string>()};
+}
+
+std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& data_dir,
+                                                 const std::string& socket_path,
+                                                 const std::filesystem::path& node,
+                                                 std::chrono::milliseconds exit_wait) {
+    auto text = platform::read_small_file(data_dir / "sidecar.pid", kMaxPidFileBytes);
+    if (!text)
         return std::nullopt;
+    auto record = read_pid_file_text(*text);
+    if (!record || record->socket_path != socket_path)
+        return std::nullopt;
+    std::uint64_t pid = record->pid;
 
     // Held through a pidfd from here on, so whatever is checked and signalled is one and the same process.
     auto process = platform::ProcessHandle::open(static_cast<long long>(pid));

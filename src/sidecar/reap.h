@@ -5,9 +5,11 @@
 // thread and keeps no state.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sidecar {
 
@@ -21,6 +23,16 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
                                                  const std::string& socket_path,
                                                  const std::filesystem::path& node,
                                                  std::chrono::milliseconds exit_wait = kOrphanExitWait);
+
+// What sidecar.pid says: the pid and the socket of the sidecar that wrote it.
+struct PidFileRecord {
+    std::uint32_t pid = 0;
+    std::string socket_path;
+};
+
+// Reads the file's text: one JSON object with an integer `pid` in 0..2^32-1 and a string `socketPath`;
+// nothing for anything else.
+std::optional<PidFileRecord> read_pid_file_text(std::string_view text);
 
 // Whether `image` and `node` are the same executable: their canonical paths when both resolve, else the
 // texts compared without regard to ASCII letter case.
