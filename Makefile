@@ -4,6 +4,7 @@
 #             runtime, and the end-to-end tests in Chromium and in the real window.
 # make package — the .deb; make dist KEY=… — the signed update package; make install-user / uninstall-user
 #             — a self-updating install under ~/.local.
+# make test-sanitize, make test-fuzz — the sanitizer build of the host tests, and the fuzz targets.
 
 BUILD ?= build/release
 JOBS  ?= $(shell nproc)
@@ -13,8 +14,8 @@ CTEST_JOBS ?= 4
 TEST_HOOKS ?= OFF
 test test-host: TEST_HOOKS = ON
 
-.PHONY: all deps build run test test-host test-ui test-standin test-e2e package dist install-user \
-        uninstall-user clean
+.PHONY: all deps build run test test-host test-ui test-standin test-e2e test-sanitize test-fuzz package dist \
+        install-user uninstall-user clean
 
 all: build
 
@@ -62,6 +63,14 @@ install-user: build
 
 uninstall-user:
 	bash scripts/install-user --uninstall
+
+# The host tests that need no window, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: build
+	bash scripts/run-sanitized-tests
+
+# Each fuzz target for FUZZ_SECONDS (default 30) from its seed corpus in fuzz/corpus.
+test-fuzz: build
+	bash scripts/run-fuzz
 
 clean:
 	rm -rf $(BUILD)

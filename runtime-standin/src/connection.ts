@@ -127,9 +127,10 @@ export class Connection {
         this.reply(id, { result });
       },
       (error: unknown) => {
-        const text = errorText(error);
-        this.log.info(`${this.name}: ${method} failed (${Date.now() - started} ms): ${text}`);
-        this.reply(id, { error: text });
+        // A refusal's text can quote the call's params (a passphrase given to a mistyped method): the log
+        // keeps the outcome only.
+        this.log.info(`${this.name}: ${method} failed (${Date.now() - started} ms)`);
+        this.reply(id, { error: errorText(error) });
       },
     );
   }

@@ -105,6 +105,25 @@ describe("stand-in runtime", { timeout: 30_000 }, () => {
     }
   });
 
+  it("logs the method and outcome of a refused call, never its parameters or the refusal text", async () => {
+    const sidecar = await startSidecar();
+    try {
+      const client = await openClient(sidecar.socketPath);
+      const secret = "correct horse battery staple";
+      const mistyped = await client.request("wallet.unlok", { passphrase: secret });
+      assert.equal(mistyped.ok, false);
+      const refused = await client.request("agents.setVenue", { agentId: secret, venue: "paper" });
+      assert.equal(refused.ok, false);
+      client.close();
+      const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
+      assert.match(log, /wallet\.unlok failed \(\d+ ms\)\n/);
+      assert.match(log, /agents\.setVenue failed \(\d+ ms\)\n/);
+      assert.equal(log.includes(secret), false);
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
   it("replaces the stale socket of a crashed run, and refuses a path that is not a socket", async () => {
     const first = await startSidecar();
     first.child.kill("SIGKILL");

@@ -2,13 +2,12 @@
 
 #include "platform/folders.h"
 #include "platform/os_error.h"
+#include "platform/regular_file.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@ namespace {
 constexpr std::string_view kFileName = "host-env.json";
 constexpr std::string_view kDebugJudgmentKey = "debugJudgment";
 constexpr std::string_view kInsecurePaperAutounlockKey = "insecurePaperAutounlock";
+// The file as written is under 80 bytes; anything far larger is not ours and reads as the defaults.
+constexpr std::uint64_t kMaxFileBytes = 16 * 1024;
 
 // Strict SAX reading of the file's text: only the two switches are looked at, each must be a boolean and
 // may occur once; every other key is skipped with its value, whatever its shape.
@@ -183,14 +184,11 @@ std::string host_env_file_text(const HostEnv& env) {
 }
 
 HostEnv load_host_env_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    auto text = platform::read_small_file(path, kMaxFileBytes);
+    if (!text)
         return {};
     // The strict parser refuses text that is not UTF-8, so nothing more is checked here.
-    auto env = host_env_from_text(text);
+    auto env = host_env_from_text(*text);
     return env ? *env : HostEnv{};
 }
 

@@ -1,14 +1,11 @@
 #include "host/log_files.h"
 
 #include "platform/opener.h"
-#include "platform/os_error.h"
+#include "platform/regular_file.h"
 #include "shell/utf8_lossy.h"
 #include "sidecar/sidecar_state.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -116,34 +113,18 @@ shell::Json logs_list(const shell::App& app, const LogPaths& paths) {
 }
 
 shell::Result<std::string> tail_file(const std::string& path, std::uint64_t max_bytes) {
-    auto failure = [&](int code) { return shell::make_error(path + ": " + platform::os_error_text(code)); };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failure(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return failure(errno);
-    auto length = static_cast<std::uint64_t>(info.st_size);
+    auto failure = [&](const std::string& error) { return shell::make_error(path + ": " + error); };
+    // A folder, FIFO or device under a log's name cannot be read; it neither blocks nor streams without end.
+    auto file = platform::RegularFile::open(path);
+    if (!file)
+        return failure(file.error());
+    std::uint64_t length = file->size();
     std::uint64_t start = length <= max_bytes ? 0 : length - max_bytes;
-    if (::lseek(fd, static_cast<off_t>(start), SEEK_SET) < 0)
-        return failure(errno);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return failure(errno);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    // Never more than max_bytes, also of a file that grows while it is read.
+    auto read = file->read_at(start, max_bytes);
+    if (!read)
+        return failure(read.error());
+    std::string bytes = std::move(*read);
     // Cut into the middle of a line: start at the next full one.
     if (start > 0)
         if (auto lf = bytes.find('\n'); lf != std::string::npos)

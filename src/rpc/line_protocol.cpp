@@ -2,13 +2,16 @@
 
 #include "shell/json_text.h"
 
+#include <algorithm>
+
 namespace rpc {
 namespace {
 
 using shell::Json;
 
 // Walks a line the parser refused up to its fault and keeps the top-level "kind" and "id" strings seen
-// before it, so that a reply whose id is readable can still settle its call.
+// before it, so that a reply whose id is readable can still settle its call. A line refused only for its
+// depth is walked to its end: the walk keeps counters, not values, so depth costs it nothing.
 class ReplyIdReader final : public nlohmann::json_sax<Json> {
 public:
     bool null() override { return value(); }
@@ -44,6 +47,7 @@ public:
         return std::nullopt;
     }
     std::size_t fault_at() const { return m_fault_at; }
+    bool too_deep() const { return m_max_depth > shell::kMaxJsonDepth; }
 
 private:
     bool value() {
@@ -52,7 +56,7 @@ private:
         return true;
     }
     bool open() {
-        ++m_depth;
+        m_max_depth = std::max(m_max_depth, ++m_depth);
         return true;
     }
     bool close() {
@@ -60,7 +64,8 @@ private:
         return value();
     }
 
-    int m_depth = 0;
+    std::size_t m_depth = 0;
+    std::size_t m_max_depth = 0;
     std::string m_key;
     std::optional<std::string> m_kind;
     std::optional<std::string> m_id;
@@ -92,10 +97,15 @@ ReceivedLine interpret_line(std::string_view line) {
     if (value.is_discarded()) {
         // A reply that names its call fails that call rather than leaving it waiting for ever.
         ReplyIdReader reader;
-        Json::sax_parse(line.begin(), line.end(), &reader, nlohmann::json::input_format_t::json, true);
+        bool well_formed =
+            Json::sax_parse(line.begin(), line.end(), &reader, nlohmann::json::input_format_t::json, true);
+        std::string fault = well_formed && reader.too_deep()
+                                ? "nested deeper than " + std::to_string(shell::kMaxJsonDepth) + " levels"
+                                : "not JSON at byte " + std::to_string(reader.fault_at());
         if (auto id = reader.reply_id())
-            return RpcResponse{*id, RpcError{true, "unreadable reply from the sidecar (not JSON at byte " +
-                                                       std::to_string(reader.fault_at()) + ")"}};
+            return RpcResponse{*id, RpcError{true, "unreadable reply from the sidecar (" + fault + ")"}};
+        if (well_formed)
+            return RefusedLine{"dropped a line from the sidecar (" + fault + ")"};
         return std::monostate{};
     }
     if (!value.is_object())
@@ -136,7 +146,9 @@ ReceivedLine interpret_line(std::string_view line) {
 
 LineSplitter::Status LineSplitter::next_line(std::string& line) {
     std::size_t feed = m_buffer.find('\n', m_scan);
-    if (feed == std::string::npos) {
+    if (feed == std::string::npos || feed - m_start > m_max_line) {
+        if (m_buffer.size() - m_start > m_max_line)
+            return Status::TooLong;
         m_scan = m_buffer.size();
         // Keep the buffer from growing with lines already handed out.
         if (m_start > 0 && m_start >= m_buffer.size() / 2) {
@@ -152,6 +164,8 @@ LineSplitter::Status LineSplitter::next_line(std::string& line) {
 LineSplitter::Status LineSplitter::take_last_line(std::string& line) {
     if (m_start >= m_buffer.size())
         return Status::NeedMore;
+    if (m_buffer.size() - m_start > m_max_line)
+        return Status::TooLong;
     return finish(line, m_buffer.size(), m_buffer.size());
 }
 

@@ -39,17 +39,29 @@ struct RpcNotification {
     shell::Json event;
 };
 
+// A well-formed line refused for its shape (nested too deep) that names no waiting call: dropped, and worth
+// a note in the log.
+struct RefusedLine {
+    std::string reason;
+};
+
 // A line that is blank, unparsable, a request, or of an unknown kind is skipped: std::monostate.
-using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification>;
+using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification, RefusedLine>;
 
 // Interprets one line whose line feed (and carriage return before it) was already removed.
 ReceivedLine interpret_line(std::string_view line);
 
-// Splits a byte stream at line feeds, dropping one carriage return before each. Lines have no length
-// limit. Bytes that are not UTF-8 end the stream: next_line() then reports Broken.
+// The longest line taken from the runtime; a longer one ends the connection rather than the host's memory.
+inline constexpr std::size_t kMaxLineBytes = 64u << 20;
+
+// Splits a byte stream at line feeds, dropping one carriage return before each. Bytes that are not UTF-8
+// end the stream: next_line() then reports Broken. A line longer than `max_line` bytes ends it too, as
+// TooLong, once that many bytes of it are buffered.
 class LineSplitter {
 public:
-    enum class Status { Line, NeedMore, Broken };
+    enum class Status { Line, NeedMore, Broken, TooLong };
+
+    explicit LineSplitter(std::size_t max_line = kMaxLineBytes) : m_max_line(max_line) {}
 
     void feed(const char* data, std::size_t size) { m_buffer.append(data, size); }
     // The next whole line into `line`, or NeedMore when no line feed is buffered.
@@ -60,6 +72,7 @@ public:
 private:
     Status finish(std::string& line, std::size_t end, std::size_t next);
 
+    std::size_t m_max_line;
     std::string m_buffer;
     std::size_t m_start = 0; // first byte not yet returned
     std::size_t m_scan = 0;  // bytes before this hold no line feed

@@ -1,10 +1,12 @@
 #include "rpc/rpc_client.h"
 
 #include "platform/os_error.h"
+#include "rpc/delivery_window.h"
 #include "rpc/uuid.h"
 
 #include <array>
 #include <asio/experimental/as_tuple.hpp>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,19 +35,42 @@ void deliver(PendingTable& pending, RpcResponse response) {
     waiter.send(std::move(response.outcome));
 }
 
-// Returns false when the line ends the connection.
-bool handle_line(LineSplitter::Status status, const std::string& line, PendingTable& pending,
-                 const EventSink& sink) {
-    if (status == LineSplitter::Status::Broken)
-        return false;
+// What the reader of one connection keeps between lines.
+struct ReaderState {
+    std::shared_ptr<PendingTable> pending;
+    EventSink sink;
+    std::shared_ptr<DeliveryWindow> window = DeliveryWindow::create();
+    bool refusal_logged = false;
+    std::optional<std::string> close_reason; // set when a line ends the connection
+};
+
+// Handles one line; sets `close_reason` when it ends the connection. A notification waits for room in
+// the delivery window first, which is what stops the reading when the page falls behind.
+asio::awaitable<void> handle_line(LineSplitter::Status status, std::string& line, ReaderState& state) {
+    if (status == LineSplitter::Status::Broken) {
+        state.close_reason = std::string(kConnectionClosed);
+        co_return;
+    }
+    if (status == LineSplitter::Status::TooLong) {
+        state.close_reason = std::string(kConnectionClosed) + ": a line from the sidecar was longer than " +
+                             std::to_string(kMaxLineBytes >> 20) + " MiB";
+        std::fprintf(stderr, "tavrelin: %s\n", state.close_reason->c_str());
+        co_return;
+    }
     auto received = interpret_line(line);
     if (auto* notification = std::get_if<RpcNotification>(&received)) {
-        if (sink && *sink)
-            (*sink)(std::move(notification->event));
+        if (state.sink && *state.sink) {
+            auto ticket = co_await state.window->acquire();
+            (*state.sink)(std::move(notification->event), std::move(ticket));
+        }
     } else if (auto* response = std::get_if<RpcResponse>(&received)) {
-        deliver(pending, std::move(*response));
+        deliver(*state.pending, std::move(*response));
+    } else if (auto* refused = std::get_if<RefusedLine>(&received)) {
+        // Once per connection: a runtime that sends such lines in a stream must not flood the log.
+        if (!std::exchange(state.refusal_logged, true))
+            std::fprintf(stderr, "tavrelin: %s; later ones on this connection are dropped silently\n",
+                         refused->reason.c_str());
     }
-    return true;
 }
 
 } // namespace
@@ -162,6 +187,7 @@ void RpcClient::fail_unwritten(const std::vector<std::string>& ids, const std::s
 asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending,
                                       EventSink sink) {
     LineSplitter splitter;
+    ReaderState state{pending, std::move(sink)};
     std::array<char, kReadBufferBytes> buffer;
     std::string line;
     bool open = read_side.is_open();
@@ -173,22 +199,27 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
                 auto status = splitter.next_line(line);
                 if (status == LineSplitter::Status::NeedMore)
                     break;
-                if (!handle_line(status, line, *pending, sink)) {
-                    ec = asio::error::connection_aborted;
+                co_await handle_line(status, line, state);
+                if (state.close_reason)
                     break;
-                }
             }
-            if (ec == asio::error::eof) {
+            if (ec == asio::error::eof && !state.close_reason) {
                 // Text after the last line feed still counts when the runtime closes the pipe.
                 if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
-                    handle_line(status, line, *pending, sink);
+                    co_await handle_line(status, line, state);
             }
-            open = !ec;
+            open = !ec && !state.close_reason;
         }
     } catch (const std::exception&) {
         // Out of memory or a throwing sink: the connection ends as at a read error, and nobody is left
         // waiting.
     }
+    // Ended by the host: the runtime learns at once that nobody reads or writes this connection any more.
+    if (state.close_reason) {
+        asio::error_code ignored;
+        read_side.shutdown(Socket::shutdown_both, ignored);
+    }
+    RpcError closed{false, state.close_reason.value_or(std::string(kConnectionClosed))};
 
     std::unordered_map<std::string, OneShotSender<RpcOutcome>> orphans;
     {
@@ -197,7 +228,7 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
         orphans.swap(pending->waiters);
     }
     for (auto& [id, waiter] : orphans)
-        waiter.send(connection_closed());
+        waiter.send(closed);
 }
 
 } // namespace rpc

@@ -6,6 +6,7 @@
 // Every member may be used from any thread of the asynchronous runtime.
 
 #include "rpc/async_mutex.h"
+#include "rpc/delivery_window.h"
 #include "rpc/line_protocol.h"
 #include "rpc/one_shot.h"
 #include "shell/json.h"
@@ -24,8 +25,10 @@ namespace rpc {
 
 using Socket = asio::local::stream_protocol::socket;
 
-// Receives the payload of every notification of a connection, in line order, on the reader's thread.
-using EventSink = std::shared_ptr<const std::function<void(shell::Json)>>;
+// Receives the payload of every notification of a connection, in line order, on the reader's thread, with
+// a ticket to release once the event has reached the page: the reader reads on only while few are out.
+using EventSinkFunction = std::function<void(shell::Json, DeliveryTicket)>;
+using EventSink = std::shared_ptr<const EventSinkFunction>;
 
 // Requests waiting for their replies. Closed once, by the reader, when the connection ends; a closed table
 // takes no new waiters. Its lock is held only for a few map operations and never across co_await, so a

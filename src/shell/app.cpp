@@ -224,12 +224,12 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
 void App::answer_page(const std::string& label, const std::string& document, std::uint64_t id, bool ok,
                       const Json& value) {
     if (WebWindow* target = window(label))
-        target->evaluate_script(reply_script(document, id, ok, value));
+        target->evaluate_script(reply_script(document, id, ok, value), nullptr);
 }
 
-void App::emit(std::string_view event, Json payload) {
+void App::emit(std::string_view event, Json payload, std::shared_ptr<void> hold) {
     std::string name(event);
-    post_to_ui([this, name, payload = std::move(payload)] {
+    post_to_ui([this, name, payload = std::move(payload), hold = std::move(hold)] {
         // Once per document that listens: a late listen from a document reloaded away is ignored there.
         std::vector<std::pair<std::string, std::string>> documents;
         for (const auto& s : m_page_subscriptions) {
@@ -239,7 +239,8 @@ void App::emit(std::string_view event, Json payload) {
         }
         for (const auto& [label, document] : documents)
             if (WebWindow* target = window(label))
-                target->evaluate_script(event_script(document, name, payload));
+                target->evaluate_script(event_script(document, name, payload),
+                                        hold ? std::function<void()>([hold] {}) : nullptr);
         std::vector<std::function<void(const Json&)>> handlers;
         {
             std::lock_guard lock(m_listener_mutex);

@@ -76,8 +76,9 @@ public:
         return nullptr;
     }
 
-    // Sends an event to the page listeners of every window and to the host's own listeners.
-    void emit(std::string_view event, Json payload);
+    // Sends an event to the page listeners of every window and to the host's own listeners. `hold` is
+    // released once every page has run the event (or none listens), which lets a producer keep pace.
+    void emit(std::string_view event, Json payload, std::shared_ptr<void> hold = nullptr);
     using ListenerId = std::uint64_t;
     // Host-side listener of an event; the handler runs on the UI thread.
     ListenerId listen(std::string event, std::function<void(const Json&)> handler);

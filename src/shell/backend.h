@@ -67,7 +67,9 @@ class WebWindow {
 public:
     virtual ~WebWindow() = default;
     virtual const std::string& label() const = 0;
-    virtual void evaluate_script(const std::string& script) = 0;
+    // Runs `script` in the page; `done` (may be empty) runs on the UI thread once the page has run it or
+    // could not, so that a producer can wait for a page that falls behind.
+    virtual void evaluate_script(const std::string& script, std::function<void()> done) = 0;
     virtual void set_zoom(double factor) = 0;
     virtual void present() = 0;
     // Shows the native open dialog over this window; `done` runs once, on the UI thread.

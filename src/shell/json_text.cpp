@@ -21,6 +21,48 @@ std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
     return unit;
 }
 
+// The library's own tree builder, refusing the first array or object that opens past the limit. The parser
+// drives it from a loop of its own, so neither building nor refusing recurses.
+class LimitedTreeBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit LimitedTreeBuilder(Json& root) : m_builder(root, false) {}
+
+    bool null() { return m_builder.null(); }
+    bool boolean(bool value) { return m_builder.boolean(value); }
+    bool number_integer(number_integer_t value) { return m_builder.number_integer(value); }
+    bool number_unsigned(number_unsigned_t value) { return m_builder.number_unsigned(value); }
+    bool number_float(number_float_t value, const string_t& text) {
+        return m_builder.number_float(value, text);
+    }
+    bool string(string_t& value) { return m_builder.string(value); }
+    bool binary(binary_t& value) { return m_builder.binary(value); }
+    bool start_object(std::size_t size) { return open() && m_builder.start_object(size); }
+    bool key(string_t& value) { return m_builder.key(value); }
+    bool end_object() { return close() && m_builder.end_object(); }
+    bool start_array(std::size_t size) { return open() && m_builder.start_array(size); }
+    bool end_array() { return close() && m_builder.end_array(); }
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return m_builder.parse_error(position, token, error);
+    }
+
+private:
+    bool open() { return ++m_depth <= kMaxJsonDepth; }
+    bool close() {
+        --m_depth;
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_builder;
+    std::size_t m_depth = 0;
+};
+
 bool is_high_surrogate(unsigned unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -69,13 +111,21 @@ std::optional<std::string> replace_lone_surrogates(std::string_view text) {
     return mended;
 }
 
+Json parse_json(std::string_view text) {
+    Json value;
+    LimitedTreeBuilder builder(value);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true))
+        return Json(Json::value_t::discarded);
+    return value;
+}
+
 Json parse_js_json(std::string_view text) {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json value = parse_json(text);
     if (!value.is_discarded())
         return value;
     // Only a text the parser refused is scanned, so well-formed traffic pays nothing for this.
     if (auto mended = replace_lone_surrogates(text))
-        return Json::parse(*mended, nullptr, false);
+        return parse_json(*mended);
     return value;
 }
 

@@ -2,7 +2,8 @@
 
 // Reading JSON text written by JavaScript. JSON.stringify writes a string cut inside a surrogate pair (text
 // cut inside an emoji) as a lone surrogate escape such as "\ud83d": valid JSON text, but not a Unicode
-// string, so the parser refuses it. Here each lone surrogate reads as U+FFFD instead. Pure; any thread.
+// string, so the parser refuses it. Here each lone surrogate reads as U+FFFD instead. Every parse here has
+// a nesting limit, checked without recursion. Pure; any thread.
 
 #include "shell/json.h"
 
@@ -15,7 +16,15 @@ namespace shell {
 // `text` with every lone surrogate escape inside a string replaced by \uFFFD; nothing when it has none.
 std::optional<std::string> replace_lone_surrogates(std::string_view text);
 
-// Parses `text`, reading lone surrogates as U+FFFD; a discarded value when it is not JSON.
+// Arrays and objects nested deeper than this are refused while parsing: copying, printing or comparing
+// such a value recurses once per level and would overflow the stack.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Parses `text` as one JSON value; a discarded value when it is not JSON or nests deeper than
+// kMaxJsonDepth.
+Json parse_json(std::string_view text);
+
+// As parse_json, reading lone surrogates as U+FFFD.
 Json parse_js_json(std::string_view text);
 
 } // namespace shell

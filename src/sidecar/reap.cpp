@@ -1,23 +1,17 @@
 #include "sidecar/reap.h"
 
 #include "platform/process.h"
-#include "shell/json.h"
+#include "platform/regular_file.h"
+#include "platform/unix_socket.h"
+#include "shell/json_text.h"
 
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 namespace sidecar {
 namespace {
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return text;
-}
+// The file as the sidecar writes it is under 200 bytes; a far larger one is not its.
+constexpr std::uint64_t kMaxPidFileBytes = 16 * 1024;
 
 bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
@@ -27,6 +21,17 @@ bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
         if (lower(a[i]) != lower(b[i]))
             return false;
     return true;
+}
+
+// Whether `pid` is the process listening on `socket_path`. The pid file and the image alone prove nothing:
+// the sidecar never removes its file, and a pid reused by any other Node program of the user would pass.
+bool serves_socket(int pid, const std::string& socket_path) {
+    auto connection = platform::connect_unix_stream(socket_path);
+    if (!connection)
+        return false;
+    auto server = platform::socket_peer(connection.fd);
+    ::close(connection.fd);
+    return server.error == 0 && server.peer.pid == pid;
 }
 
 } // namespace
@@ -40,15 +45,11 @@ bool same_executable(const std::filesystem::path& image, const std::filesystem::
     return equal_ignoring_ascii_case(image.string(), node.string());
 }
 
-std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& data_dir,
-                                                 const std::string& socket_path,
-                                                 const std::filesystem::path& node,
-                                                 std::chrono::milliseconds exit_wait) {
-    auto text = read_whole_file(data_dir / "sidecar.pid");
+std::optional<PidFileRecord> read_pid_file_text(std::string_view text) {
     // One JSON value with white space around it and nothing else; the parser would skip a byte-order mark.
-    if (!text || text->starts_with("\xEF\xBB\xBF"))
+    if (text.starts_with("\xEF\xBB\xBF"))
         return std::nullopt;
-    shell::Json file = shell::Json::parse(*text, nullptr, false);
+    shell::Json file = shell::parse_json(text);
     if (file.is_discarded() || !file.is_object())
         return std::nullopt;
     auto pid_entry = file.find("pid");
@@ -61,8 +62,20 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
     std::uint64_t pid = pid_entry->get<std::uint64_t>();
     if (pid > 0xFFFFFFFFull)
         return std::nullopt;
-    if (socket_entry->get<std::string>() != socket_path)
+    return PidFileRecord{static_cast<std::uint32_t>(pid), socket_entry->get<std::string>()};
+}
+
+std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& data_dir,
+                                                 const std::string& socket_path,
+                                                 const std::filesystem::path& node,
+                                                 std::chrono::milliseconds exit_wait) {
+    auto text = platform::read_small_file(data_dir / "sidecar.pid", kMaxPidFileBytes);
+    if (!text)
         return std::nullopt;
+    auto record = read_pid_file_text(*text);
+    if (!record || record->socket_path != socket_path)
+        return std::nullopt;
+    std::uint64_t pid = record->pid;
 
     // Held through a pidfd from here on, so whatever is checked and signalled is one and the same process.
     auto process = platform::ProcessHandle::open(static_cast<long long>(pid));
@@ -77,6 +90,11 @@ std::optional<std::string> reap_orphaned_sidecar(const std::filesystem::path& da
         return "stale sidecar.pid names pid " + pid_text + ", which is running " + image->string() +
                " and not our bundled Node (" + node.string() +
                ") \u2014 left alone; the pid was almost certainly reused";
+
+    // Our Node, but not the one holding the endpoint (or nothing holds it): nothing to reap and nothing to
+    // report.
+    if (!serves_socket(process->pid(), socket_path))
+        return std::nullopt;
 
     if (std::error_code error = process->terminate())
         return "a previous sidecar (pid " + pid_text +

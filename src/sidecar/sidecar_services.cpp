@@ -8,10 +8,10 @@ SidecarServices sidecar_services(shell::App& app) {
     services.blocking = &app.runtime().blocking_pool();
     // The App outlives its runtime's tasks, which are the only users of these functions.
     shell::App* application = &app;
-    services.emit = [application](std::string_view event, shell::Json payload) {
+    services.emit = [application](std::string_view event, shell::Json payload, rpc::DeliveryTicket ticket) {
         // A failure to emit is the page's loss only; the watcher and the reader go on.
         try {
-            application->emit(event, std::move(payload));
+            application->emit(event, std::move(payload), std::move(ticket));
         } catch (const std::exception&) {
         }
     };
@@ -24,8 +24,10 @@ SidecarServices sidecar_services(shell::App& app) {
 }
 
 rpc::EventSink forward_sidecar_event(const SidecarServices& services) {
-    return std::make_shared<const std::function<void(shell::Json)>>(
-        [emit = services.emit](shell::Json event) { emit("sidecar-event", std::move(event)); });
+    return std::make_shared<const rpc::EventSinkFunction>(
+        [emit = services.emit](shell::Json event, rpc::DeliveryTicket ticket) {
+            emit("sidecar-event", std::move(event), std::move(ticket));
+        });
 }
 
 } // namespace sidecar

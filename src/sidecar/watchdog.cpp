@@ -41,7 +41,8 @@ asio::awaitable<void> watch_child(SidecarServices services, std::shared_ptr<Chil
     }
 
     services.emit("sidecar-exited",
-                  Json{{"status", status}, {"logPath", host_log_path ? Json(*host_log_path) : Json()}});
+                  Json{{"status", status}, {"logPath", host_log_path ? Json(*host_log_path) : Json()}},
+                  nullptr);
 
     auto state = services.find_state ? services.find_state() : nullptr;
     if (!state)
@@ -74,7 +75,7 @@ asio::awaitable<void> watch_child(SidecarServices services, std::shared_ptr<Chil
     }
     spawn_sidecar_watchdog(services, slot, replaced.pid, replaced.host_log_path);
     locked.client().reset();
-    services.emit("sidecar-restarted", Json{{"attempt", attempt}});
+    services.emit("sidecar-restarted", Json{{"attempt", attempt}}, nullptr);
 }
 
 // A detached task has nobody to hand an exception to; it ends the watcher instead of the application.

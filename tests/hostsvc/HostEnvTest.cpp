@@ -5,6 +5,7 @@
 #include "host/host_env.h"
 #include "shell/app.h"
 #include "support/fake_backend.h"
+#include "support/hostile_files.h"
 #include "support/process_harness.h"
 
 #include <fstream>
@@ -182,6 +183,23 @@ TEST(HostEnvFile, MissingOrUnparsableFileGivesTheDefaultsAndTheChildStillGetsDeb
     host::apply_host_env(HostEnv{false, true}, child);
     EXPECT_EQ(child, (std::map<std::string, std::string>{{"PATH", "/bin"},
                                                          {"TAVRELIN_INSECURE_PAPER_AUTOUNLOCK", "1"}}));
+}
+
+TEST(HostEnvFile, AnythingButASmallRegularFileReadsAsTheDefaults) {
+    for (const auto& hostile : hostile_files()) {
+        SCOPED_TRACE(hostile.name);
+        TempDir dir;
+        auto path = dir.path() / "host-env.json";
+        hostile.make(path);
+        HostEnv env{false, true};
+        ASSERT_TRUE(returns_within([&] { env = host::load_host_env_file(path); }));
+        EXPECT_EQ(env, kDefaults);
+    }
+    // Well formed, but padded far past any file the host writes: not read at all.
+    TempDir dir;
+    auto path = dir.path() / "host-env.json";
+    write_text(path, R"({"debugJudgment":false})" + std::string(64 * 1024, ' '));
+    EXPECT_EQ(host::load_host_env_file(path), kDefaults);
 }
 
 TEST(HostEnvCommands, GetAndSetThroughTheAppDataFolder) {

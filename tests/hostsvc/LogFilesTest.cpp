@@ -4,6 +4,7 @@
 #include "host/log_files.h"
 #include "shell/app.h"
 #include "support/fake_backend.h"
+#include "support/hostile_files.h"
 #include "support/process_harness.h"
 
 #include <cstdlib>
@@ -180,4 +181,18 @@ TEST_F(LogFiles, TailAndRevealErrors) {
         });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "could not reveal " + capture.string() + ": The name is not activatable");
+}
+
+TEST_F(LogFiles, ALogThatIsNotARegularFileCannotBeRead) {
+    for (const auto& hostile : hostile_files()) {
+        SCOPED_TRACE(hostile.name);
+        TempDir dir;
+        auto own = dir.path() / "sidecar.log";
+        hostile.make(own);
+        host::LogPaths paths{std::nullopt, own.string()};
+        std::optional<shell::Result<std::string>> tail;
+        ASSERT_TRUE(returns_within([&] { tail = host::logs_tail(*app, paths, "sidecar-own", 1024); }));
+        ASSERT_FALSE(*tail);
+        EXPECT_EQ(tail->error().rfind(own.string() + ": ", 0), 0u) << tail->error();
+    }
 }

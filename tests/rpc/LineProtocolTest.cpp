@@ -139,3 +139,64 @@ TEST(ReceivedLine, InterpretsRepliesNotificationsAndSkipsTheRest) {
         EXPECT_EQ(got, c.expect);
     }
 }
+
+TEST(ReceivedLine, ValuesNestedPastTheLimitAreRefusedWhileParsing) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string too_deep = "unreadable reply from the sidecar (nested deeper than 256 levels)";
+    struct Case {
+        std::string line;
+        std::string expect; // "skip", "event", "ok:<id>", "err:<id>:<message>", "refused:<reason>"
+    } cases[] = {
+        // The line's own object is the first level.
+        {R"({"kind":"event","event":)" + nested(255) + "}", "event"},
+        {R"({"kind":"event","event":)" + nested(256) + "}",
+         "refused:dropped a line from the sidecar (nested deeper than 256 levels)"},
+        {R"({"kind":"res","id":"a","ok":true,"result":)" + nested(255) + "}", "ok:a"},
+        {R"({"kind":"res","id":"a","ok":true,"result":)" + nested(50000) + "}", "err:a:" + too_deep},
+        // The id may come after the deep part: the walk that finds it does not stop there.
+        {R"({"kind":"res","ok":true,"result":)" + nested(50000) + R"(,"id":"b"})", "err:b:" + too_deep},
+        {R"({"kind":"res","ok":true,"result":)" + std::string(50000, '{') + "}", "skip"}, // not JSON either
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expect);
+        auto received = rpc::interpret_line(c.line);
+        std::string got = "skip";
+        if (std::holds_alternative<rpc::RpcNotification>(received))
+            got = "event";
+        if (auto* refused = std::get_if<rpc::RefusedLine>(&received))
+            got = "refused:" + refused->reason;
+        if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
+            if (std::holds_alternative<Json>(r->outcome))
+                got = "ok:" + r->id;
+            else
+                got = "err:" + r->id + ":" + std::get<rpc::RpcError>(r->outcome).message;
+        }
+        EXPECT_EQ(got, c.expect);
+    }
+}
+
+TEST(LineSplitter, ALineLongerThanTheCapEndsTheStreamOnceThatMuchIsBuffered) {
+    struct Case {
+        const char* name;
+        std::string stream;
+        bool at_end; // only the end of stream shows it
+    } cases[] = {
+        {"ended", "ok\n" + std::string(11, 'x') + "\n", false},
+        {"still coming", "ok\n" + std::string(11, 'x'), false},
+        {"last line at end of stream", "ok\n" + std::string(11, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineSplitter splitter(10);
+        splitter.feed(c.stream.data(), c.stream.size());
+        std::string line;
+        ASSERT_EQ(splitter.next_line(line), LineSplitter::Status::Line);
+        EXPECT_EQ(line, "ok");
+        auto status = c.at_end ? splitter.take_last_line(line) : splitter.next_line(line);
+        EXPECT_EQ(status, LineSplitter::Status::TooLong);
+    }
+    LineSplitter splitter(10);
+    std::string line;
+    splitter.feed("0123456789\n", 11);
+    EXPECT_EQ(splitter.next_line(line), LineSplitter::Status::Line); // exactly the cap is fine
+}

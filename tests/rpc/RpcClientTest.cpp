@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 using namespace testing_support;
 using rpc::RpcClient;
@@ -21,7 +22,7 @@ struct EventLog {
     std::mutex mutex;
     std::vector<Json> events;
     rpc::EventSink sink() {
-        return std::make_shared<const std::function<void(Json)>>([this](Json e) {
+        return std::make_shared<const rpc::EventSinkFunction>([this](Json e, rpc::DeliveryTicket) {
             std::lock_guard lock(mutex);
             events.push_back(std::move(e));
         });
@@ -195,8 +196,8 @@ asio::awaitable<void> cache(rpc::ClientCell& cell, RpcClient client) {
 } // namespace
 
 TEST_F(RpcClientTest, CallAndInvalidateForgetsOnlyTheFailedConnection) {
-    const auto kTransportFailure =
-        ::testing::AnyOf(::testing::Eq("sidecar connection closed"), ::testing::StartsWith("write: Broken pipe"));
+    const auto kTransportFailure = ::testing::AnyOf(::testing::Eq("sidecar connection closed"),
+                                                    ::testing::StartsWith("write: Broken pipe"));
     rpc::ClientCell cell;
     run_sync(runtime, cache(cell, client));
 
@@ -231,4 +232,119 @@ TEST_F(RpcClientTest, CallAndInvalidateForgetsOnlyTheFailedConnection) {
     ASSERT_FALSE(newer_result);
     EXPECT_THAT(newer_result.error(), kTransportFailure);
     EXPECT_FALSE(run_sync(runtime, cached(cell)));
+}
+
+TEST_F(RpcClientTest, AReplyNestedTooDeepFailsItsCallAndDeepEventsAreDroppedWithOneNote) {
+    auto deep = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    auto pending = start(runtime, call(client, "agents.list", nullptr));
+    auto line = peer.read_line();
+    ASSERT_TRUE(line);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        peer.write(R"({"kind":"event","event":)" + deep(5000) + "}\n");
+    peer.write(R"({"kind":"res","id":")" + id_of(*line) + R"(","ok":true,"result":)" + deep(50000) + "}\n");
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text_of(pending.get()),
+              "remote: unreadable reply from the sidecar (nested deeper than 256 levels)");
+    EXPECT_EQ(note,
+              "tavrelin: dropped a line from the sidecar (nested deeper than 256 levels); later ones on "
+              "this connection are dropped silently\n");
+    EXPECT_TRUE(log.snapshot().empty());
+
+    // The connection stays in use.
+    auto next = start(runtime, call(client, "agents.list", nullptr));
+    auto next_line = peer.read_line();
+    ASSERT_TRUE(next_line);
+    peer.write(reply(id_of(*next_line), Json::array()));
+    ASSERT_EQ(next.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(text_of(next.get()), "[]");
+}
+
+namespace {
+
+// A page that takes events only when the test lets it: the tickets are held until released.
+struct SlowPage {
+    std::mutex mutex;
+    std::vector<Json> events;
+    std::vector<rpc::DeliveryTicket> held;
+    bool hold = true;
+    rpc::EventSink sink() {
+        return std::make_shared<const rpc::EventSinkFunction>([this](Json e, rpc::DeliveryTicket ticket) {
+            std::lock_guard lock(mutex);
+            events.push_back(std::move(e));
+            if (hold)
+                held.push_back(std::move(ticket));
+        });
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return events.size();
+    }
+    void let_go() {
+        std::vector<rpc::DeliveryTicket> released;
+        std::lock_guard lock(mutex);
+        hold = false;
+        released.swap(held);
+    }
+};
+
+// Writes as much of `bytes` from `offset` as the socket takes without blocking.
+std::size_t write_what_fits(int fd, const std::string& bytes, std::size_t offset) {
+    while (offset < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + offset, bytes.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        offset += static_cast<std::size_t>(n);
+    }
+    return offset;
+}
+
+} // namespace
+
+TEST(RpcClientFlow, APageThatFallsBehindStopsTheReadingAndLosesNothing) {
+    shell::AsyncRuntime runtime{2, 1};
+    auto pair = make_socket_pair(runtime);
+    SlowPage page;
+    RpcClient client = RpcClient::create(std::move(pair.client), page.sink());
+    constexpr int kEvents = 4000;
+    std::string flood;
+    for (int i = 0; i < kEvents; ++i)
+        flood += Json{{"kind", "event"}, {"event", {{"n", i}, {"pad", std::string(500, 'p')}}}}.dump() + "\n";
+
+    // The reader hands on one window's worth, then leaves the rest in the socket, which fills up.
+    std::size_t written = write_what_fits(pair.peer.fd(), flood, 0);
+    ASSERT_TRUE(wait_until([&] { return page.count() == rpc::kEventsInFlight; }, std::chrono::seconds(10)));
+    written = write_what_fits(pair.peer.fd(), flood, written);
+    EXPECT_LT(written, flood.size());
+    EXPECT_EQ(page.count(), rpc::kEventsInFlight);
+
+    page.let_go();
+    std::thread rest([&] { pair.peer.write(flood.substr(written)); });
+    ASSERT_TRUE(wait_until([&] { return page.count() == kEvents; }, std::chrono::seconds(30)));
+    rest.join();
+    std::lock_guard lock(page.mutex);
+    for (int i = 0; i < kEvents; ++i)
+        ASSERT_EQ(page.events[static_cast<std::size_t>(i)]["n"], i);
+}
+
+TEST_F(RpcClientTest, ALineLongerThanTheCapClosesTheConnectionWithAClearError) {
+    auto pending = start(runtime, call(client, "chat.history", nullptr));
+    auto line = peer.read_line();
+    ASSERT_TRUE(line);
+    std::string huge = R"({"kind":"res","id":")" + id_of(*line) + R"(","ok":true,"result":")";
+    huge.append(rpc::kMaxLineBytes, 'x');
+    // The host stops reading and ends the connection, so this write need not finish.
+    std::thread writer([&] {
+        try {
+            peer.write(huge);
+        } catch (const std::exception&) {
+        }
+    });
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(text_of(pending.get()),
+              "transport: sidecar connection closed: a line from the sidecar was longer than 64 MiB");
+    writer.join();
+    EXPECT_EQ(text_of(run_sync(runtime, call(client, "again", nullptr))),
+              "transport: sidecar connection closed");
 }

@@ -4,9 +4,11 @@
 #include "sidecar/reap.h"
 
 #include "sidecar/launch.h"
+#include "support/hostile_files.h"
 #include "support/process_harness.h"
 #include "support/test_runtime.h"
 
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,12 @@ using testing_support::Process;
 using testing_support::TempDir;
 
 namespace {
+
+std::string upper_case(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // Whether `pid` has exec'd `program` yet (right after fork it still runs the test binary).
 bool runs(int pid, const std::filesystem::path& program) {
@@ -37,12 +45,19 @@ protected:
         std::filesystem::create_directories(data);
     }
 
-    // A stand-in orphan: our bundled Node running a script that only waits.
+    // A stand-in orphan: our bundled Node listening on the socket, as a sidecar whose host went away.
     std::unique_ptr<Process> start_orphan() {
-        auto orphan = std::make_unique<Process>(
-            std::vector<std::string>{node.string(), "-e", "setInterval(() => {}, 1 << 30)"},
-            std::map<std::string, std::string>{}, dir.path(), "orphan");
+        auto orphan = start_node("require('net').createServer().listen(process.argv[1])", socket);
+        EXPECT_TRUE(testing_support::wait_until([&] { return std::filesystem::exists(socket); }, 5s));
         return orphan;
+    }
+
+    // Our bundled Node running some other program.
+    std::unique_ptr<Process> start_node(const std::string& script, const std::string& arg = "") {
+        auto process = std::make_unique<Process>(std::vector<std::string>{node.string(), "-e", script, arg},
+                                                 std::map<std::string, std::string>{}, dir.path(), "node");
+        EXPECT_TRUE(runs(process->pid(), node));
+        return process;
     }
 
     void write_pid_file(const std::string& text) { std::ofstream(data / "sidecar.pid") << text; }
@@ -53,7 +68,7 @@ protected:
 
     TempDir dir;
     std::filesystem::path resources, node, data;
-    std::string socket = "/run/user/1/tavrelin-app-default";
+    std::string socket = (dir.path() / "tavrelin-app-default").string();
 };
 
 } // namespace
@@ -82,6 +97,19 @@ TEST_F(ReapTest, AnUnrelatedProgramUnderTheRecordedPidIsLeftAlone) {
     EXPECT_TRUE(sleeper.running());
 }
 
+TEST_F(ReapTest, OurNodeThatDoesNotServeTheSocketIsLeftAloneWithoutALine) {
+    // Another Node program of the user that reused the recorded pid, with nothing listening...
+    auto unrelated = start_node("setInterval(() => {}, 1 << 30)");
+    write_pid_file(pid_file(unrelated->pid(), socket));
+    EXPECT_EQ(reap_orphaned_sidecar(data, socket, node), std::nullopt);
+    EXPECT_TRUE(unrelated->running());
+    // ...or while another process serves the socket.
+    auto server = start_orphan();
+    EXPECT_EQ(reap_orphaned_sidecar(data, socket, node), std::nullopt);
+    EXPECT_TRUE(unrelated->running());
+    EXPECT_TRUE(server->running());
+}
+
 TEST_F(ReapTest, MalformedOrForeignPidFilesChangeNothing) {
     auto orphan = start_orphan();
     ASSERT_TRUE(runs(orphan->pid(), node));
@@ -101,7 +129,7 @@ TEST_F(ReapTest, MalformedOrForeignPidFilesChangeNothing) {
         R"({"pid": )" + pid + "}",
         R"({"pid": )" + pid + R"(, "socketPath": 5})",
         pid_file(orphan->pid(), socket + "-other"),
-        pid_file(orphan->pid(), "/RUN/user/1/tavrelin-app-default"),
+        pid_file(orphan->pid(), upper_case(socket)),
         pid_file(orphan->pid(), socket) + " trailing",
         "\xEF\xBB\xBF" + pid_file(orphan->pid(), socket),
     };
@@ -113,6 +141,19 @@ TEST_F(ReapTest, MalformedOrForeignPidFilesChangeNothing) {
     }
     std::filesystem::remove(data / "sidecar.pid");
     EXPECT_EQ(reap_orphaned_sidecar(data, socket, node), std::nullopt);
+}
+
+TEST_F(ReapTest, APidFileThatIsNotARegularFileGivesNoLine) {
+    for (const auto& hostile : testing_support::hostile_files()) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove_all(data / "sidecar.pid");
+        hostile.make(data / "sidecar.pid");
+        std::optional<std::string> line = "unset";
+        ASSERT_TRUE(
+            testing_support::returns_within([&] { line = reap_orphaned_sidecar(data, socket, node); }));
+        EXPECT_EQ(line, std::nullopt);
+    }
+    std::filesystem::remove_all(data / "sidecar.pid");
 }
 
 TEST_F(ReapTest, APidThatHasEndedGivesNoLine) {
@@ -139,9 +180,10 @@ TEST(LaunchWithOrphan, TheReapedLineOpensTheNewCapture) {
     auto logs = dir.path() / "logs";
     std::filesystem::create_directories(data);
     std::string socket = (dir.path() / "sock").string();
-    Process orphan({(resources / "node").string(), "-e", "setInterval(() => {}, 1 << 30)"}, {}, dir.path(),
-                   "orphan");
-    ASSERT_TRUE(runs(orphan.pid(), resources / "node"));
+    Process orphan({(resources / "node").string(), "-e",
+                    "require('net').createServer().listen(process.argv[1])", socket},
+                   {}, dir.path(), "orphan");
+    ASSERT_TRUE(testing_support::wait_until([&] { return std::filesystem::exists(socket); }, 5s));
     std::ofstream(data / "sidecar.pid")
         << R"({"pid":)" << orphan.pid() << R"(,"socketPath":")" << socket << R"("})";
 

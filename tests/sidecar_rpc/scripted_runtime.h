@@ -250,7 +250,7 @@ public:
         m_services.executor = runtime.executor();
         m_services.blocking = &runtime.blocking_pool();
         m_services.clock = std::move(clock);
-        m_services.emit = [this](std::string_view name, shell::Json payload) {
+        m_services.emit = [this](std::string_view name, shell::Json payload, rpc::DeliveryTicket) {
             std::lock_guard lock(m_mutex);
             m_events.push_back({std::string(name), std::move(payload)});
         };

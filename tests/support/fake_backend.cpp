@@ -42,9 +42,13 @@ public:
         m_record->alive = false;
     }
     const std::string& label() const override { return m_record->label; }
-    void evaluate_script(const std::string& script) override {
-        std::lock_guard lock(m_log->mutex);
-        m_record->scripts.push_back(script);
+    void evaluate_script(const std::string& script, std::function<void()> done) override {
+        {
+            std::lock_guard lock(m_log->mutex);
+            m_record->scripts.push_back(script);
+        }
+        if (done)
+            done();
     }
     void set_zoom(double factor) override {
         std::lock_guard lock(m_log->mutex);

@@ -130,9 +130,23 @@ public:
         }
     }
     const std::string& label() const override { return m_label; }
-    void evaluate_script(const std::string& script) override {
-        webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()),
-                                            nullptr, nullptr, nullptr, nullptr, nullptr);
+    void evaluate_script(const std::string& script, std::function<void()> done) override {
+        if (!done) {
+            webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()),
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+            return;
+        }
+        auto* pending = new std::function<void()>(std::move(done));
+        webkit_web_view_evaluate_javascript(
+            m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void()>> finished(static_cast<std::function<void()>*>(data));
+                if (JSCValue* value =
+                        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+                    g_object_unref(value);
+                (*finished)();
+            },
+            pending);
     }
     void set_zoom(double factor) override { webkit_web_view_set_zoom_level(m_view, factor); }
     void present() override { gtk_window_present(m_window); }

@@ -4,6 +4,7 @@
 #include "platform/instance_socket.h"
 #include "platform/runtime_dir.h"
 #include "shell/app.h"
+#include "shell/json_text.h"
 
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
@@ -41,7 +42,7 @@ namespace {
 using Server = SingleInstancePlugin::Server;
 
 void deliver(const std::shared_ptr<Server>& server, const std::string& line) {
-    Json message = Json::parse(line, nullptr, false);
+    Json message = parse_json(line);
     if (!message.is_object() || !message.contains("args") || !message["args"].is_array())
         return;
     std::vector<std::string> args;

@@ -5,6 +5,7 @@
 #include "platform/minisign.h"
 #include "platform/tree_swap.h"
 #include "shell/app.h"
+#include "shell/json_text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -36,7 +37,7 @@ std::string program_name() {
 
 Result<std::optional<ManifestOffer>> read_release_manifest(std::string_view text, const std::string& target,
                                                            const SemVer& current) {
-    Json manifest = Json::parse(text, nullptr, false);
+    Json manifest = parse_json(text);
     if (manifest.is_discarded() || !manifest.is_object())
         return make_error("the release manifest is not valid JSON");
     auto version_text = text_field(manifest, "version");
@@ -155,7 +156,7 @@ Result<Json> UpdaterPlugin::check(const SemVer& current) {
                     {"version", o.version},
                     {"date", o.pub_date ? Json(*o.pub_date) : Json(nullptr)},
                     {"body", o.notes ? Json(*o.notes) : Json(nullptr)},
-                    {"rawJson", Json::parse(*body, nullptr, false)}};
+                    {"rawJson", parse_json(*body)}};
     }
     return last;
 }

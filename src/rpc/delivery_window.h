@@ -1,0 +1,41 @@
+#pragma once
+
+// Back-pressure between a connection's reader and the page: at most `capacity` notifications are handed on
+// and not yet taken by the page. When the page falls behind, the reader waits here instead of reading on,
+// so a flood from the runtime stops in the socket (its writes block) rather than in the host's memory, and
+// nothing is dropped. One task (the reader) waits at a time; tickets may be released on any thread.
+
+#include "rpc/one_shot.h"
+
+#include <asio.hpp>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace rpc {
+
+// Held while one notification is on its way to the page; the last copy released frees its place.
+using DeliveryTicket = std::shared_ptr<void>;
+
+inline constexpr std::size_t kEventsInFlight = 256;
+
+class DeliveryWindow : public std::enable_shared_from_this<DeliveryWindow> {
+public:
+    static std::shared_ptr<DeliveryWindow> create(std::size_t capacity = kEventsInFlight);
+
+    // A ticket for one more notification, once fewer than `capacity` are out.
+    asio::awaitable<DeliveryTicket> acquire();
+    std::size_t in_flight() const;
+
+private:
+    explicit DeliveryWindow(std::size_t capacity) : m_capacity(capacity) {}
+    void release();
+
+    const std::size_t m_capacity;
+    mutable std::mutex m_mutex;
+    std::size_t m_out = 0;                       // under m_mutex
+    std::optional<OneShotSender<bool>> m_waiter; // under m_mutex: the reader, while the window is full
+};
+
+} // namespace rpc
