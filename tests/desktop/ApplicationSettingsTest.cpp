@@ -80,13 +80,15 @@ const afterReset = async () => {
 
 TEST_F(ApplicationSettings, AnOptionSavedThereIsStillShownAfterTheRuntimeRestart) {
     start(kSaveThenRestart);
+    // Read before the page can press restart: on a fast machine the first runtime is gone right after the
+    // save is reported.
+    int first = runtime_pid();
+    EXPECT_TRUE(judgment_recorded(first)) << "the first runtime did not start with the default";
     auto saved = reported("saved", 120s);
     ASSERT_TRUE(saved) << host_output();
     ASSERT_FALSE(saved->contains("error")) << saved->dump();
     EXPECT_EQ((*saved)["before"], true);
     EXPECT_EQ((*saved)["after"], false);
-    int first = runtime_pid();
-    EXPECT_TRUE(judgment_recorded(first)) << "the first runtime did not start with the default";
     screenshot("application-option-saved");
     auto env_file = shell::Json::parse(read_file(data_dir() / "host-env.json"), nullptr, false);
     EXPECT_EQ(env_file.value("debugJudgment", true), false) << env_file.dump();
