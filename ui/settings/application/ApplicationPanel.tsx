@@ -79,7 +79,13 @@ export function ApplicationPanel({ client, navigate, keepAwake, setKeepAwake, ke
         <p className="my-2.5 text-[13px] text-muted">{t("settings.application.regionalNote")}</p>
       </div>
       <SectionHeading hint={t("settings.backup.hint")}>{t("settings.backup.heading")}</SectionHeading>
-      <BackupSection client={client} supported={host.supported} status={status} onDidRestore={onDidRestore} />
+      <BackupSection
+        client={client}
+        supported={host.supported}
+        status={status}
+        onDidRestore={onDidRestore}
+        onDidExport={() => void backup.refresh()}
+      />
       <SectionHeading>{t("settings.reset.heading")}</SectionHeading>
       <ResetSection client={client} lastBackup={lastBackupOf(status)} statusKnown={status !== null} onDidReset={onDidReset} />
     </div>

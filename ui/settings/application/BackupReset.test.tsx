@@ -58,6 +58,20 @@ describe("BackupSection", () => {
     });
   });
 
+  it("asks for the status again once an archive is written, so the reset knows of that backup", async () => {
+    const rt = scriptedClient({ "wallet.backupExport": () => ({ path: "/b/x.tvbackup" }) });
+    host.answer("plugin:dialog|open", () => "/b");
+    const onDidExport = vi.fn();
+    render(<BackupSection client={rt.client} supported status={{ ownRecords: [] }} onDidRestore={() => undefined} onDidExport={onDidExport} />);
+    fireEvent.click(screen.getByRole("button", { name: "Back up…" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Choose folder…" }));
+    await screen.findByText("/b");
+    for (const field of screen.getAllByLabelText(/passphrase/i)) fireEvent.change(field, { target: { value: "12345678" } });
+    fireEvent.click(screen.getByRole("button", { name: "Back up" }));
+    expect(await screen.findByText("/b/x.tvbackup")).toBeInTheDocument();
+    expect(onDidExport).toHaveBeenCalledTimes(1);
+  });
+
   it.each([
     ["cancel ok", () => ({}), "nothing was restored"],
     ["cancel failing", () => Promise.reject(new Error("no")), "it will run the next time"],

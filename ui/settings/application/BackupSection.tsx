@@ -72,11 +72,13 @@ export type BackupSectionProps = {
   supported: boolean;
   status: BackupStatus | null;
   onDidRestore: () => void;
+  /** A written archive changes what the reset knows of the last backup: the panel reads the status again. */
+  onDidExport?: () => void;
 };
 
 type Open = "none" | "export" | "restore";
 
-export function BackupSection({ client, supported, status, onDidRestore }: BackupSectionProps) {
+export function BackupSection({ client, supported, status, onDidRestore, onDidExport }: BackupSectionProps) {
   const t = useTranslate();
   const turns = useRequestTurns();
   const [open, setOpen] = useState<Open>("none");
@@ -148,6 +150,7 @@ export function BackupSection({ client, supported, status, onDidRestore }: Backu
         includeKeystore,
         ...(version !== undefined ? { appVersion: version } : {}),
       })) as { path?: string; warnings?: string[] };
+      onDidExport?.();
       if (turns.alive()) setExported({ path: String(answer?.path ?? ""), warnings: answer?.warnings ?? [] });
     } catch (reason) {
       if (turns.alive()) setError(errorText(reason));
