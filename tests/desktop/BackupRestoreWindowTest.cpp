@@ -72,6 +72,7 @@ const reportRestored = async () => {
   report('restored', {heading: heading.textContent, agents: (await rpc('config.getAgents', null)).length});
   await pause(800);
   report('report-shown', true);
+  await pause(2000); // for the test's screenshot of the report
   (await until('the dismiss button', () => enabled(byText('button', 'Dismiss')))).click();
   await until('the report gone', () => !byText('button', 'Dismiss'));
   stage('dismissed');
