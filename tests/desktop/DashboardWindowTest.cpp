@@ -15,15 +15,7 @@ constexpr const char* kDashboardScript = R"(
 const tileText = (label) => [...document.querySelectorAll('[data-screen="dashboard"] div')]
   .find((d) => d.children.length > 0 && d.textContent.startsWith(label))?.textContent;
 (async () => {
-  if (stage() === null) {
-    await onboardingShown();
-    await rpc('wallet.importDirect', {mnemonic: 'abandon ability able about above absent absorb abstract absurd abuse access accident', passphrase: 'desktop-test-pass'});
-    await rpc('wallet.adoptLegacyBackupFlag');
-    await rpc('account.login');
-    setStage('dashboard');
-    location.reload();
-    return;
-  }
+  if (!(await signedInWallet('dashboard'))) return;
   await until('the dashboard', () => document.querySelector('[data-screen="dashboard"]'));
   const chart = await until('a drawn chart', () => {
     const element = document.querySelector('[data-testid="pnl-chart"]');

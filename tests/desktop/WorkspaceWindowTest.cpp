@@ -15,15 +15,7 @@ constexpr const char* kWorkspaceScript = R"(
 const workspace = () => document.querySelector('[data-screen="agent-workspace"]');
 const tab = (name) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.trim() === name);
 (async () => {
-  if (stage() === null) {
-    await onboardingShown();
-    await rpc('wallet.importDirect', {mnemonic: 'abandon ability able about above absent absorb abstract absurd abuse access accident', passphrase: 'desktop-test-pass'});
-    await rpc('wallet.adoptLegacyBackupFlag');
-    await rpc('account.login');
-    setStage('workspace');
-    location.reload();
-    return;
-  }
+  if (!(await signedInWallet('workspace'))) return;
   const entry = await until('the agent in the sidebar', () => byText('nav button', 'Macro watcher'));
   entry.click();
   await until('the workspace heading', () => workspace() && byText('h1, h2, h3', 'Macro watcher', workspace()));

@@ -60,6 +60,18 @@ const fill = (field, text) => {
 };
 const stage = () => sessionStorage.getItem('e2e-stage');
 const setStage = (name) => sessionStorage.setItem('e2e-stage', name);
+// First load: a wallet made and signed in through the runtime, then a reload into stage `next`; false
+// while that reload is pending.
+const signedInWallet = async (next) => {
+  if (stage() !== null) return true;
+  await onboardingShown();
+  await rpc('wallet.importDirect', {mnemonic: 'abandon ability able about above absent absorb abstract absurd abuse access accident', passphrase: 'desktop-test-pass'});
+  await rpc('wallet.adoptLegacyBackupFlag');
+  await rpc('account.login');
+  setStage(next);
+  location.reload();
+  return false;
+};
 )";
 
 // The display and home are the base's, so they outlive the host.
