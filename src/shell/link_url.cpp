@@ -244,8 +244,11 @@ std::optional<LinkUrl> parse_special(const std::string& prepared) {
     link.path = g_uri_get_path(uri);
     if (const char* query = g_uri_get_query(uri))
         link.query = query;
-    char* whole = g_uri_to_string(uri);
-    link.normalized = whole;
+    // GUri reads "http://a;b/" as host "a" with path ";b/", which it then refuses to write back (a
+    // null string). Such a link keeps its text as written.
+    bool writable = !link.host || link.path.empty() || link.path.front() == '/';
+    char* whole = writable ? g_uri_to_string(uri) : nullptr;
+    link.normalized = whole ? whole : prepared;
     g_free(whole);
     g_uri_unref(uri);
     return link;

@@ -185,6 +185,9 @@ TEST(LinkUrl, WrittenBackAsABrowserWritesALinkOfAnUnknownScheme) {
         {"tavrelin:skills/install?ref=a", "tavrelin:skills/install?ref=a"},
         {"tavrelin:/.//x", "tavrelin:/.//x"},
         {"tavrelin://[0:0::1]/install", "tavrelin://[::1]/install"},
+        // A web link that GLib reads but cannot write back (the ";" ends its host) is kept as written.
+        {"https://a;b/install", "https://a;b/install"},
+        {"ftp://x;y", "ftp://x;y"},
         {"tavrelin://sk<lls/install", std::nullopt},
         {"tavrelin://:80/install", std::nullopt},
         {"1tavrelin://skills", std::nullopt},
