@@ -1,7 +1,7 @@
 // Small building blocks of the agent configuration forms: the open section with its Default/Customized
 // badge and reset link, the switch row, and the shared look of inputs.
 
-import type { ReactNode } from "react";
+import { useId, type ReactNode } from "react";
 import { mergeClasses } from "../shell/cn";
 import { useTranslate } from "../shell/i18n";
 
@@ -76,11 +76,13 @@ export function SwitchRow({
   disabled?: boolean;
   onToggle: () => void;
 }) {
+  // The switch is named by the label itself, which is often markup (a skill or source id in code).
+  const labelId = useId();
   return (
     <div className="flex items-start justify-between gap-3 py-1">
       <div className="flex min-w-0 flex-col">
         <span className="text-[13px] text-text">
-          {label}
+          <span id={labelId}>{label}</span>
           {hint ? <span className="ml-1.5 text-[12px] text-muted">{hint}</span> : null}
         </span>
         {sub ? <div className="text-[12px] text-muted">{sub}</div> : null}
@@ -89,7 +91,7 @@ export function SwitchRow({
         type="button"
         role="switch"
         aria-checked={checked}
-        aria-label={typeof label === "string" ? label : undefined}
+        aria-labelledby={labelId}
         disabled={disabled}
         onClick={onToggle}
         className={mergeClasses(
