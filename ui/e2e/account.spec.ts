@@ -1,6 +1,7 @@
 // The credit dock and the account panel in real Chromium over the seeded mock (credit below zero).
 
-import { test, expect, expectNoRawKeys, openSeeded } from "./fixtures";
+import { test, expect, openSeeded } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 test("the dock drags without opening, and a click opens the account panel with its usage card", async ({ page }, info) => {
   await page.setViewportSize({ width: 1200, height: 780 });
@@ -21,6 +22,6 @@ test("the dock drags without opening, and a click opens the account panel with i
   await dock.click();
   await expect(page.getByText("Credit usage")).toBeVisible();
   await expect(dock).toHaveCount(0);
-  await expectNoRawKeys(page, "the account panel");
+  await expectSoundScreen(page, "the account panel");
   await page.screenshot({ path: info.outputPath("account.png"), fullPage: true });
 });

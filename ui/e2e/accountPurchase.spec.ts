@@ -1,7 +1,8 @@
 // Buying credit and the profile dialog in real Chromium over the seeded mock (signed in, unlocked wallet).
 // The mock leaves "Top up $20" unknown until its third status check, five seconds apart.
 
-import { test, expect, expectNoRawKeys, openSeeded, type Page } from "./fixtures";
+import { test, expect, openSeeded, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 function buyButton(page: Page, label: string) {
   const row = page.locator('[data-section="add-credit"] li').filter({ has: page.getByText(label, { exact: true }) });
@@ -43,7 +44,7 @@ test("a purchase whose payment is unknown settles after reconciling and adds its
   await page.screenshot({ path: info.outputPath("3-settled.png") });
   await history.getByRole("button", { name: "See payment details →" }).click();
   await expect(page.getByRole("dialog", { name: "Payment details" })).toContainText("Receipt pi_mock_topup_20_4");
-  await expectNoRawKeys(page, "the payment details");
+  await expectSoundScreen(page, "the payment details");
   await page.screenshot({ path: info.outputPath("4-details.png") });
 });
 
@@ -75,7 +76,7 @@ test("the profile dialog shows points, their history and the invite codes, and b
   await profile.getByRole("button", { name: "Bind" }).click();
   await expect(profile.getByText("Invite accepted — your inviter is recorded.")).toBeVisible();
   await expect(profile.getByText("The invite reward arrives with your first top-up.")).toHaveCount(0);
-  await expectNoRawKeys(page, "the profile dialog");
+  await expectSoundScreen(page, "the profile dialog");
   await page.screenshot({ path: info.outputPath("2-bound.png") });
 
   await profile.getByRole("button", { name: "View points history" }).click();
@@ -108,7 +109,7 @@ for (const look of [
     // The dock's title is translated; it is the one titled button that holds a progress bar.
     await page.locator("button[title]").filter({ has: page.getByRole("progressbar") }).click();
     await expect(page.locator('[data-section="purchase-history"]')).toBeVisible();
-    await expectNoRawKeys(page, `the account panel in ${look.locale}`);
+    await expectSoundScreen(page, `the account panel in ${look.locale}`);
     const name = `${look.width}-${look.theme}-${look.locale}`;
     await page.screenshot({ path: info.outputPath(`${name}-top.png`) });
     await page.locator('[data-section="purchase-history"]').scrollIntoViewIfNeeded();

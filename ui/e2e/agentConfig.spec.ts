@@ -2,7 +2,8 @@
 // wallet and hides agents through ordinary runtime calls before it mounts the App, so new agents can be
 // created under the cap; it also shows the Topics screen alone and the configuration form.
 
-import { test, expect, expectNoRawKeys, type Page } from "./fixtures";
+import { test, expect, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 const devPage = "/agent-config/dev/index.html";
 
@@ -18,7 +19,7 @@ test("creates agents in the wizard, recommended and custom, and lists them until
   await page.getByText("+ New agent").click();
   await expect(page.getByRole("main").getByRole("heading", { name: /^New agent/ })).toBeVisible();
   await expect(page.getByText("Recommended setup")).toBeVisible();
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
   await page.getByRole("button", { name: "Create agent" }).click();
   // The workspace of the new agent opens; the sidebar lists it.
   await expect(page.getByText("Agent 2").first()).toBeVisible();
@@ -28,7 +29,7 @@ test("creates agents in the wizard, recommended and custom, and lists them until
   await page.getByRole("textbox", { name: /Agent name/ }).fill("Custom scout");
   await page.getByRole("textbox", { name: "Interval (minutes)" }).fill("25");
   await page.getByRole("button", { name: "Politics", exact: true }).click();
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
   await page.getByRole("button", { name: "Create agent" }).click();
   await expect(sidebar(page).getByText("Custom scout")).toBeVisible();
 
@@ -44,7 +45,7 @@ test("starts a paper agent from Topics and moves on to the dashboard", async ({ 
   await expect(page.getByRole("button", { name: "Politics", exact: true })).toHaveAttribute("aria-pressed", "true");
   await page.getByRole("textbox", { name: /extra Polymarket tags/ }).fill("Fed Rates, Bitcoin");
   await expect(page.getByText(/keywords: Fed Rates, Bitcoin/)).toBeVisible();
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
   await page.getByRole("button", { name: "Start paper trading" }).click();
   await expect(page.getByTestId("route")).toHaveText("run");
 });
@@ -54,7 +55,7 @@ test("the configuration form saves, and the go-live checklist blocks until its c
   await page.getByRole("textbox", { name: /Agent name/ }).fill("Paper renamed");
   await page.getByRole("button", { name: "Save config" }).click();
   await expect(page.getByText(/^Saved — changes take effect/)).toBeVisible();
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
 
   await page.getByRole("button", { name: "go-live checklist" }).click();
   const dialog = page.getByRole("dialog");
@@ -62,7 +63,7 @@ test("the configuration form saves, and the go-live checklist blocks until its c
   await dialog.getByPlaceholder("agent-paper").fill(" AGENT-PAPER ");
   await expect(dialog.getByText('Type "agent-paper" exactly to confirm.')).toHaveCount(0);
   await expect(dialog.getByRole("button", { name: "Switch to live" })).toBeDisabled();
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
   await dialog.getByRole("button", { name: "Cancel" }).click();
   await expect(dialog).toHaveCount(0);
 });

@@ -2,7 +2,8 @@
 // history of the Polymarket agent, the paper agent's holdings with a sell and sell all, a paper switch the
 // runtime refuses, and a predict.fun redeem.
 
-import { test, expect, expectNoRawKeys, openSeeded, type Page } from "./fixtures";
+import { test, expect, openSeeded, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 async function showWorkspace(page: Page, name: string, tab: "Portfolio" | "Orders") {
   await page.getByRole("navigation").getByRole("button", { name }).click();
@@ -30,7 +31,7 @@ test("the Polymarket agent's orders: what rests at the venue, and its own record
   await expect(open.nth(2)).toContainText("SELL Alvarez");
   await expect(open.nth(2)).toContainText("would return");
   await expect(open.nth(2)).toContainText("—");
-  await expectNoRawKeys(page, "the open orders");
+  await expectSoundScreen(page, "the open orders");
 
   await page.getByRole("button", { name: /^Order history/ }).click();
   const history = panel(page).getByRole("listitem");
@@ -46,7 +47,7 @@ test("the Polymarket agent's orders: what rests at the venue, and its own record
   await page.getByLabel("From day").fill("2020-01-01");
   await page.getByLabel("To day").fill("2020-01-05");
   await expect(panel(page).getByText(/^No orders in the Jan 1 – Jan 5\. This agent has older ones/)).toBeVisible();
-  await expectNoRawKeys(page, "the order history");
+  await expectSoundScreen(page, "the order history");
 });
 
 test("the paper agent's holdings: two pages of positions, a sell through the confirm dialog, then sell all", async ({ page }) => {
@@ -112,5 +113,5 @@ test("a paper switch the runtime refuses stays in its dialog; a predict.fun rede
   await expect(redeem).toBeHidden();
   await expect(page.getByText("Redeemed 2 positions — USDT returns to this wallet after the transactions confirm.")).toBeVisible();
   await expect(page.getByText("Nothing to redeem. Resolved positions on this wallet appear here.")).toBeVisible();
-  await expectNoRawKeys(page, "the predict.fun portfolio");
+  await expectSoundScreen(page, "the predict.fun portfolio");
 });

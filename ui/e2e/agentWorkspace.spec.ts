@@ -1,7 +1,8 @@
 // The agent workspace in real Chromium over the seeded mock: opened from the sidebar, its activity feed,
 // and a run's trace shown in place of the tabs, with the scroll position back on Back.
 
-import { test, expect, expectNoRawKeys, openSeeded, type Page } from "./fixtures";
+import { test, expect, openSeeded, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 async function openMacroWorkspace(page: Page) {
   await openSeeded(page, "busy");
@@ -29,7 +30,7 @@ test("shows what the agent did and what the venue reports, and pages the venue l
   await expect(venue.getByText("Will gold close above $3,000 this month?").first()).toBeVisible();
   await venue.getByRole("button", { name: "Load older entries" }).click();
   await expect(rows).toHaveCount(250);
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
 });
 
 test("opens a receipt's trace on its order, widens it to the whole run, and Back returns to the same place", async ({ page }) => {
@@ -62,7 +63,7 @@ test("opens a receipt's trace on its order, widens it to the whole run, and Back
   await detail.getByRole("tab", { name: /Order events/ }).click();
   await expect(detail.getByRole("tab", { name: /Order events/ })).toContainText("2");
   await expect(detail.getByText("placed at the venue; the receipt was not kept")).toBeVisible();
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
 
   await detail.getByRole("button", { name: "◂ Back" }).click();
   await expect(detail).toHaveCount(0);
@@ -100,7 +101,7 @@ test("shows the earnings per market, reads the venue log deeper, and opens a dec
   await expect(page.getByText(/^Reaching back \d+ venue entries/)).toBeVisible();
   await page.getByRole("button", { name: "Load older entries" }).click();
   await expect(page.getByText("The whole venue history of this wallet is loaded.")).toBeVisible();
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
 
   const fed = market("Will the Fed cut rates in June?");
   await fed.locator("summary").click();

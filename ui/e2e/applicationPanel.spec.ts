@@ -1,7 +1,8 @@
 // The application panel in real Chromium over the browser build's mock runtime: what a browser can do
 // (version placeholder, the hidden way to the logs, consents and the two legal documents).
 
-import { test, expect, expectNoRawKeys, type Page } from "./fixtures";
+import { test, expect, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 async function open(page: Page) {
   await page.goto("about:blank");
@@ -17,7 +18,7 @@ test("in a browser the version is a placeholder, updates cannot be checked, and 
   const version = page.getByRole("button", { name: "—", exact: true });
   for (let i = 0; i < 7; i++) await version.click();
   await expect(page.getByText("this browser build has none")).toBeVisible();
-  await expectNoRawKeys(page, "the logs panel");
+  await expectSoundScreen(page, "the logs panel");
 });
 
 test("a consent switch records the decision, and both documents read in English and Traditional Chinese", async ({ page }) => {
@@ -50,5 +51,5 @@ test("a consent switch records the decision, and both documents read in English 
     await page.keyboard.press("Escape");
     await expect(page.getByRole("dialog")).toHaveCount(0);
   }
-  await expectNoRawKeys(page, "the application panel in zh-TW");
+  await expectSoundScreen(page, "the application panel in zh-TW");
 });

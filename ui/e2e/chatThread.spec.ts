@@ -1,7 +1,8 @@
 // The chat thread view in real Chromium over the browser build's mock runtime, on the chat's development
 // page: a streamed turn and its stop, the target picker, and each scripted card answered.
 
-import { test, expect, expectNoRawKeys, type Page } from "./fixtures";
+import { test, expect, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 // The composer in English, or zh-TW.
 const composer = (page: Page) => page.getByRole("textbox", { name: /Ask anything|想問什麼/ });
@@ -35,7 +36,7 @@ test("streams a reply with its usage, and stops a turn that waits", async ({ pag
   await expect(page.getByText("Approval deny by runtime:turn-aborted")).toBeVisible();
   await expect(page.getByRole("button", { name: "Send" })).toBeVisible();
   await expect(composer(page)).toBeEnabled();
-  await expectNoRawKeys(page, "the thread view");
+  await expectSoundScreen(page, "the thread view");
 });
 
 test("on a new chat the '@' picker chooses the target with the keyboard, and the first send opens the thread", async ({ page }) => {
@@ -128,5 +129,5 @@ test("in the browser build a grant says the dialog needs the desktop app", async
   await send(page, "/mock write /srv/notes/today.md");
   await page.getByRole("button", { name: "允許資料夾…" }).click();
   await expect(page.getByRole("alert")).toBeVisible();
-  await expectNoRawKeys(page, "the thread view in zh-TW");
+  await expectSoundScreen(page, "the thread view in zh-TW");
 });

@@ -1,7 +1,8 @@
 // The dashboard and the markets screen in real Chromium over the browser build's mock runtime, on the
 // agent-ops development page: it makes a wallet in the mock and signs in, then mounts the whole app.
 
-import { test, expect, expectNoRawKeys, expectNoRawKeysInEveryLocale, type Page } from "./fixtures";
+import { test, expect, expectNoRawKeysInEveryLocale, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 async function openDashboard(page: Page, theme: "dark" | "light" = "dark") {
   const response = await page.goto(`/agent-ops/dev/app.html?theme=${theme}`);
@@ -64,7 +65,7 @@ test("has no raw keys in any locale, and draws in the light theme too", async ({
   await expectNoRawKeysInEveryLocale(page, {
     show: async () => {
       await page.getByRole("tab").nth(1).click();
-      await expectNoRawKeys(page, "the approvals tab");
+      await expectSoundScreen(page, "the approvals tab");
       await page.getByRole("tab").first().click();
     },
   });
@@ -81,6 +82,6 @@ test("lists the markets with venue, prices, volume and end date", async ({ page 
   await expect(markets.first()).toContainText("LIVE · Polymarket");
   await expect(markets.first()).toContainText(/Volume \$[\d.]+[kM]/);
   await expect(markets.first()).toContainText(/Ends [A-Z][a-z]{2} \d+/);
-  await expectNoRawKeys(page);
+  await expectSoundScreen(page);
   await page.screenshot({ path: testInfo.outputPath("markets-dark.png"), fullPage: true });
 });

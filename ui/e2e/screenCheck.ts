@@ -68,6 +68,6 @@ export async function screenFaults(page: Page): Promise<string[]> {
 }
 
 /** Fails, naming every fault, when the screen shows anything of what `screenFaults` looks for. */
-export async function expectSoundScreen(page: Page, where: string): Promise<void> {
+export async function expectSoundScreen(page: Page, where = "the page"): Promise<void> {
   expect(await screenFaults(page), `${where} shows nothing broken`).toEqual([]);
 }

@@ -1,7 +1,8 @@
 // The settings screen and its panels in real Chromium over the browser build's mock runtime, on the
 // settings' development page (built into dist/ with the other development pages).
 
-import { test, expect, expectNoRawKeys, expectNoRawKeysInEveryLocale, type Page } from "./fixtures";
+import { test, expect, expectNoRawKeysInEveryLocale, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 async function open(page: Page, panel: string) {
   // A fresh load each time: a change of the hash alone would keep the page (and its mock) as it was.
@@ -26,7 +27,7 @@ test("every panel shows its body under the list, with no raw catalogue keys", as
   for (const [panel, text] of bodies) {
     await open(page, panel);
     await expect(page.getByText(text).first(), `the ${panel} panel`).toBeVisible();
-    await expectNoRawKeys(page, `the ${panel} panel`);
+    await expectSoundScreen(page, `the ${panel} panel`);
   }
   await expect(page.getByRole("button", { name: "Logs" }), "the logs entry shows on its own panel").toHaveAttribute("aria-current", "page");
 });

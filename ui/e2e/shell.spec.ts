@@ -5,7 +5,8 @@
 // host (its runtime relay included, since the mock refuses to answer inside the host) is used only where
 // the host alone acts: a runtime that never answers, the updater and keep-awake.
 
-import { test, expect, expectNoRawKeys, expectNoRawKeysInEveryLocale, openSeeded, type Page } from "./fixtures";
+import { test, expect, expectNoRawKeysInEveryLocale, openSeeded, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 const hostAnswers: Record<string, unknown> = {
   "wallet.status": { hasWallet: true, unlocked: true, backedUp: false, tradingAddress: "0x5b1e6a3f0c2d4e8a9b7c6d5e4f3a2b1c0d9e8f7a" },
@@ -98,7 +99,7 @@ for (const [what, open] of [
     await expect(page.locator('[data-screen="onboarding"]')).toBeVisible();
     await expect(page.getByRole("img", { name: "Step 1 of 3" })).toBeVisible();
     await expect(page.getByRole("navigation"), "no sidebar while onboarding").toHaveCount(0);
-    await expectNoRawKeys(page, "the onboarding");
+    await expectSoundScreen(page, "the onboarding");
   });
 }
 

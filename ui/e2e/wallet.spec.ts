@@ -2,7 +2,8 @@
 // wallet's development page (built into dist/ with the other development pages).
 
 import { seedPassphrase } from "../runtime-client/mock/seeds";
-import { test, expect, expectNoRawKeys, type Page } from "./fixtures";
+import { test, expect, type Page } from "./fixtures";
+import { expectSoundScreen } from "./screenCheck";
 
 async function open(page: Page, seed: "fresh" | "wallet" | "busy") {
   const response = await page.goto(`/wallet-account/dev/index.html?seed=${seed}`);
@@ -21,7 +22,7 @@ test("creates a wallet through the quiz, then shows the payer, its QR code and t
   await expect(page.getByText("Back up your recovery phrase")).toBeVisible();
   await expect(page.getByRole("img", { name: /^QR code for 0x/ })).toBeVisible();
   await expect(page.getByText(/USDT/).first()).toBeVisible();
-  await expectNoRawKeys(page, "the unlocked wallet");
+  await expectSoundScreen(page, "the unlocked wallet");
 });
 
 test("imports a wallet and hands over to the agents", async ({ page }) => {

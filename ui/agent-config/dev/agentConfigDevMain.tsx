@@ -47,7 +47,7 @@ function FormPage() {
     <main className="min-h-screen bg-bg p-6 text-text">
       <div className="mx-auto flex max-w-3xl flex-col gap-4">
         <div className="flex flex-wrap items-center gap-2 text-[12px]">
-          <select value={agentId} onChange={(e) => setAgentId(e.target.value)}>
+          <select aria-label="agent" value={agentId} onChange={(e) => setAgentId(e.target.value)}>
             {(agents ?? []).map((a) => (
               <option key={a.agentId} value={a.agentId}>
                 {a.agentId}
