@@ -1,6 +1,6 @@
 export default {
   "components2.approvalList.empty": "目前沒有待處理項目。需要您核准的訂單會顯示在這裡。",
-  "components2.approvalList.tipLabel": "提示:",
+  "components2.approvalList.tipLabel": "提示：",
   "components2.approvalList.tipBefore": "這是 ",
   "components2.approvalList.tipAfter": " 想下的第一筆訂單。您核准後它只會在模擬盤成交，您也可以隨時拒絕 — 不涉及真實資金。",
   "components2.approvalList.feedbackRejected": "已拒絕 — 代理不會執行。",

@@ -23,7 +23,7 @@ export default {
   "components2.pnlChart.uncoveredNoActivity": "這個交易所不提供錢包的交易紀錄，因此無法為這個代理畫出損益線。",
   "components2.pnlChart.uncoveredUnpaged": "無法完整讀取這個交易所的交易紀錄，因此無法為這個代理畫出損益線。",
   "components2.pnlChart.points": "{n} 個百分點",
-  "components2.pnlChart.overLast": ",最近 {range}",
+  "components2.pnlChart.overLast": "，最近 {range}",
   "components2.pnlChart.excludes": "不含 {list}",
   "components2.pnlChart.walletVenues": "錢包 {n}({venues})",
   "components2.pnlChart.partialBuckets": "略過 {n} 個區間 — 並非每個錢包都有回報",
