@@ -32,7 +32,7 @@ new PerformanceObserver((list) => {
 document.addEventListener('securitypolicyviolation', (e) => {
   if (foreignUrl(e.blockedURI)) foreignRequests.push('refused request to another host: ' + e.blockedURI);
 });
-const rawKey = new RegExp('(?:^|[^\\w.])((?:' + catalogPrefixes.join('|') + ')\\.[A-Za-z]\\w*(?:\\.\\w+)*)');
+const rawKey = new RegExp('(?:^|[^\\w./])((?:' + catalogPrefixes.join('|') + ')\\.[A-Za-z]\\w*(?:\\.\\w+)*)');
 const visible = (element) => element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
 const accessibleName = (element) => (element.textContent || '').trim() || element.getAttribute('aria-label')
   || element.getAttribute('aria-labelledby') || element.getAttribute('title') || element.querySelector('img[alt]:not([alt=""])');
