@@ -149,7 +149,8 @@ constexpr const char* kFirstRun = R"(
   await step('dashboard-approval-decided', {pending: (await rpc('approval.pending')).length});
 
   (await until('the agent in the sidebar', () => nav(agentName))).click();
-  await until('the overview', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true' && workspace().innerText.length > 200);
+  await until('the overview with its chart', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true'
+    && workspace().querySelector('[data-testid="pnl-chart"] path.recharts-curve'));
   await step('workspace-overview');
   tab('Orders').click();
   await until('the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true' && workspace().querySelector('[role="tabpanel"]'));
