@@ -152,9 +152,10 @@ std::string fixed(double value, const char* suffix) {
 
 // Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
 constexpr const char* kSequentialProfile =
-    "profile: ~40% futex and epoll wake-ups handing each reply between the two io workers; parsing ~3%";
+    "profile: per call the io worker sleeps in epoll_wait, then reads: a syscall and a scheduler pass "
+    "more than the bare blocking recv; JSON parse and encode are ~16% of the worker's samples";
 constexpr const char* kInflightProfile =
-    "profile: the io worker hand-overs per reply batch and the per-call waiter wake-ups dominate";
+    "profile: JSON parse of each reply and encode of each request dominate the worker's own time";
 
 void print_row(const char* name, double measured, const char* unit, double target, const std::string& basis,
                const char* profile) {

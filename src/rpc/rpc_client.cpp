@@ -42,6 +42,21 @@ struct ReaderState {
     std::shared_ptr<DeliveryWindow> window = DeliveryWindow::create();
     bool refusal_logged = false;
     std::optional<std::string> close_reason; // set when a line ends the connection
+    RpcClient::Weak client;                  // the write side, corked while replies are handed out
+    std::optional<RpcClient> corked;
+
+    // Out of line: inlined into the reader's coroutine, they make GCC 12 warn falsely about how the
+    // coroutine's frame is freed.
+    [[gnu::noinline]] void cork() {
+        if (corked)
+            return;
+        if ((corked = client.lock()))
+            corked->cork();
+    }
+    [[gnu::noinline]] void uncork() {
+        if (auto write_side = std::exchange(corked, std::nullopt))
+            write_side->uncork();
+    }
 };
 
 // Handles one line; sets `close_reason` when it ends the connection. A notification waits for room in
@@ -60,6 +75,8 @@ asio::awaitable<void> handle_line(LineSplitter::Status status, std::string& line
     auto received = interpret_line(line);
     if (auto* notification = std::get_if<RpcNotification>(&received)) {
         if (state.sink && *state.sink) {
+            // The wait for room may be long: lines queued so far must not wait with it.
+            state.uncork();
             auto ticket = co_await state.window->acquire();
             (*state.sink)(std::move(notification->event), std::move(ticket));
         }
@@ -85,9 +102,11 @@ RpcClient RpcClient::create(Socket socket, EventSink sink) {
     if (read_fd >= 0)
         read_side.assign(asio::local::stream_protocol(), read_fd, ignored);
     socket.non_blocking(true, ignored); // so that a direct write never blocks the io thread
-    auto pending = std::make_shared<PendingTable>();
-    asio::co_spawn(executor, rpc_reader_task(std::move(read_side), pending, std::move(sink)), asio::detached);
-    return RpcClient(std::make_shared<Writer>(std::move(socket)), std::move(pending));
+    RpcClient client(std::make_shared<Writer>(std::move(socket)), std::make_shared<PendingTable>());
+    asio::co_spawn(executor,
+                   rpc_reader_task(std::move(read_side), client.m_pending, std::move(sink), client.weak()),
+                   asio::detached);
+    return client;
 }
 
 void RpcClient::shutdown() const {
@@ -128,10 +147,12 @@ asio::awaitable<RpcOutcome> RpcClient::request(std::string_view method, const sh
         std::lock_guard lock(m_writer->mutex);
         m_writer->outbox += line;
         m_writer->outbox_ids.push_back(std::move(id));
-        flush = !std::exchange(m_writer->flushing, true);
+        flush = !m_writer->corked && !std::exchange(m_writer->flushing, true);
     }
-    if (flush)
-        co_await flush_outbox();
+    if (flush) {
+        if (auto rest = write_queued())
+            co_await finish_flush(*this, std::move(*rest));
+    }
 
     // A failed write reaches us through the waiter too, as does the end of the connection.
     auto outcome = co_await receiver.receive();
@@ -140,33 +161,61 @@ asio::awaitable<RpcOutcome> RpcClient::request(std::string_view method, const sh
     co_return std::move(*outcome);
 }
 
-asio::awaitable<void> RpcClient::flush_outbox() const {
+std::optional<RpcClient::Unwritten> RpcClient::write_queued() const {
     // Lines queued while a write is under way go out together in the next one.
     for (;;) {
-        std::string batch;
-        std::vector<std::string> ids;
+        Unwritten next;
         {
             std::lock_guard lock(m_writer->mutex);
             if (m_writer->outbox.empty()) {
                 m_writer->flushing = false;
-                co_return;
+                return std::nullopt;
             }
-            batch.swap(m_writer->outbox);
-            ids.swap(m_writer->outbox_ids);
+            next.batch.swap(m_writer->outbox);
+            next.ids.swap(m_writer->outbox_ids);
         }
         asio::error_code error;
-        // Most batches fit the socket buffer at once: write directly and wait only for a remainder.
-        std::size_t written = m_writer->socket.write_some(asio::buffer(batch), error);
-        if (error == asio::error::would_block || error == asio::error::try_again ||
-            (!error && written < batch.size())) {
-            auto [ec, rest] =
-                co_await asio::async_write(m_writer->socket, asio::buffer(batch) + written, kNoThrow);
-            error = ec;
+        // Most batches fit the socket buffer at once: write directly and leave only a remainder to wait for.
+        next.written = m_writer->socket.write_some(asio::buffer(next.batch), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            next.written = 0;
+            return next;
         }
+        if (!error && next.written < next.batch.size())
+            return next;
         // A socket has no buffer of ours to flush: once the write returns, the lines are with the kernel.
         if (error)
-            fail_unwritten(ids, "write: " + platform::os_error_text(error.value()));
+            fail_unwritten(next.ids, "write: " + platform::os_error_text(error.value()));
     }
+}
+
+asio::awaitable<void> RpcClient::finish_flush(RpcClient self, Unwritten rest) {
+    for (std::optional<Unwritten> next = std::move(rest); next; next = self.write_queued()) {
+        auto [error, written] = co_await asio::async_write(
+            self.m_writer->socket, asio::buffer(next->batch) + next->written, kNoThrow);
+        if (error)
+            self.fail_unwritten(next->ids, "write: " + platform::os_error_text(error.value()));
+    }
+}
+
+void RpcClient::cork() const {
+    std::lock_guard lock(m_writer->mutex);
+    m_writer->corked = true;
+}
+
+void RpcClient::uncork() const {
+    bool flush = false;
+    {
+        std::lock_guard lock(m_writer->mutex);
+        m_writer->corked = false;
+        flush = !m_writer->outbox.empty() && !std::exchange(m_writer->flushing, true);
+    }
+    if (!flush)
+        return;
+    // The reader must not wait for the socket: the runtime may be waiting for it to read on.
+    if (auto rest = write_queued())
+        asio::co_spawn(m_writer->socket.get_executor(), finish_flush(*this, std::move(*rest)),
+                       asio::detached);
 }
 
 void RpcClient::fail_unwritten(const std::vector<std::string>& ids, const std::string& text) const {
@@ -184,10 +233,11 @@ void RpcClient::fail_unwritten(const std::vector<std::string>& ids, const std::s
         waiter.send(RpcError{false, text});
 }
 
-asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending,
-                                      EventSink sink) {
+asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending, EventSink sink,
+                                      RpcClient::Weak client) {
     LineSplitter splitter;
     ReaderState state{pending, std::move(sink)};
+    state.client = std::move(client);
     std::array<char, kReadBufferBytes> buffer;
     std::string line;
     bool open = read_side.is_open();
@@ -195,6 +245,7 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
         while (open) {
             auto [ec, size] = co_await read_side.async_read_some(asio::buffer(buffer), kNoThrow);
             splitter.feed(buffer.data(), size);
+            state.cork();
             for (;;) {
                 auto status = splitter.next_line(line);
                 if (status == LineSplitter::Status::NeedMore)
@@ -208,12 +259,14 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
                 if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
                     co_await handle_line(status, line, state);
             }
+            state.uncork();
             open = !ec && !state.close_reason;
         }
     } catch (const std::exception&) {
         // Out of memory or a throwing sink: the connection ends as at a read error, and nobody is left
         // waiting.
     }
+    state.uncork();
     // Ended by the host: the runtime learns at once that nobody reads or writes this connection any more.
     if (state.close_reason) {
         asio::error_code ignored;

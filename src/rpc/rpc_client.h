@@ -2,7 +2,8 @@
 
 // The host's end of one connection to the agent runtime. RpcClient is a cheap, shareable handle; its copies
 // share the connection's write side and its table of requests waiting for replies. One reader task per
-// connection, started by create(), matches replies to waiters and hands notifications to the EventSink.
+// connection, started by create(), matches replies to waiters and hands notifications to the EventSink;
+// a call waiting on the runtime is resumed on the thread that read its reply, inside the reader's turn.
 // Every member may be used from any thread of the asynchronous runtime.
 
 #include "rpc/async_mutex.h"
@@ -67,8 +68,23 @@ public:
     };
     Weak weak() const;
 
+    // The reader corks the write side while it hands out the replies of one read: the calls they resume
+    // queue their next lines, and uncork() sends them all in one write. Uncorking never waits for the
+    // socket; a rest the socket does not take at once goes out from a task of its own.
+    void cork() const;
+    void uncork() const;
+
 private:
-    asio::awaitable<void> flush_outbox() const;
+    // A batch of lines the socket did not take whole at once.
+    struct Unwritten {
+        std::string batch;
+        std::size_t written = 0;
+        std::vector<std::string> ids;
+    };
+    std::optional<Unwritten> write_queued() const;
+    // Waits for the socket to take `rest`, then writes what was queued meanwhile. Holds its own handle, so
+    // that it may run as a task of its own.
+    static asio::awaitable<void> finish_flush(RpcClient self, Unwritten rest);
     void fail_unwritten(const std::vector<std::string>& ids, const std::string& text) const;
 
 public:
@@ -80,7 +96,8 @@ public:
         std::string outbox;                  // whole lines, in the order they were queued
         std::vector<std::string> outbox_ids; // the ids of those lines
         bool flushing = false;
-        Socket socket; // written only by the flushing task
+        bool corked = false; // the reader is handing out replies: leave the lines to its uncork()
+        Socket socket;       // written only by the flushing task
     };
 
 private:
@@ -93,7 +110,8 @@ private:
 
 // The reader of one connection: runs until end of stream, a read error or bytes that are not UTF-8, then
 // fails every waiter with "sidecar connection closed".
-asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending,
-                                      EventSink sink);
+// `client`, when given, is the connection's write side, which the reader corks while it hands out replies.
+asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending, EventSink sink,
+                                      RpcClient::Weak client = {});
 
 } // namespace rpc

@@ -5,8 +5,15 @@
 
 namespace shell {
 
+// The scheduler's hint of a single thread keeps what a worker posts, and the handlers its reactor run yields,
+// on that worker instead of waking another one for them: a reply read on one worker resumes the call that
+// waits for it right there, and the other worker is not woken to take over the reactor for every socket
+// read. Work posted from outside the runtime (the main thread, the blocking pool) still wakes an idle
+// worker, and locking stays on, so any number of workers may run the context.
+constexpr int kKeepWorkOnItsWorker = 1;
+
 AsyncRuntime::AsyncRuntime(unsigned worker_threads, unsigned blocking_threads)
-    : m_guard(asio::make_work_guard(m_io)), m_blocking(blocking_threads) {
+    : m_io(kKeepWorkOnItsWorker), m_guard(asio::make_work_guard(m_io)), m_blocking(blocking_threads) {
     for (unsigned i = 0; i < worker_threads; ++i) {
         m_workers.emplace_back([this, i] {
             // Linux keeps 15 characters of a thread name.

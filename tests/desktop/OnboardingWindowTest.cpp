@@ -20,31 +20,17 @@ constexpr const char* kOnboardingScript = R"(
 const passphrase = 'desktop-test-pass';
 const archivePassphrase = 'archive-passphrase';
 const phrase = 'abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about';
-// A field by the start of its label, which holds it or names it.
-const field = (text) => {
-  const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim().startsWith(text));
-  return label && (label.htmlFor ? document.getElementById(label.htmlFor) : label.querySelector('input, textarea'));
-};
-const click = async (what, text) => {
-  const button = await until(what, () => {
-    const found = byText('button', text);
-    return found && !found.disabled && found;
-  }, 120000);
-  button.click();
-};
 const step = async (name, value = true) => {
   report('step-' + name, value);
   await pause(3000);
 };
-const mainLayout = () => until('the main layout', () => !document.querySelector('[data-screen="onboarding"]')
-  && document.querySelector('nav') && document.querySelector('button[aria-label="Settings"]'), 120000);
 const visibleAgents = async () => (await rpc('config.getAgents')).filter((a) => !a.hidden).map((a) => a.name || a.agentId);
 const passphrases = () => {
-  fill(field('passphrase (min 8 chars)'), passphrase);
-  fill(field('confirm passphrase'), passphrase);
+  fill(labelledField('passphrase (min 8 chars)'), passphrase);
+  fill(labelledField('confirm passphrase'), passphrase);
 };
 const consentsAndOn = async () => {
-  await click('the continue button', 'CONTINUE');
+  await clickButton('the continue button', 'CONTINUE');
 };
 (async () => {
   await pause(0);
@@ -53,9 +39,9 @@ const consentsAndOn = async () => {
     passphrases();
     await step('create');
     setStage('created');
-    await click('the next button', 'NEXT');
+    await clickButton('the next button', 'NEXT');
     await consentsAndOn();
-    await click('the create button', 'CREATE AGENT');
+    await clickButton('the create button', 'CREATE AGENT');
     await mainLayout();
     const agents = await visibleAgents();
     sessionStorage.setItem('e2e-agents', JSON.stringify(agents));
@@ -68,14 +54,14 @@ const consentsAndOn = async () => {
   }
   if (stage() === 'import') {
     await onboardingShown();
-    await click('the import link', 'I already have a wallet \u25b8');
-    fill(await until('the phrase field', () => field('recovery phrase (12 or 24 words)')), '  ' + phrase.replace(/ /g, '  ') + '\n');
+    await clickButton('the import link', 'I already have a wallet \u25b8');
+    fill(await until('the phrase field', () => labelledField('recovery phrase (12 or 24 words)')), '  ' + phrase.replace(/ /g, '  ') + '\n');
     passphrases();
     await step('import');
     setStage('imported');
-    await click('the import button', 'IMPORT WALLET');
+    await clickButton('the import button', 'IMPORT WALLET');
     await consentsAndOn();
-    await click('the enter button', 'ENTER CONSOLE');
+    await clickButton('the enter button', 'ENTER CONSOLE');
     await mainLayout();
     await step('imported', {agents: await visibleAgents()});
     const archive = await rpc('wallet.backupExport', {directory: backupFolder, passphrase: archivePassphrase, includeKeystore: true, includeHistory: true});
@@ -88,16 +74,16 @@ const consentsAndOn = async () => {
   }
   if (stage() === 'restore') {
     await onboardingShown();
-    await click('the import link', 'I already have a wallet \u25b8');
-    await click('the restore link', 'Restore from a backup instead\u2026');
-    await click('the archive button', 'Choose backup file\u2026');
+    await clickButton('the import link', 'I already have a wallet \u25b8');
+    await clickButton('the restore link', 'Restore from a backup instead\u2026');
+    await clickButton('the archive button', 'Choose backup file\u2026');
     const archive = sessionStorage.getItem('e2e-archive');
     report('chooser', {path: archive});
     await until('the archive\'s manifest', () => document.body.innerText.includes(archive), 120000);
-    fill(field('Archive passphrase'), archivePassphrase);
+    fill(labelledField('Archive passphrase'), archivePassphrase);
     await step('restore');
     setStage('restored');
-    await click('the restore button', 'Restore and restart');
+    await clickButton('the restore button', 'Restore and restart');
   }
   await mainLayout();
   const expected = JSON.parse(sessionStorage.getItem('e2e-agents'));

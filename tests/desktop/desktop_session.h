@@ -37,8 +37,9 @@ const onboardingShown = async () => {
 )";
 
 // For scripts that drive screens as a user does: until() waits for a state, rpc() is an ordinary runtime
-// call, byText() finds an element by its whole text, fill() types into a React field, stage() and
-// setStage() keep the script's place across page loads.
+// call, byText() finds an element by its whole text, fill() types into a React field, labelledField() and
+// clickButton() find a field by its label and press a button by its text, mainLayout() waits for the shell
+// past the onboarding, stage() and setStage() keep the script's place across page loads.
 constexpr const char* kDriveHelpers = R"(
 const until = async (what, test, ms = 60000) => {
   const deadline = Date.now() + ms;
@@ -58,6 +59,22 @@ const fill = (field, text) => {
   Object.getOwnPropertyDescriptor(prototype, 'value').set.call(field, text);
   field.dispatchEvent(new Event('input', {bubbles: true}));
 };
+// A field by the start of its label, which holds it or names it.
+const labelledField = (text, root = document) => {
+  const label = [...root.querySelectorAll('label')].find((l) => l.textContent.trim().startsWith(text));
+  return label && (label.htmlFor ? document.getElementById(label.htmlFor) : label.querySelector('input, textarea'));
+};
+// Clicks the button whose whole text is `text` once it is there and enabled.
+const clickButton = async (what, text, ms = 120000, root = document) => {
+  const button = await until(what, () => {
+    const found = byText('button', text, root);
+    return found && !found.disabled && found;
+  }, ms);
+  button.click();
+  return button;
+};
+const mainLayout = () => until('the main layout', () => !document.querySelector('[data-screen="onboarding"]')
+  && document.querySelector('nav') && document.querySelector('button[aria-label="Settings"]'), 120000);
 const stage = () => sessionStorage.getItem('e2e-stage');
 const setStage = (name) => sessionStorage.setItem('e2e-stage', name);
 // First load: a wallet made and signed in through the runtime, then a reload into stage `next`; false
@@ -159,11 +176,11 @@ protected:
                "\nruntime log (end):\n" + runtime_log;
     }
 
-    // Saves the whole display into <build>/desktop-screenshots/NAME.png, kept after the run for a look.
+    // Saves the whole display into <build>/desktop-screenshots/NAME.png (NAME may hold a subfolder), kept
+    // after the run for a look.
     std::filesystem::path screenshot(const std::string& name) {
-        auto folder = std::filesystem::path(TAVRELIN_BUILD_DIR) / "desktop-screenshots";
-        std::filesystem::create_directories(folder);
-        auto file = folder / (name + ".png");
+        auto file = std::filesystem::path(TAVRELIN_BUILD_DIR) / "desktop-screenshots" / (name + ".png");
+        std::filesystem::create_directories(file.parent_path());
         std::filesystem::remove(file);
         testing_support::run_capture({"/usr/bin/import", "-window", "root", file.string()}, env, 20s);
         return file;

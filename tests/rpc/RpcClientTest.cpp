@@ -37,6 +37,12 @@ asio::awaitable<RpcOutcome> call(RpcClient client, std::string method, Json para
     co_return co_await client.request(method, params);
 }
 
+// Two calls one after the other, the second sent from the continuation of the first.
+asio::awaitable<RpcOutcome> call_twice(RpcClient client, Json params) {
+    (void)co_await client.request("first", params);
+    co_return co_await client.request("second", params);
+}
+
 std::string reply(const std::string& id, const Json& result) {
     return Json{{"kind", "res"}, {"id", id}, {"ok", true}, {"result", result}}.dump() + "\n";
 }
@@ -103,6 +109,39 @@ TEST_F(RpcClientTest, PairsOutOfOrderRepliesToFiftyConcurrentCalls) {
         EXPECT_EQ(text_of(calls[i].get()), std::to_string(i));
     }
     EXPECT_TRUE(wait_until([&] { return log.snapshot().size() == 50; }, std::chrono::seconds(5)));
+}
+
+TEST_F(RpcClientTest, CallsResumedByOneReadAllSendTheirNextRequests) {
+    constexpr int kCalls = 20;
+    std::vector<std::future<RpcOutcome>> calls;
+    for (int i = 0; i < kCalls; ++i)
+        calls.push_back(start(runtime, call_twice(client, Json{{"n", i}})));
+    // Every first reply in one write, so that one read resumes them all.
+    for (const char* method : {"first", "second"}) {
+        std::string burst;
+        for (int i = 0; i < kCalls; ++i) {
+            auto line = peer.read_line();
+            ASSERT_TRUE(line) << method << " request " << i;
+            auto request = Json::parse(*line);
+            EXPECT_EQ(request["method"], method);
+            burst += reply(request["id"], request["params"]["n"]);
+        }
+        peer.write(burst);
+    }
+    for (int i = 0; i < kCalls; ++i) {
+        ASSERT_EQ(calls[i].wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(text_of(calls[i].get()), std::to_string(i));
+    }
+}
+
+TEST_F(RpcClientTest, TheNextCallOfACallAnsweredJustBeforeTheRuntimeDiesStillSettles) {
+    auto chained = start(runtime, call_twice(client, nullptr));
+    auto line = peer.read_line();
+    ASSERT_TRUE(line);
+    peer.write(reply(id_of(*line), nullptr));
+    peer.close();
+    ASSERT_EQ(chained.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_THAT(text_of(chained.get()), ::testing::StartsWith("transport: "));
 }
 
 TEST_F(RpcClientTest, SkipsMalformedLinesAndForwardsEventsInOrder) {
@@ -326,6 +365,38 @@ TEST(RpcClientFlow, APageThatFallsBehindStopsTheReadingAndLosesNothing) {
     std::lock_guard lock(page.mutex);
     for (int i = 0; i < kEvents; ++i)
         ASSERT_EQ(page.events[static_cast<std::size_t>(i)]["n"], i);
+}
+
+TEST(RpcClientFlow, ACallResumedBeforeTheReaderWaitsForThePageStillSendsItsNextRequest) {
+    shell::AsyncRuntime runtime{2, 1};
+    auto pair = make_socket_pair(runtime);
+    SlowPage page;
+    RpcClient client = RpcClient::create(std::move(pair.client), page.sink());
+    auto chained = start(runtime, call_twice(client, nullptr));
+    auto first = pair.peer.read_line();
+    ASSERT_TRUE(first);
+    std::string window;
+    for (std::size_t i = 0; i < rpc::kEventsInFlight; ++i)
+        window += Json{{"kind", "event"}, {"event", {{"n", i}}}}.dump() + "\n";
+    pair.peer.write(window);
+    ASSERT_TRUE(wait_until([&] { return page.count() == rpc::kEventsInFlight; }, std::chrono::seconds(10)));
+
+    // In one read: the reply, which resumes the call, then an event that has to wait for the page.
+    pair.peer.write(reply(id_of(*first), nullptr) +
+                    Json{{"kind", "event"}, {"event", {{"n", rpc::kEventsInFlight}}}}.dump() + "\n");
+    auto second = pair.peer.read_line();
+    ASSERT_TRUE(second) << "the resumed call's request waited with the reader";
+    EXPECT_EQ(Json::parse(*second)["method"], "second");
+
+    pair.peer.write(reply(id_of(*second), "done"));
+    page.let_go();
+    ASSERT_EQ(chained.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(text_of(chained.get()), R"("done")");
+    ASSERT_TRUE(
+        wait_until([&] { return page.count() == rpc::kEventsInFlight + 1; }, std::chrono::seconds(10)));
+    std::lock_guard lock(page.mutex);
+    for (std::size_t i = 0; i <= rpc::kEventsInFlight; ++i)
+        ASSERT_EQ(page.events[i]["n"], i);
 }
 
 TEST_F(RpcClientTest, ALineLongerThanTheCapClosesTheConnectionWithAClearError) {
