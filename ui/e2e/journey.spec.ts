@@ -35,7 +35,7 @@ const shaped = (text: string) => new RegExp(escaped(text).replace(/\\\{[A-Za-z0-
 
 for (const look of looks) {
   test(`a new user's first hour, ${look.locale} ${look.theme} ${look.width}x${look.height}`, async ({ page }, testInfo) => {
-    // Eighteen screens, each checked and photographed, on a machine shared with builds.
+    // Seventeen steps, each screen checked and photographed, on a machine shared with builds.
     test.slow();
     const t = await translatorFor(look.locale);
     const other: Locale = look.locale === "zh-TW" ? "en" : "zh-TW";
