@@ -193,8 +193,8 @@ for (const look of looks) {
     await step("workspace: a paper position sold through the confirm dialog", async () => {
       await page.getByRole("tab", { name: t("agentRun.workspace.tabPortfolio") }).click();
       const sell = page.getByRole("tabpanel").getByRole("button", { name: t("agentRun.positions.sellButton"), exact: true });
+      await expect(sell.first(), "the paper agent holds positions").toBeVisible();
       const held = await sell.count();
-      expect(held, "the paper agent holds positions").toBeGreaterThan(0);
       await sell.first().click();
       const dialog = page.getByRole("dialog", { name: t("agentRun.positions.sellDialogTitle") });
       await dialog.getByRole("button", { name: t("agentRun.positions.sellAtMarketButton") }).click();
