@@ -239,7 +239,9 @@ describe("the main layout", () => {
     const { transport, calls } = runtime();
     render(<App transport={transport} />);
     await screen.findByRole("heading", { name: "Dashboard", level: 1 });
-    act(() => setLocale("vi"));
+    act(() => {
+      void setLocale("vi");
+    });
     await waitFor(() =>
       expect(calls.filter((c) => c.method === "config.setOutputLanguage").map((c) => c.params)).toEqual([
         { language: "en" },
