@@ -30,17 +30,14 @@ export default defineConfig({
     target: "es2022",
     rollupOptions: {
       output: {
-        // Chunks loaded only on demand, under names the bundle benchmark knows: a locale's catalogue (all
-        // its group files in one fetch) and the browser build's mock runtime. The mock is named rather
-        // than grouped: a group would also take in the kit modules it shares with the entry.
-        manualChunks(id: string) {
-          const catalogue = /\/locales\/(zh-TW|vi|id|ms)\/[^/]+\.ts$/.exec(id);
-          return catalogue ? `catalog-${catalogue[1]}` : undefined;
-        },
+        // Chunks loaded only on demand, under names the bundle benchmark knows: a locale's catalogue and
+        // the browser build's mock runtime.
         chunkFileNames(chunk) {
-          return chunk.facadeModuleId?.endsWith("/runtime-client/mock/index.ts")
-            ? "assets/mockRuntime-[hash].js"
-            : "assets/[name]-[hash].js";
+          const facade = chunk.facadeModuleId ?? "";
+          const catalogue = /\/locales\/bundles\/([\w-]+)\.ts$/.exec(facade);
+          if (catalogue) return `assets/catalog-${catalogue[1]}-[hash].js`;
+          if (facade.endsWith("/runtime-client/mock/index.ts")) return "assets/mockRuntime-[hash].js";
+          return "assets/[name]-[hash].js";
         },
       },
     },

@@ -3,11 +3,9 @@
 
 import type { Locale } from "../shell/i18n/locales";
 import { locales } from "../shell/i18n/locales";
-import { mergeParts, type Catalog } from ".";
+import { mergeParts, type Catalog, type PartModule } from "./mergeParts";
 
-type PartModule = { default: Record<string, string> };
-
-const modules = import.meta.glob<PartModule>("./*/*.ts", { eager: true });
+const modules = import.meta.glob<PartModule>(["./*/*.ts", "!./bundles/*"], { eager: true });
 
 /** Every catalogue part: its locale, group name and entries; the catalogue test checks these. */
 export const catalogParts: { locale: string; group: string; entries: Record<string, string> }[] =
