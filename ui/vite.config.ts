@@ -30,6 +30,8 @@ export default defineConfig({
     target: "es2022",
     rollupOptions: {
       output: {
+        // Small shared pieces go into a chunk that is loaded anyway instead of a fetch of their own.
+        experimentalMinChunkSize: 8_000,
         // Chunks loaded only on demand, under names the bundle benchmark knows: a locale's catalogue and
         // the browser build's mock runtime.
         chunkFileNames(chunk) {
