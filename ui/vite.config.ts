@@ -28,6 +28,21 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     target: "es2022",
+    rollupOptions: {
+      output: {
+        // Small shared pieces go into a chunk that is loaded anyway instead of a fetch of their own.
+        experimentalMinChunkSize: 8_000,
+        // Chunks loaded only on demand, under names the bundle benchmark knows: a locale's catalogue and
+        // the browser build's mock runtime.
+        chunkFileNames(chunk) {
+          const facade = chunk.facadeModuleId ?? "";
+          const catalogue = /\/locales\/bundles\/([\w-]+)\.ts$/.exec(facade);
+          if (catalogue) return `assets/catalog-${catalogue[1]}-[hash].js`;
+          if (facade.endsWith("/runtime-client/mock/index.ts")) return "assets/mockRuntime-[hash].js";
+          return "assets/[name]-[hash].js";
+        },
+      },
+    },
   },
   test: {
     environment: "jsdom",

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace host {
@@ -109,6 +112,62 @@ private:
     bool m_seen_insecure = false;
 };
 
+// Who the file is and when it last changed. A write through host_env_set renames a new file into place, so
+// its inode alone tells it apart; the times and the size catch an edit made in place by hand.
+struct FileStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The last file read by host_env_get and what it held.
+struct ReadCache {
+    std::mutex mutex;
+    std::filesystem::path path;     // under `mutex`
+    std::optional<FileStamp> stamp; // under `mutex`; unset: read the file next time
+    HostEnv env;                    // under `mutex`
+};
+
+// File times tick coarsely: a file changed within the last couple of seconds may change again without a
+// new time, so its stamp is not trusted yet and it is read again.
+bool settled(const FileStamp& stamp) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return stamp.modified.tv_sec + 2 < now.tv_sec && stamp.changed.tv_sec + 2 < now.tv_sec;
+}
+
+HostEnv load_host_env_file_if_changed(const std::filesystem::path& path) {
+    static ReadCache cache;
+    // The stamp is taken before the read: a change during the read gives a newer stamp next time, so the
+    // file is read again rather than a stale value kept.
+    auto stamp = stamp_of(path);
+    {
+        std::lock_guard lock(cache.mutex);
+        if (stamp && cache.stamp == stamp && cache.path == path)
+            return cache.env;
+    }
+    HostEnv env = load_host_env_file(path);
+    std::lock_guard lock(cache.mutex);
+    cache.path = path;
+    cache.stamp = stamp && settled(*stamp) ? stamp : std::nullopt;
+    cache.env = env;
+    return env;
+}
+
 void set_or_remove(std::map<std::string, std::string>& env, std::string_view name, bool on) {
     if (on)
         env[std::string(name)] = "1";
@@ -203,7 +262,8 @@ void apply_host_env(const HostEnv& env, std::map<std::string, std::string>& chil
 }
 
 shell::Json host_env_get(const shell::App& app) {
-    return host_env_to_json(load_host_env(app));
+    auto path = host_env_path(app);
+    return host_env_to_json(path ? load_host_env_file_if_changed(*path) : HostEnv{});
 }
 
 shell::Result<void> write_host_env_file(const std::filesystem::path& path, const HostEnv& env) {

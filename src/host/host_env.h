@@ -1,8 +1,9 @@
 #pragma once
 
 // The host-environment file: two switches for the agent runtime, kept in host-env.json in the application
-// data folder and handed to the runtime as environment variables at each launch. Free functions without
-// state; safe to call from any thread (the file is read afresh every time).
+// data folder and handed to the runtime as environment variables at each launch. Safe to call from any
+// thread. host_env_get keeps what it read last and reads the file again only when the file changed (its
+// inode, size or times); everything else reads it afresh.
 
 #include "shell/app.h"
 #include "shell/json.h"

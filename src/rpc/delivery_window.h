@@ -18,7 +18,9 @@ namespace rpc {
 // Held while one notification is on its way to the page; the last copy released frees its place.
 using DeliveryTicket = std::shared_ptr<void>;
 
-inline constexpr std::size_t kEventsInFlight = 256;
+// Enough that the reader fills the next batches while the page runs one (the page takes everything that
+// waits at each turn of its loop as one script), few enough to stay small in memory.
+inline constexpr std::size_t kEventsInFlight = 1024;
 
 class DeliveryWindow : public std::enable_shared_from_this<DeliveryWindow> {
 public:

@@ -4,6 +4,7 @@
 #include "shell/asset_server.h"
 #include "shell/page_bridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,14 @@ bool is_core_plugin(std::string_view name) {
 
 std::string not_found(std::string_view command) {
     return "Command " + std::string(command) + " not found";
+}
+
+// One statement per line: a line feed never occurs inside one, since every value in it is printed as
+// escaped JSON.
+void append_statement(std::string& script, const std::string& statement) {
+    if (!script.empty())
+        script += '\n';
+    script += statement;
 }
 
 } // namespace
@@ -95,7 +104,7 @@ void App::on_ready() {
 }
 
 void App::handle_page_message(const PageMessage& message) {
-    auto request = parse_bridge_request(message.body);
+    auto request = message.request ? message.request : parse_bridge_request(message.body);
     if (!request) {
         std::fprintf(stderr, "tavrelin: ignoring a malformed message from the page\n");
         return;
@@ -110,9 +119,13 @@ void App::handle_page_message(const PageMessage& message) {
     std::string document = request->document;
     std::uint64_t id = request->id;
     Responder responder([this, label, document, id](bool ok, Json value) {
-        post_to_ui([this, label, document, id, ok, value = std::move(value)] {
-            answer_page(label, document, id, ok, value);
-        });
+        PageOutput answer;
+        answer.value = std::move(value);
+        answer.label = label;
+        answer.document = document;
+        answer.id = id;
+        answer.ok = ok;
+        queue_page_output(std::move(answer));
     });
     dispatch(PageCall{std::move(request->command), std::move(request->args), label, std::move(responder),
                       std::move(request->document)},
@@ -221,36 +234,109 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
     return false;
 }
 
-void App::answer_page(const std::string& label, const std::string& document, std::uint64_t id, bool ok,
-                      const Json& value) {
-    if (WebWindow* target = window(label))
-        target->evaluate_script(reply_script(document, id, ok, value), nullptr);
+void App::emit(std::string_view event, Json payload, std::shared_ptr<void> hold) {
+    PageOutput output;
+    output.is_event = true;
+    output.name = std::string(event);
+    output.value = std::move(payload);
+    output.hold = std::move(hold);
+    queue_page_output(std::move(output));
 }
 
-void App::emit(std::string_view event, Json payload, std::shared_ptr<void> hold) {
-    std::string name(event);
-    post_to_ui([this, name, payload = std::move(payload), hold = std::move(hold)] {
-        // Once per document that listens: a late listen from a document reloaded away is ignored there.
-        std::vector<std::pair<std::string, std::string>> documents;
-        for (const auto& s : m_page_subscriptions) {
-            std::pair<std::string, std::string> document{s.window_label, s.document};
-            if (s.event == name && std::find(documents.begin(), documents.end(), document) == documents.end())
-                documents.push_back(std::move(document));
+void App::queue_page_output(PageOutput output) {
+    // An answer given on the UI thread (an inline command) goes out at once, without another turn of the
+    // loop; it takes along whatever was queued before it, so the page sees everything in order.
+    bool answer_now = !output.is_event && std::this_thread::get_id() == m_ui_thread;
+    bool post = false;
+    {
+        std::lock_guard lock(m_output_mutex);
+        m_output.push_back(std::move(output));
+        if (!answer_now && !m_flush_posted)
+            post = m_flush_posted = true;
+    }
+    if (answer_now)
+        flush_page_output(false);
+    else if (post)
+        post_to_ui([this] { flush_page_output(true); });
+}
+
+void App::flush_page_output(bool posted_flush) {
+    std::vector<PageOutput> batch;
+    {
+        std::lock_guard lock(m_output_mutex);
+        batch.swap(m_output);
+        if (posted_flush)
+            m_flush_posted = false;
+    }
+    if (batch.empty())
+        return;
+
+    // One script per window, its statements in the order of the batch. A window's script holds every
+    // event's `hold` until the page has run it; an event nobody listens to lets go with the batch.
+    struct WindowScript {
+        std::string label;
+        std::string script;
+        std::vector<std::shared_ptr<void>> holds;
+    };
+    std::vector<WindowScript> scripts;
+    auto script_for = [&](const std::string& label) -> WindowScript& {
+        for (auto& s : scripts)
+            if (s.label == label)
+                return s;
+        return scripts.emplace_back(WindowScript{label, {}, {}});
+    };
+    // Once per document that listens: a late listen from a document reloaded away is ignored there.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>, std::less<>> listeners;
+    auto documents_for =
+        [&](const std::string& name) -> const std::vector<std::pair<std::string, std::string>>& {
+        auto [it, fresh] = listeners.try_emplace(name);
+        if (fresh)
+            for (const auto& s : m_page_subscriptions) {
+                std::pair<std::string, std::string> document{s.window_label, s.document};
+                if (s.event == name &&
+                    std::find(it->second.begin(), it->second.end(), document) == it->second.end())
+                    it->second.push_back(std::move(document));
+            }
+        return it->second;
+    };
+    for (const auto& output : batch) {
+        if (!output.is_event) {
+            auto& target = script_for(output.label);
+            append_statement(target.script,
+                             reply_script(output.document, output.id, output.ok, output.value));
+            continue;
         }
-        for (const auto& [label, document] : documents)
-            if (WebWindow* target = window(label))
-                target->evaluate_script(event_script(document, name, payload),
-                                        hold ? std::function<void()>([hold] {}) : nullptr);
-        std::vector<std::function<void(const Json&)>> handlers;
+        for (const auto& [label, document] : documents_for(output.name)) {
+            auto& target = script_for(label);
+            append_statement(target.script, event_script(document, output.name, output.value));
+            if (output.hold)
+                target.holds.push_back(output.hold);
+        }
+    }
+    for (auto& target : scripts) {
+        WebWindow* page = window(target.label);
+        if (!page)
+            continue;
+        std::function<void()> done;
+        if (!target.holds.empty())
+            done = [holds = std::move(target.holds)] {};
+        page->evaluate_script(target.script, std::move(done));
+    }
+
+    std::vector<std::function<void(const Json&)>> handlers;
+    for (const auto& output : batch) {
+        if (!output.is_event)
+            continue;
+        handlers.clear();
         {
             std::lock_guard lock(m_listener_mutex);
             for (const auto& l : m_host_listeners)
-                if (l.event == name)
+                if (l.event == output.name)
                     handlers.push_back(l.handler);
         }
         for (auto& handler : handlers)
-            handler(payload);
-    });
+            handler(output.value);
+    }
 }
 
 App::ListenerId App::listen(std::string event, std::function<void(const Json&)> handler) {

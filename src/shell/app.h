@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <vector>
 
@@ -78,6 +79,7 @@ public:
 
     // Sends an event to the page listeners of every window and to the host's own listeners. `hold` is
     // released once every page has run the event (or none listens), which lets a producer keep pace.
+    // Events emitted before the UI thread's next turn reach each window together, as one script, in order.
     void emit(std::string_view event, Json payload, std::shared_ptr<void> hold = nullptr);
     using ListenerId = std::uint64_t;
     // Host-side listener of an event; the handler runs on the UI thread.
@@ -111,8 +113,20 @@ private:
     void on_ready();
     void dispatch(PageCall call, const PageMessage& message);
     bool handle_core_command(std::string_view plugin, const std::string& command, PageCall& call);
-    void answer_page(const std::string& label, const std::string& document, std::uint64_t id, bool ok,
-                     const Json& value);
+    // What waits to reach the pages: events and answers from other threads, in the order they came.
+    struct PageOutput {
+        bool is_event = false;
+        std::string name; // event
+        Json value;       // event payload, or the answer
+        std::shared_ptr<void> hold;
+        std::string label; // answer: the window and document that asked
+        std::string document;
+        std::uint64_t id = 0;
+        bool ok = false;
+    };
+    void queue_page_output(PageOutput output);
+    // Runs on the UI thread: everything queued goes out as one script per window.
+    void flush_page_output(bool posted_flush);
     void close_window(const std::string& label);
 
     AppContext m_context;
@@ -136,6 +150,10 @@ private:
         std::uint64_t handler_id;
     };
     std::vector<PageSubscription> m_page_subscriptions; // UI thread only
+    std::mutex m_output_mutex;
+    std::vector<PageOutput> m_output; // under m_output_mutex
+    bool m_flush_posted = false;      // under m_output_mutex: a flush is queued on the UI thread
+    const std::thread::id m_ui_thread = std::this_thread::get_id(); // the App is built on the UI thread
     struct HostListener {
         ListenerId id;
         std::string event;

@@ -6,6 +6,7 @@
 
 #include "shell/assets.h"
 #include "shell/context.h"
+#include "shell/page_bridge.h"
 #include "shell/result.h"
 
 #include <filesystem>
@@ -36,6 +37,9 @@ struct PageMessage {
     std::string origin;
     bool main_frame = true;
     std::string body;
+    // The body as the backend already read it (to check its token), so that it is parsed once; unset, the
+    // framework reads the body itself.
+    std::optional<BridgeRequest> request;
 };
 
 struct WindowCallbacks {

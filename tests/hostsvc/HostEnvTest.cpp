@@ -8,6 +8,7 @@
 #include "support/hostile_files.h"
 #include "support/process_harness.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -220,4 +221,31 @@ TEST(HostEnvCommands, GetAndSetThroughTheAppDataFolder) {
     EXPECT_EQ(host::host_env_get(**app).dump(), R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
     ASSERT_TRUE(host::host_env_set(**app, *env));
     EXPECT_EQ(read_file(*path), "{\n  \"debugJudgment\": true,\n  \"insecurePaperAutounlock\": false\n}");
+}
+
+TEST(HostEnvCommands, GetSeesEveryChangeOfTheFile) {
+    TempDir home;
+    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    auto app = shell::Builder().build(config::build_app_context(nullptr),
+                                      make_fake_backend(std::make_shared<FakeBackendLog>()));
+    ASSERT_TRUE(app);
+    auto path = host::host_env_path(**app);
+    ASSERT_TRUE(path);
+    auto get = [&] { return host::host_env_get(**app).dump(); };
+    ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
+    EXPECT_EQ(get(), R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
+    // Edited in place by hand, at once and to the same size: same inode, same size, maybe the same time.
+    write_text(*path, R"({"debugJudgment":true ,"insecurePaperAutounlock":false})");
+    EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    write_text(*path, R"({"debugJudgment":false,"insecurePaperAutounlock":true })");
+    EXPECT_EQ(get(), R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
+    // Put back with its old time, as a copy that keeps times does: the change time still tells.
+    timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+    write_text(*path, R"({"debugJudgment":true ,"insecurePaperAutounlock":false})");
+    ASSERT_EQ(::utimensat(AT_FDCWD, path->c_str(), old_times, 0), 0);
+    EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    std::filesystem::remove(*path);
+    EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    ASSERT_TRUE(host::host_env_set(**app, HostEnv{true, true}));
+    EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":true})");
 }

@@ -351,9 +351,15 @@ TEST(RpcClientFlow, APageThatFallsBehindStopsTheReadingAndLosesNothing) {
     for (int i = 0; i < kEvents; ++i)
         flood += Json{{"kind", "event"}, {"event", {{"n", i}, {"pad", std::string(500, 'p')}}}}.dump() + "\n";
 
-    // The reader hands on one window's worth, then leaves the rest in the socket, which fills up.
-    std::size_t written = write_what_fits(pair.peer.fd(), flood, 0);
-    ASSERT_TRUE(wait_until([&] { return page.count() == rpc::kEventsInFlight; }, std::chrono::seconds(10)));
+    // The reader hands on one window's worth, then leaves the rest in the socket, which fills up. A window
+    // may be larger than the socket's buffer, so the writing goes on until the window is full.
+    std::size_t written = 0;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            written = write_what_fits(pair.peer.fd(), flood, written);
+            return page.count() == rpc::kEventsInFlight;
+        },
+        std::chrono::seconds(10)));
     written = write_what_fits(pair.peer.fd(), flood, written);
     EXPECT_LT(written, flood.size());
     EXPECT_EQ(page.count(), rpc::kEventsInFlight);

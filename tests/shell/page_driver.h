@@ -14,6 +14,12 @@
 
 namespace testing_support {
 
+// The rest of the statement that starts before `from`: the host puts one statement on each line.
+inline std::string statement_rest(const std::string& script, std::size_t from) {
+    auto end = script.find('\n', from);
+    return script.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
 struct PageReply {
     bool answered = false;
     bool ok = false;
@@ -39,7 +45,7 @@ public:
                     auto at = s.find(prefix);
                     if (at == std::string::npos)
                         continue;
-                    std::string rest = s.substr(at + prefix.size());
+                    std::string rest = statement_rest(s, at + prefix.size());
                     reply.answered = true;
                     reply.ok = rest.rfind("true,", 0) == 0;
                     rest = rest.substr(rest.find(',') + 1);
@@ -52,18 +58,16 @@ public:
         return reply;
     }
 
-    // The payloads delivered so far to the page for `event`.
+    // The payloads delivered so far to the page for `event`, in order; one script may carry several.
     std::vector<shell::Json> events(const std::string& event) {
         std::vector<shell::Json> out;
         std::string marker = "dispatch(\"\"," + shell::Json(event).dump() + ",";
         std::lock_guard lock(m_log->mutex);
-        for (const auto& s : m_log->windows.at(0)->scripts) {
-            auto at = s.find(marker);
-            if (at == std::string::npos)
-                continue;
-            std::string rest = s.substr(at + marker.size());
-            out.push_back(shell::Json::parse(rest.substr(0, rest.rfind(");")), nullptr, false));
-        }
+        for (const auto& s : m_log->windows.at(0)->scripts)
+            for (auto at = s.find(marker); at != std::string::npos; at = s.find(marker, at + marker.size())) {
+                std::string rest = statement_rest(s, at + marker.size());
+                out.push_back(shell::Json::parse(rest.substr(0, rest.rfind(");")), nullptr, false));
+            }
         return out;
     }
 

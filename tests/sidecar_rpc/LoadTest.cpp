@@ -1,16 +1,17 @@
 // A thousand page calls at once across a runtime crash and its automatic relaunch: every call settles,
-// answered or rejected, and none is left waiting. The counts and the host's memory before and after are
-// printed for the CI log; memory is not asserted here (that is a benchmark's business).
+// answered or rejected, none is left waiting, and the host's memory is back near where it started once the
+// calls have drained. The counts and the memory before and after are printed for the CI log.
 
 #include "rpc/rpc_test_support.h"
 #include "scripted_runtime.h"
 #include "sidecar/commands.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <malloc.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -39,9 +40,7 @@ net.createServer((connection) => {
 }).listen(socketPath, () => fs.writeFileSync(ready, ''));
 )JS";
 
-// Resident memory once freed blocks went back to the system, so that what is counted is what is kept.
 long resident_kib() {
-    ::malloc_trim(0);
     std::ifstream status("/proc/self/status");
     std::string key;
     long value = 0;
@@ -54,6 +53,35 @@ long resident_kib() {
     }
     return -1;
 }
+
+// Resident memory once the work of finished calls has drained from the runtime and freed blocks went back
+// to the system, so that what is counted is what is kept. The least of a few readings: a reading taken
+// while a worker still ends a call's frame counts that frame.
+long settled_resident_kib(shell::AsyncRuntime& runtime) {
+    auto idle = []() -> asio::awaitable<void> { co_return; };
+    long least = -1;
+    for (int reading = 0; reading < 5; ++reading) {
+        for (int round = 0; round < 4; ++round)
+            run_sync(runtime, idle(), 20s);
+        ::malloc_trim(0);
+        long now = resident_kib();
+        least = least < 0 ? now : std::min(least, now);
+        std::this_thread::sleep_for(100ms);
+    }
+    return least;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 } // namespace
 
@@ -81,14 +109,16 @@ TEST(SidecarLoad, AThousandCallsAcrossACrashAndRelaunchAllSettle) {
     auto warm = call("warm");
     ASSERT_EQ(warm.wait_for(20s), std::future_status::ready);
     ASSERT_TRUE(warm.get());
-    long before = resident_kib();
+    long before = settled_resident_kib(runtime);
 
     constexpr int kCalls = 1000;
+    constexpr long kKeptBoundKib = 2 * 1024;
     std::vector<std::future<shell::Result<Json>>> calls;
     for (int i = 0; i < kCalls; ++i)
         calls.push_back(call("load." + std::to_string(i)));
     // Crash the runtime while most calls wait for their replies; the watcher relaunches it.
     std::this_thread::sleep_for(100ms);
+    long in_flight = resident_kib();
     int crashed_pid = -1;
     {
         std::lock_guard lock(state->child->mutex);
@@ -113,12 +143,18 @@ TEST(SidecarLoad, AThousandCallsAcrossACrashAndRelaunchAllSettle) {
     auto last = after_relaunch.get();
     EXPECT_TRUE(last) << last.error();
     calls.clear();
-    long after = resident_kib();
+    long after = settled_resident_kib(runtime);
     std::printf("sidecar_rpc load: %d calls, answered %d, rejected %d, hung %d; host memory %ld KiB before, "
-                "%ld KiB after\n",
-                kCalls, answered, rejected, hung, before, after);
+                "%ld KiB in flight, %ld KiB after%s\n",
+                kCalls, answered, rejected, hung, before, in_flight, after,
+                kSanitized ? " (sanitized build: freed memory is held back on purpose, not checked)" : "");
+    std::fflush(stdout);
     EXPECT_EQ(hung, 0);
     EXPECT_EQ(answered + rejected, kCalls);
     EXPECT_GT(rejected, 0) << "the crash came after every call was answered; nothing was tested";
+    // Generous: what stays is the connection made after the relaunch and the allocator's caches, well under
+    // 1 MiB; the thousand calls kept would be some 3 MiB more.
+    if (!kSanitized)
+        EXPECT_LE(after, before + kKeptBoundKib) << "the host kept the memory of settled calls";
     sidecar::stop_sidecar(*state->child);
 }

@@ -46,6 +46,10 @@ public:
         {
             std::lock_guard lock(m_log->mutex);
             m_record->scripts.push_back(script);
+            if (done && m_log->defer_done) {
+                m_log->deferred_done.push_back(std::move(done));
+                return;
+            }
         }
         if (done)
             done();

@@ -3,6 +3,8 @@
 // A backend double: an event loop that runs on the calling thread and windows that record what the host
 // sends to the page, so the framework runs without a display.
 
+#include "shell/backend.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "shell/backend.h"
 
 namespace testing_support {
 
@@ -43,6 +43,10 @@ struct FakeBackendLog {
     std::vector<std::shared_ptr<FakeWindowRecord>> windows;
     std::vector<std::string> events; // "window:main", "present:main", ...
     bool fail_window = false;
+    // When set, a script's `done` waits here (in order) instead of running at once, as for a page that
+    // falls behind; the test runs them on the UI thread.
+    bool defer_done = false;
+    std::vector<std::function<void()>> deferred_done;
 };
 
 std::unique_ptr<shell::Backend> make_fake_backend(std::shared_ptr<FakeBackendLog> log);

@@ -35,7 +35,7 @@ const shaped = (text: string) => new RegExp(escaped(text).replace(/\\\{[A-Za-z0-
 
 for (const look of looks) {
   test(`a new user's first hour, ${look.locale} ${look.theme} ${look.width}x${look.height}`, async ({ page }, testInfo) => {
-    // Eighteen screens, each checked and photographed, on a machine shared with builds.
+    // Seventeen steps, each screen checked and photographed, on a machine shared with builds.
     test.slow();
     const t = await translatorFor(look.locale);
     const other: Locale = look.locale === "zh-TW" ? "en" : "zh-TW";
@@ -193,8 +193,8 @@ for (const look of looks) {
     await step("workspace: a paper position sold through the confirm dialog", async () => {
       await page.getByRole("tab", { name: t("agentRun.workspace.tabPortfolio") }).click();
       const sell = page.getByRole("tabpanel").getByRole("button", { name: t("agentRun.positions.sellButton"), exact: true });
+      await expect(sell.first(), "the paper agent holds positions").toBeVisible();
       const held = await sell.count();
-      expect(held, "the paper agent holds positions").toBeGreaterThan(0);
       await sell.first().click();
       const dialog = page.getByRole("dialog", { name: t("agentRun.positions.sellDialogTitle") });
       await dialog.getByRole("button", { name: t("agentRun.positions.sellAtMarketButton") }).click();

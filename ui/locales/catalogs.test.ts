@@ -2,7 +2,7 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { locales } from "../shell/i18n/locales";
-import { catalogParts, catalogs } from ".";
+import { catalogParts, catalogs } from "./allCatalogs";
 import { chatErrorKeys } from "../chat/chatErrors";
 import { paletteKindLabelKeys } from "../shell/frame/paletteCommands";
 import { routeLabelKeys, settingsPanelLabelKeys } from "../shell/navigation/routes";

@@ -1,32 +1,26 @@
-// Merges the catalogue parts of every locale into one flat catalogue per locale. Each developer adds a
-// group file `locales/<locale>/<group>.ts` (a flat default export of dotted keys); no index edit needed.
+// The catalogue of each locale, merged from its group files. Each developer adds a group file
+// `locales/<locale>/<group>.ts` (a flat default export of dotted keys); no index edit needed. English is
+// part of the page's entry; every other locale is a chunk of its own (`bundles/`), fetched when it is first
+// chosen.
 
 import type { Locale } from "../shell/i18n/locales";
+import { mergeParts, type Catalog, type PartModule } from "./mergeParts";
 
-export type Catalog = Readonly<Record<string, string>>;
+export type { Catalog } from "./mergeParts";
 
-type PartModule = { default: Record<string, string> };
+export const englishCatalog: Catalog = mergeParts(
+  Object.values(import.meta.glob<PartModule>("./en/*.ts", { eager: true })),
+);
 
-const modules = import.meta.glob<PartModule>("./*/*.ts", { eager: true });
+const laterLocales: Readonly<Record<Exclude<Locale, "en">, () => Promise<{ default: Catalog }>>> = {
+  "zh-TW": () => import("./bundles/zh-TW"),
+  vi: () => import("./bundles/vi"),
+  id: () => import("./bundles/id"),
+  ms: () => import("./bundles/ms"),
+};
 
-const localeIds: readonly Locale[] = ["en", "zh-TW", "vi", "id", "ms"];
-
-/** Every catalogue part: its locale, group name and entries; the catalogue test checks these. */
-export const catalogParts: { locale: string; group: string; entries: Record<string, string> }[] =
-  Object.entries(modules).map(([path, mod]) => {
-    const [, locale = "", file = ""] = path.split("/");
-    return { locale, group: file.replace(/\.ts$/, ""), entries: mod.default };
-  });
-
-function mergeLocale(locale: Locale): Catalog {
-  const merged: Record<string, string> = {};
-  for (const part of catalogParts) {
-    if (part.locale !== locale) continue;
-    Object.assign(merged, part.entries);
-  }
-  return merged;
+/** The merged catalogue of a locale; rejects when its chunk cannot be fetched. */
+export async function loadCatalog(locale: Locale): Promise<Catalog> {
+  if (locale === "en") return englishCatalog;
+  return (await laterLocales[locale]()).default;
 }
-
-export const catalogs: Readonly<Record<Locale, Catalog>> = Object.fromEntries(
-  localeIds.map((id) => [id, mergeLocale(id)]),
-) as Record<Locale, Catalog>;

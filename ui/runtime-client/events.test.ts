@@ -1,5 +1,6 @@
 import { subscribeSidecarEvents, type SidecarEvent } from "./events";
 import { mockEventBus } from "./mock";
+import { loadMockRuntime } from "./mockRuntime";
 import { installFakeHostBridge, type FakeHostBridge } from "./testing/fakeHostBridge";
 
 let host: FakeHostBridge | undefined;
@@ -38,9 +39,10 @@ describe("subscribeSidecarEvents", () => {
     expect(handler).not.toHaveBeenCalled();
   });
 
-  it("uses the mock's event bus without the host", () => {
+  it("uses the mock's event bus without the host, once the mock has loaded", async () => {
     const seen: SidecarEvent[] = [];
     const end = subscribeSidecarEvents((e) => seen.push(e));
+    await loadMockRuntime();
     mockEventBus.emit({ type: "tool.start", tool: "x" });
     end();
     mockEventBus.emit({ type: "tool.end" });

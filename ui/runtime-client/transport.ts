@@ -4,7 +4,7 @@
 
 import { createListenerSet, errorText } from "../shell/kit";
 import { hostInvoke } from "./host";
-import { mockSidecar } from "./mock";
+import { loadMockRuntime } from "./mockRuntime";
 
 export type SidecarTransport = (method: string, params: unknown) => Promise<unknown>;
 
@@ -71,6 +71,6 @@ export function createSidecarTransport(): SidecarTransport {
   const invoke = hostInvoke();
   const inner: SidecarTransport = invoke
     ? (method, params) => invoke("sidecar_rpc", { method, params })
-    : (method, params) => mockSidecar(method, params);
+    : (method, params) => loadMockRuntime().then((mock) => mock.mockSidecar(method, params));
   return withCallLog(inner);
 }

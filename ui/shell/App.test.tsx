@@ -68,7 +68,8 @@ describe("the start decision", () => {
     // The shell poll already runs behind the splash.
     await waitFor(() => expect(calls.map((c) => c.method)).toContain("config.getAgents"));
     await act(async () => waiting.forEach((answer) => answer({ hasWallet: false, unlocked: false, backedUp: false })));
-    expect(document.querySelector('[data-screen="onboarding"]')).not.toBeNull();
+    // The onboarding comes in a chunk of its own; the splash stands until it is there.
+    await waitFor(() => expect(document.querySelector('[data-screen="onboarding"]')).not.toBeNull());
   });
 
   it.each([
@@ -239,7 +240,9 @@ describe("the main layout", () => {
     const { transport, calls } = runtime();
     render(<App transport={transport} />);
     await screen.findByRole("heading", { name: "Dashboard", level: 1 });
-    act(() => setLocale("vi"));
+    act(() => {
+      void setLocale("vi");
+    });
     await waitFor(() =>
       expect(calls.filter((c) => c.method === "config.setOutputLanguage").map((c) => c.params)).toEqual([
         { language: "en" },

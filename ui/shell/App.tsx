@@ -13,7 +13,7 @@ import { SidecarClient } from "../runtime-client/sidecarClient";
 import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from "../runtime-client/transport";
 import type { WalletStatus } from "../runtime-client/types";
 import { CreditUsageDock } from "../wallet-account/CreditUsageDock";
-import { Onboarding, ProfileDialog } from "../wallet-account/placeholderScreens";
+import { ProfileDialog } from "../wallet-account/ProfileDialog";
 import { UnlockDialog } from "../wallet-account/UnlockDialog";
 import { anyModalOpen, ConfirmDialog } from "./dialogs";
 import { agentLabel, maxAgents } from "./format";
@@ -28,7 +28,9 @@ import { useAutonomyControl } from "./hooks/useAutonomyControl";
 import { useAvailableUpdate } from "./hooks/useUpdater";
 import { useLocale, useTranslate } from "./i18n";
 import { isChatRoute, stoppedAgentIds, useNavigation, type RouteId } from "./navigation";
+import { lazyPart } from "./lazyPart";
 import { renderRoute } from "./renderRoute";
+import { preloadScreens } from "./routeScreens";
 import { watchSkillInstallLinks } from "./state/deepLinks";
 import { discardLegacyBackupFlag } from "./state/legacyBackupFlag";
 import * as actions from "./state/shellActions";
@@ -44,6 +46,23 @@ export type AppProps = {
 };
 
 const reloadWindow = () => window.location.reload();
+
+// Only a first start shows it; the splash stays up while its chunk arrives.
+const Onboarding = lazyPart(
+  () => import("../wallet-account/onboarding/Onboarding").then((m) => m.Onboarding),
+  () => <SplashScreen />,
+);
+
+// The other screens' chunks are fetched once the first screen has had its turn.
+function schedulePreload(): () => void {
+  const idle = globalThis.requestIdleCallback;
+  if (idle) {
+    const handle = idle(preloadScreens);
+    return () => globalThis.cancelIdleCallback(handle);
+  }
+  const timer = setTimeout(preloadScreens, 0);
+  return () => clearTimeout(timer);
+}
 
 function isPaletteShortcut(event: KeyboardEvent): boolean {
   return (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "k";
@@ -155,6 +174,8 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
       alive = false;
     };
   }, [client]);
+
+  useEffect(() => (needsOnboarding === false ? schedulePreload() : undefined), [needsOnboarding]);
 
   // 15.
   useEffect(() => {

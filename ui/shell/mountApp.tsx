@@ -8,6 +8,7 @@ import { createSidecarLifecycle } from "../runtime-client/lifecycle";
 import { createSidecarTransport } from "../runtime-client/transport";
 import { applyAppearance } from "./appearance";
 import { App } from "./App";
+import { startLocale } from "./i18n";
 import { installInputHygiene } from "./inputHygiene";
 
 export function mountApp(): void {
@@ -16,9 +17,13 @@ export function mountApp(): void {
 
   installInputHygiene(document);
   applyAppearance();
-  createRoot(rootElement).render(
-    <StrictMode>
-      <App transport={createSidecarTransport()} lifecycle={createSidecarLifecycle()} />
-    </StrictMode>,
-  );
+  // The first render waits for the chosen locale's catalogue (at once for English), so no screen shows
+  // in one language and then another; one that cannot be fetched leaves the page in English.
+  void startLocale().finally(() => {
+    createRoot(rootElement).render(
+      <StrictMode>
+        <App transport={createSidecarTransport()} lifecycle={createSidecarLifecycle()} />
+      </StrictMode>,
+    );
+  });
 }

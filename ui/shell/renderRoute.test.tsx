@@ -1,4 +1,4 @@
-import { render } from "@testing-library/react";
+import { render, waitFor } from "@testing-library/react";
 import { expect, it, vi } from "vitest";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { renderRoute, type RouteProps } from "./renderRoute";
@@ -19,7 +19,7 @@ vi.mock("../agent-config", async () => {
 const noop = () => undefined;
 const agent = (agentId: string) => ({ agentId }) as RouteProps["agents"][number];
 
-function shown(route: string, visibleAgents: number) {
+async function shown(route: string, visibleAgents: number) {
   const props: RouteProps = {
     route,
     client: {
@@ -42,6 +42,8 @@ function shown(route: string, visibleAgents: number) {
     credit: null,
   };
   const { container, unmount } = render(renderRoute(props));
+  // Most screens come in chunks of their own: the placeholder stands until the screen is there.
+  await waitFor(() => expect(container.querySelector("[data-part-loading]")).toBeNull());
   // A built screen names itself with data-screen, a placeholder with data-placeholder.
   const settings = container.querySelector("[data-settings-panel]");
   const placeholder = container.querySelector("[data-placeholder], [data-screen]");
@@ -73,6 +75,6 @@ it.each([
   ["markets", 0, ["markets", null]],
   ["topics", 0, ["topics", null]],
   ["nobody-knows", 0, ["dashboard", null]],
-])("%s with %i visible agents shows %j", (route, agents, expected) => {
-  expect(shown(route, agents)).toEqual(expected);
+])("%s with %i visible agents shows %j", async (route, agents, expected) => {
+  expect(await shown(route, agents)).toEqual(expected);
 });

@@ -1,12 +1,10 @@
 // The route switch: the screen of the current route id and the part of the shell's state it gets. The
-// first matching row wins; an id nobody knows shows the dashboard.
+// first matching row wins; an id nobody knows shows the dashboard. Screens other than the first ones come
+// in chunks of their own (routeScreens.ts).
 
 import type { ReactElement } from "react";
-import { AgentWorkspace, DashboardScreen, MarketsScreen } from "../agent-ops/placeholderScreens";
-import { AgentsScreen, NewAgentWizard, TopicsScreen } from "../agent-config";
-import { ChatListScreen } from "../chat";
-import { ChatThreadScreen } from "../chat/ChatThreadScreen";
-import { SettingsScreen } from "../settings/SettingsScreen";
+import { DashboardScreen } from "../agent-ops/DashboardScreen";
+import { ChatListScreen } from "../chat/ChatListScreen";
 import {
   agentRoutePrefix,
   isChatRoute,
@@ -17,6 +15,15 @@ import {
   stoppedAgentIds,
 } from "./navigation";
 import type { RouteProps } from "./routeProps";
+import {
+  AgentsScreen,
+  AgentWorkspace,
+  ChatThreadScreen,
+  MarketsScreen,
+  NewAgentWizard,
+  SettingsScreen,
+  TopicsScreen,
+} from "./routeScreens";
 
 export type { RouteProps, ApplicationPrefs } from "./routeProps";
 

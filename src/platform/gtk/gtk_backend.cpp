@@ -157,6 +157,7 @@ private:
         : m_label(std::move(label)), m_callbacks(std::move(callbacks)) {}
 
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
+    const std::string& page_origin();
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
     static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint time, gpointer data);
     static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint,
@@ -169,6 +170,8 @@ private:
     std::string m_label;
     shell::WindowCallbacks m_callbacks;
     std::string m_bridge_token = fresh_bridge_token();
+    std::string m_origin_uri; // the address m_origin was read from
+    std::string m_origin;
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_manager = nullptr;
@@ -184,14 +187,25 @@ void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascript
     char* text = jsc_value_to_string(value);
     shell::PageMessage message;
     message.window_label = self->m_label;
-    message.origin = origin_of(webkit_web_view_get_uri(self->m_view));
+    message.origin = self->page_origin();
     message.body = text ? text : "";
     g_free(text);
-    // Every frame can reach the channel, but only the top frame's core script knows the token.
-    auto request = shell::parse_bridge_request(message.body);
-    message.main_frame = request && request->token == self->m_bridge_token;
+    // Every frame can reach the channel, but only the top frame's core script knows the token. The request
+    // read here travels on, so the framework does not read the body a second time.
+    message.request = shell::parse_bridge_request(message.body);
+    message.main_frame = message.request && message.request->token == self->m_bridge_token;
     if (self->m_callbacks.on_page_message)
         self->m_callbacks.on_page_message(std::move(message));
+}
+
+const std::string& GtkWebWindow::page_origin() {
+    // Parsed again only when the page's address changed since the last message.
+    const char* uri = webkit_web_view_get_uri(m_view);
+    if (!uri || m_origin_uri != uri) {
+        m_origin_uri = uri ? uri : "";
+        m_origin = origin_of(uri);
+    }
+    return m_origin;
 }
 
 gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {

@@ -20,7 +20,7 @@ const query = new URLSearchParams(window.location.search);
 const theme = query.get("theme");
 if (theme === "light" || theme === "dark") writeStorage(storageKeys.theme, theme);
 const locale = query.get("locale");
-if (locale && isLocale(locale)) setLocale(locale);
+if (locale && isLocale(locale)) await setLocale(locale);
 
 const transport = createSidecarTransport();
 const client = new SidecarClient(transport);

@@ -20,7 +20,7 @@ subscribeSidecarEvents(applyChatEvent);
 const query = new URLSearchParams(window.location.search);
 document.documentElement.setAttribute("data-theme", query.get("theme") === "dark" ? "dark" : "light");
 const locale = query.get("locale");
-if (locale && isLocale(locale)) setLocale(locale);
+if (locale && isLocale(locale)) await setLocale(locale);
 const credit = query.get("credit") === "none" ? null : { spentUusd: 2_350_000, balanceUusd: 12_400_000 };
 
 function ChatDevPage() {

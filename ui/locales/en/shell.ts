@@ -64,6 +64,7 @@ export default {
   "shell.palette.stopAll": "Stop all agents",
   "shell.update.restartFailed": "The update could not be installed ({reason}) and the agent runtime could not be started again ({restartReason}). Quit Tavrelin and open it again.",
   "shell.placeholder.notBuilt": "This part of Tavrelin is not built yet.",
+  "shell.lazy.loadFailed": "This part of Tavrelin could not be loaded: {error}",
   "shell.placeholder.onboarding": "Getting started",
   "shell.placeholder.profile": "Profile",
 };

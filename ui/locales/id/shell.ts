@@ -58,6 +58,7 @@ export default {
   "shell.palette.stopAll": "Hentikan semua agen",
   "shell.update.restartFailed": "Pembaruan tidak dapat dipasang ({reason}) dan runtime agen tidak dapat dimulai lagi ({restartReason}). Keluar dari Tavrelin lalu buka lagi.",
   "shell.placeholder.notBuilt": "Bagian Tavrelin ini belum dibuat.",
+  "shell.lazy.loadFailed": "Bagian Tavrelin ini tidak dapat dimuat: {error}",
   "shell.placeholder.onboarding": "Memulai",
   "shell.placeholder.profile": "Profil",
 };

@@ -58,6 +58,7 @@ export default {
   "shell.palette.stopAll": "Hentikan semua ejen",
   "shell.update.restartFailed": "Kemas kini tidak dapat dipasang ({reason}) dan masa jalan ejen tidak dapat dimulakan semula ({restartReason}). Keluar dari Tavrelin dan bukanya semula.",
   "shell.placeholder.notBuilt": "Bahagian Tavrelin ini belum dibina.",
+  "shell.lazy.loadFailed": "Bahagian Tavrelin ini tidak dapat dimuatkan: {error}",
   "shell.placeholder.onboarding": "Bermula",
   "shell.placeholder.profile": "Profil",
 };

@@ -58,6 +58,7 @@ export default {
   "shell.palette.stopAll": "Dừng tất cả tác tử",
   "shell.update.restartFailed": "Không thể cài bản cập nhật ({reason}) và không thể khởi động lại môi trường chạy tác tử ({restartReason}). Hãy thoát Tavrelin rồi mở lại.",
   "shell.placeholder.notBuilt": "Phần này của Tavrelin chưa được xây dựng.",
+  "shell.lazy.loadFailed": "Không thể tải phần này của Tavrelin: {error}",
   "shell.placeholder.onboarding": "Bắt đầu",
   "shell.placeholder.profile": "Hồ sơ",
 };

@@ -58,6 +58,7 @@ export default {
   "shell.palette.stopAll": "停止所有代理",
   "shell.update.restartFailed": "無法安裝更新（{reason}），代理執行環境也無法重新啟動（{restartReason}）。請結束 Tavrelin 後再重新開啟。",
   "shell.placeholder.notBuilt": "Tavrelin 的這個部分尚未完成。",
+  "shell.lazy.loadFailed": "無法載入 Tavrelin 的這個部分：{error}",
   "shell.placeholder.onboarding": "開始使用",
   "shell.placeholder.profile": "個人資料",
 };

@@ -121,14 +121,45 @@ describe("translate and setLocale", () => {
     expect(translate("common.close")).toBe("Đóng");
   });
 
-  it("sets the page's language at load and at every change", async () => {
+  it("sets the page's language at start and at every change", async () => {
     localStorage.setItem("tavrelin-locale", "vi");
     document.documentElement.lang = "";
     vi.resetModules();
-    await import("./localeStore");
+    const store = await import("./localeStore");
+    expect(await store.startLocale()).toBe(true);
     expect(document.documentElement.lang).toBe("vi");
     setLocale("zh-TW");
     expect(document.documentElement.lang).toBe("zh-TW");
+  });
+
+  it("switches to a locale not fetched yet once its catalogue arrives, the latest choice winning", async () => {
+    vi.resetModules();
+    const store = await import("./localeStore");
+    const seen: string[] = [];
+    store.subscribeLocale(() => seen.push(store.currentLocale()));
+    const first = store.setLocale("zh-TW");
+    const second = store.setLocale("vi");
+    expect(store.currentLocale()).toBe("en");
+    expect(store.translate("common.close")).toBe("Close");
+    expect([await first, await second]).toEqual([false, true]);
+    expect(seen).toEqual(["vi"]);
+    expect(store.translate("common.close")).toBe("Đóng");
+    expect(localStorage.getItem("tavrelin-locale")).toBe("vi");
+  });
+
+  it("keeps the current locale when a catalogue cannot be fetched", async () => {
+    vi.resetModules();
+    vi.doMock("../../locales", async (original) => ({
+      ...(await original<typeof import("../../locales")>()),
+      loadCatalog: () => Promise.reject(new Error("chunk missing")),
+    }));
+    onTestFinished(() => {
+      vi.doUnmock("../../locales");
+    });
+    const store = await import("./localeStore");
+    expect(await store.setLocale("ms")).toBe(false);
+    expect(store.currentLocale()).toBe("en");
+    expect(localStorage.getItem("tavrelin-locale")).toBeNull();
   });
 
   it("offers the five locales in picker order", () => {
@@ -154,7 +185,9 @@ describe("mounted views", () => {
     });
     render(<RelativeRow at={Date.now() - 5_000} />);
     expect(screen.getByText(/Retry 5s ago/)).toBeInTheDocument();
-    act(() => setLocale("vi"));
+    act(() => {
+      void setLocale("vi");
+    });
     expect(screen.getByText(/Thử lại 5 giây trước/)).toBeInTheDocument();
   });
 

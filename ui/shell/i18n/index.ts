@@ -2,6 +2,8 @@ export { locales, isLocale, localeLabel, type Locale } from "./locales";
 export {
   detectLocale,
   setLocale,
+  startLocale,
+  loadLocale,
   subscribeLocale,
   currentLocale,
   translate,

@@ -1,7 +1,8 @@
 // The current UI locale, held at module level so that plain functions (formatters) can translate too.
-// Components follow changes through `subscribeLocale` (see hooks.ts).
+// Components follow changes through `subscribeLocale` (see hooks.ts). English is always at hand; another
+// locale becomes current once its catalogue chunk has arrived.
 
-import { catalogs } from "../../locales";
+import { englishCatalog, loadCatalog, type Catalog } from "../../locales";
 import { createListenerSet } from "../kit";
 import { readStorage, storageKeys, writeStorage } from "../storage";
 import { isLocale, type Locale } from "./locales";
@@ -37,21 +38,56 @@ function markDocumentLanguage(id: Locale): void {
   if (typeof document !== "undefined") document.documentElement.lang = id;
 }
 
-let current: Locale = detectLocale();
+const ready = new Map<Locale, Catalog>([["en", englishCatalog]]);
+let current: Locale = "en";
 markDocumentLanguage(current);
 // The same function subscribed twice is called twice and removed once per handle.
 const listeners = createListenerSet("eachSubscription");
+// Only the latest choice is made current: one still loading when another is made is dropped.
+let latestRequest = 0;
 
 export function currentLocale(): Locale {
   return current;
 }
 
-/** Makes a locale current, remembers it as the user's choice and tells every subscriber, in order. */
-export function setLocale(id: Locale): void {
-  current = id;
-  markDocumentLanguage(id);
-  writeStorage(storageKeys.locale, id);
-  listeners.notify();
+/** Fetches a locale's catalogue without making it current; false when its chunk cannot be fetched. */
+export async function loadLocale(id: Locale): Promise<boolean> {
+  if (ready.has(id)) return true;
+  try {
+    ready.set(id, await loadCatalog(id));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function switchLocale(id: Locale, remember: boolean): Promise<boolean> {
+  const request = ++latestRequest;
+  const apply = () => {
+    if (request !== latestRequest) return false;
+    current = id;
+    markDocumentLanguage(id);
+    if (remember) writeStorage(storageKeys.locale, id);
+    listeners.notify();
+    return true;
+  };
+  // A loaded locale switches at once, so that the caller's next render already has its texts.
+  if (ready.has(id)) return Promise.resolve(apply());
+  return loadLocale(id).then((loaded) => loaded && apply());
+}
+
+/**
+ * Makes a locale current, remembers it as the user's choice and tells every subscriber, in order: at
+ * once when its catalogue is loaded, otherwise once it is. Resolves false when the choice did not take
+ * (its catalogue could not be fetched, or a later choice came first); the current locale stays then.
+ */
+export function setLocale(id: Locale): Promise<boolean> {
+  return switchLocale(id, true);
+}
+
+/** Makes the detected locale current without storing it; the page's entry waits for it before the first render. */
+export function startLocale(): Promise<boolean> {
+  return switchLocale(detectLocale(), false);
 }
 
 /** Adds a listener called after every locale change; returns the function that removes it. */
@@ -64,7 +100,7 @@ export function subscribeLocale(listener: () => void): () => void {
  * fallback to another locale; a key absent from the catalogue gives an empty text rather than the key.
  */
 export function translate(key: string, vars?: TranslateVars): string {
-  const text = catalogs[current][key];
+  const text = ready.get(current)?.[key];
   if (text === undefined) return "";
   return substitute(text, vars);
 }

@@ -17,7 +17,7 @@ import { WalletScreen } from "../WalletScreen";
 const client = new SidecarClient(createSidecarTransport());
 const query = new URLSearchParams(window.location.search);
 const locale = query.get("locale");
-if (locale && isLocale(locale)) setLocale(locale);
+if (locale && isLocale(locale)) await setLocale(locale);
 document.documentElement.dataset.theme = query.get("theme") === "dark" ? "dark" : "light";
 applyAppearance();
 const seed = query.get("seed");

@@ -1,0 +1,644 @@
+// The page side of the host against bare WebKitGTK windows of this program's own, side by side:
+//   events   10,000 runtime notifications from a socket to a page listener: the host's reader, delivery
+//            window and App::emit against a bare window that reads the same socket and runs one script
+//            per read (the batched anchor). Also checks that none is lost, that they arrive in order, and
+//            how much the host's memory grows over the rounds.
+//   bridge   sequential `host_env_get` calls from the page through hostBridge and the host's dispatcher,
+//            against a bare script message answered by one evaluate_javascript.
+//   start-up exec of the program to its first page script, against a bare window loading the same UI
+//            files from disk.
+// `page_bench events|bridge|startup` runs the interleaved rounds (each round one process of each side) and
+// prints the benchmark rows; the other modes are those processes. Needs a display (bench/suites/page
+// starts Xvfb).
+
+#include "host/dispatch_command.h"
+#include "host/host_env.h"
+#include "platform/gtk/gtk_backend.h"
+#include "rpc/rpc_client.h"
+#include "shell/app.h"
+#include "shell/page_bridge.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <webkit2/webkit2.h>
+
+extern char** environ;
+
+namespace {
+
+using shell::Json;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEvents = 10000;
+constexpr int kEventRounds = 5; // per process, after one warm-up round
+constexpr int kBridgeCalls = 2000;
+constexpr int kBridgeRounds = 5;
+constexpr const char* kFirstScriptMarker = "page-bench-first-script";
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+long rss_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+// One notification line as the runtime writes it; `seq` counts across rounds.
+std::string event_line(int seq) {
+    return R"({"kind":"event","event":{"type":"chat.delta","seq":)" + std::to_string(seq) +
+           R"(,"threadId":"th-bench","text":"a few words of a streamed answer, as the runtime sends them"}})"
+           "\n";
+}
+
+void write_events(int fd, int first, int count) {
+    std::string batch;
+    for (int seq = first; seq < first + count; ++seq) {
+        batch += event_line(seq);
+        if (batch.size() < 16384 && seq + 1 < first + count)
+            continue;
+        for (std::size_t done = 0; done < batch.size();) {
+            ssize_t n = ::send(fd, batch.data() + done, batch.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            done += static_cast<std::size_t>(n);
+        }
+        batch.clear();
+    }
+}
+
+// The page's half of each measurement. `listenerCode` receives events, `invoke` calls the native side.
+const char* kEventsPage = R"JS(
+let seen = 0, next = 0, ordered = true;
+function onEvent(e) {
+  if (e.payload.seq !== next) ordered = false;
+  next = e.payload.seq + 1;
+  if (++seen % EVENTS === 0) invoke("bench_done", { seen: seen, ordered: ordered });
+}
+)JS";
+
+const char* kBridgePage = R"JS(
+async function runBridge() {
+  const times = [];
+  for (let r = 0; r <= ROUNDS; r++) {
+    const start = performance.now();
+    for (let i = 0; i < CALLS; i++) await invoke("host_env_get", {});
+    times.push(performance.now() - start);
+  }
+  invoke("bench_done", { times: times.slice(1) });
+}
+)JS";
+
+std::string with_counts(std::string text) {
+    auto put = [&](const std::string& name, int value) {
+        for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
+            text.replace(at, name.size(), std::to_string(value));
+    };
+    put("EVENTS", kEvents);
+    put("ROUNDS", kBridgeRounds);
+    put("CALLS", kBridgeCalls);
+    return text;
+}
+
+std::string host_page(const std::string& mode) {
+    std::string body = "const invoke = (c, a) => hostBridge.invoke(c, a);\n" +
+                       with_counts(std::string(kEventsPage) + kBridgePage);
+    if (mode == "events")
+        body += "hostBridge.listen('sidecar-event', onEvent).then(() => invoke('bench_ready', {}));\n";
+    else
+        body += "invoke('bench_ready', {}).then(runBridge);\n";
+    return "<!doctype html><meta charset=utf-8><title>bench</title><script>" + body + "</script>";
+}
+
+// The bare page: its own small bridge over one script message channel and a batch entry for events.
+std::string bare_page(const std::string& mode) {
+    std::string body = R"JS(
+const pending = new Map(); let nextId = 1; const handlers = [];
+function invoke(cmd, args) {
+  return new Promise((resolve) => {
+    const id = nextId++;
+    pending.set(id, resolve);
+    webkit.messageHandlers.bench.postMessage(JSON.stringify({ id: id, cmd: cmd, args: args }));
+  });
+}
+window.benchReply = (id, value) => { const r = pending.get(id); pending.delete(id); if (r) r(value); };
+window.benchDeliver = (list) => {
+  for (const payload of list)
+    for (const h of handlers) { try { h({ event: "sidecar-event", payload: payload }); } catch (e) { console.error(e); } }
+};
+)JS" + with_counts(std::string(kEventsPage) + kBridgePage);
+    if (mode == "events")
+        body += "handlers.push(onEvent); invoke('bench_ready', {});\n";
+    else
+        body += "invoke('bench_ready', {}).then(runBridge);\n";
+    return "<!doctype html><meta charset=utf-8><title>bench</title><script>" + body + "</script>";
+}
+
+void report(const std::string& text) {
+    std::printf("result %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+// ---- the host's side -------------------------------------------------------------------------------
+
+class OnePage final : public shell::AssetProvider {
+public:
+    explicit OnePage(std::string html) : m_html(std::move(html)) {}
+    std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
+        if (key != "/index.html")
+            return std::nullopt;
+        return std::vector<std::uint8_t>(m_html.begin(), m_html.end());
+    }
+    std::vector<std::pair<std::string, std::string_view>> list() const override {
+        return {{"/index.html", m_html}};
+    }
+    std::vector<shell::CspHash> page_hashes(std::string_view) const override { return {}; }
+
+private:
+    std::string m_html;
+};
+
+shell::AppContext bench_context(const std::string& mode) {
+    shell::AppContext context;
+    context.config.identifier = "tavrelin-page-bench";
+    context.config.product_name = "page bench";
+    shell::WindowDefinition window;
+    window.title = "page bench";
+    context.config.windows.push_back(window);
+    context.global_api_scripts.scripts.push_back(shell::core_page_script());
+    std::map<std::string, std::vector<shell::ResolvedCommand>> allowed;
+    for (const char* command : {"plugin:event|listen", "plugin:event|unlisten"})
+        allowed[command] = {shell::ResolvedCommand{shell::ExecutionContext::Local, {"main"}, {}}};
+    context.authority = std::make_shared<shell::Authority>(std::move(allowed));
+    context.assets = std::make_shared<OnePage>(host_page(mode));
+    return context;
+}
+
+int run_host(const std::string& mode) {
+    auto built =
+        shell::Builder()
+            .invoke_handler([&](shell::App& app, shell::PageCall& call) {
+                static int fds[2] = {-1, -1};
+                static std::optional<rpc::RpcClient> client;
+                static std::vector<std::thread> writers;
+                static int round = 0, sent = 0;
+                static std::vector<double> times;
+                static long rss_after_warmup = 0;
+                static Clock::time_point start;
+                auto next_round = [&] {
+                    start = Clock::now();
+                    writers.emplace_back(write_events, fds[1], sent, kEvents);
+                    sent += kEvents;
+                };
+                if (call.command == "bench_ready") {
+                    call.responder.resolve(nullptr);
+                    if (mode != "events")
+                        return true;
+                    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
+                    rpc::Socket socket(app.runtime().executor());
+                    socket.assign(asio::local::stream_protocol(), fds[0]);
+                    shell::App* application = &app;
+                    client = rpc::RpcClient::create(
+                        std::move(socket), std::make_shared<const rpc::EventSinkFunction>(
+                                               [application](Json event, rpc::DeliveryTicket ticket) {
+                                                   application->emit("sidecar-event", std::move(event),
+                                                                     std::move(ticket));
+                                               }));
+                    next_round();
+                    return true;
+                }
+                if (call.command != "bench_done")
+                    return host::dispatch_command(app, call);
+                call.responder.resolve(nullptr);
+                if (mode == "bridge") {
+                    std::vector<double> page_times = call.args.value("times", std::vector<double>{});
+                    report("ms=" + std::to_string(median(page_times)));
+                    app.request_exit(0);
+                    return true;
+                }
+                double elapsed = ms_since(start);
+                bool ordered = call.args.value("ordered", false);
+                int seen = call.args.value("seen", 0);
+                if (round++ == 0)
+                    rss_after_warmup = rss_kb();
+                else
+                    times.push_back(elapsed);
+                if (round <= kEventRounds && ordered) {
+                    next_round();
+                    return true;
+                }
+                report("ms=" + std::to_string(median(times)) + " lost=" + std::to_string(sent - seen) +
+                       " ordered=" + (ordered ? "1" : "0") +
+                       " rss_kb=" + std::to_string(rss_kb() - rss_after_warmup));
+                ::shutdown(fds[1], SHUT_RDWR);
+                for (auto& w : writers)
+                    w.join();
+                app.request_exit(0);
+                return true;
+            })
+            .build(bench_context(mode), platform::gtk::make_backend());
+    if (!built) {
+        std::fprintf(stderr, "page_bench: %s\n", built.error().c_str());
+        return 1;
+    }
+    if (mode == "bridge") {
+        // A file to read once: host_env_get then only checks that it did not change.
+        auto path = host::host_env_path(**built);
+        // A file to read: host_env_get then checks that it did not change. A file changed within the
+        // last seconds is read again every time (file times tick coarsely), so let it age first.
+        if (path && host::write_host_env_file(*path, host::HostEnv{}))
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    return (*built)->run([](shell::App&, const shell::RunEvent&) {});
+}
+
+// ---- the bare window -------------------------------------------------------------------------------
+
+struct Bare {
+    std::string mode;
+    WebKitWebView* view = nullptr;
+    int fds[2] = {-1, -1};
+    std::vector<std::thread> threads;
+    int round = 0, sent = 0;
+    std::vector<double> times;
+    Clock::time_point start;
+};
+
+void evaluate(WebKitWebView* view, const std::string& script) {
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+// Reads the socket as the host's reader does (each line parsed) and hands each read to the page as one
+// script, on the main loop.
+void bare_reader(Bare* bare) {
+    std::string buffer;
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = ::read(bare->fds[0], chunk, sizeof chunk);
+        if (n <= 0)
+            return;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+        std::string script = "benchDeliver([";
+        bool first = true;
+        std::size_t start = 0;
+        for (auto feed = buffer.find('\n'); feed != std::string::npos; feed = buffer.find('\n', start)) {
+            Json line = Json::parse(buffer.substr(start, feed - start), nullptr, false);
+            start = feed + 1;
+            if (!line.is_object() || line.value("kind", "") != "event")
+                continue;
+            script += first ? "" : ",";
+            script += line["event"].dump(-1, ' ', true);
+            first = false;
+        }
+        buffer.erase(0, start);
+        script += "]);";
+        auto* task = new std::pair<Bare*, std::string>(bare, std::move(script));
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                std::unique_ptr<std::pair<Bare*, std::string>> t(
+                    static_cast<std::pair<Bare*, std::string>*>(data));
+                evaluate(t->first->view, t->second);
+                return G_SOURCE_REMOVE;
+            },
+            task);
+    }
+}
+
+void bare_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* bare = static_cast<Bare*>(data);
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    Json message = Json::parse(text ? text : "", nullptr, false);
+    g_free(text);
+    std::uint64_t id = message.value("id", 0u);
+    std::string cmd = message.value("cmd", "");
+    Json value = nullptr;
+    if (cmd == "host_env_get")
+        value = Json{{"debugJudgment", true}, {"insecurePaperAutounlock", false}};
+    evaluate(bare->view, "benchReply(" + std::to_string(id) + "," + value.dump(-1, ' ', true) + ");");
+    if (cmd == "bench_ready" && bare->mode == "events") {
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, bare->fds);
+        bare->threads.emplace_back(bare_reader, bare);
+        bare->start = Clock::now();
+        bare->threads.emplace_back(write_events, bare->fds[1], bare->sent, kEvents);
+        bare->sent += kEvents;
+    } else if (cmd == "bench_done" && bare->mode == "bridge") {
+        report("ms=" + std::to_string(median(message["args"].value("times", std::vector<double>{}))));
+        gtk_main_quit();
+    } else if (cmd == "bench_done") {
+        double elapsed = ms_since(bare->start);
+        if (bare->round++ > 0)
+            bare->times.push_back(elapsed);
+        if (bare->round <= kEventRounds) {
+            bare->start = Clock::now();
+            bare->threads.emplace_back(write_events, bare->fds[1], bare->sent, kEvents);
+            bare->sent += kEvents;
+            return;
+        }
+        report("ms=" + std::to_string(median(bare->times)));
+        ::shutdown(bare->fds[1], SHUT_RDWR);
+        gtk_main_quit();
+    }
+}
+
+// Serves files of a folder as the app scheme, for the start-up anchor.
+void serve_folder(WebKitURISchemeRequest* request, gpointer data) {
+    const auto* root = static_cast<const std::filesystem::path*>(data);
+    std::string path = webkit_uri_scheme_request_get_path(request);
+    if (path.empty() || path == "/")
+        path = "/index.html";
+    gchar* contents = nullptr;
+    gsize size = 0;
+    std::string file = (*root / path.substr(1)).string();
+    if (!g_file_get_contents(file.c_str(), &contents, &size, nullptr)) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    auto type = [&]() -> const char* {
+        for (auto [suffix, mime] :
+             std::initializer_list<std::pair<const char*, const char*>>{{".html", "text/html"},
+                                                                        {".js", "text/javascript"},
+                                                                        {".css", "text/css"},
+                                                                        {".svg", "image/svg+xml"},
+                                                                        {".png", "image/png"},
+                                                                        {".woff2", "font/woff2"},
+                                                                        {".json", "application/json"}})
+            if (path.ends_with(suffix))
+                return mime;
+        return "application/octet-stream";
+    }();
+    GInputStream* stream = g_memory_input_stream_new_from_data(contents, static_cast<gssize>(size), g_free);
+    // The UI's module scripts load with crossorigin, so the answer carries the origin as the host's does.
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    webkit_uri_scheme_response_set_content_type(response, type);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", "app://localhost");
+    soup_message_headers_replace(headers, "Content-Type", type);
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+int run_bare(const std::string& mode, const char* folder) {
+    gtk_init(nullptr, nullptr);
+    static Bare bare;
+    bare.mode = mode;
+    static std::filesystem::path root = folder ? folder : "";
+    // Stored like the host's (local storage is kept), so that both start the same kind of web context.
+    std::string data = std::string(g_get_user_data_dir()) + "/page-bench";
+    WebKitWebsiteDataManager* manager_of_data =
+        webkit_website_data_manager_new("base-data-directory", (data + "/webview").c_str(),
+                                        "base-cache-directory", (data + "/cache").c_str(), nullptr);
+    WebKitWebContext* context = WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager_of_data, nullptr));
+    g_object_unref(manager_of_data);
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    g_signal_connect(manager, "script-message-received::bench", G_CALLBACK(bare_message), &bare);
+    webkit_user_content_manager_register_script_message_handler(manager, "bench");
+    WebKitSettings* settings = webkit_settings_new();
+    if (mode == "startup") {
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+        webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+        webkit_web_context_register_uri_scheme(context, "app", serve_folder, &root, nullptr);
+        std::string marker = std::string("console.log('") + kFirstScriptMarker + "')";
+        WebKitUserScript* script =
+            webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, script);
+        webkit_user_script_unref(script);
+        webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    }
+    bare.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                             "user-content-manager", manager, "settings", settings, nullptr));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(bare.view));
+    if (mode == "startup")
+        webkit_web_view_load_uri(bare.view, "app://localhost/index.html");
+    else
+        webkit_web_view_load_html(bare.view, bare_page(mode).c_str(), "bench://localhost/");
+    gtk_widget_show_all(window);
+    gtk_main();
+    for (auto& t : bare.threads)
+        t.join();
+    return 0;
+}
+
+// ---- the driver ------------------------------------------------------------------------------------
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<std::string> env_text = extra_env;
+    for (char** e = environ; *e; ++e)
+        env_text.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env_text)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    Child child;
+    if (posix_spawn(&child.pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipe_fds[1]);
+    child.out = pipe_fds[0];
+    return child;
+}
+
+// Reads the child's output until a line starts with `prefix` (returned without it) or the time is up.
+std::optional<std::string> await_line(const Child& child, const std::string& prefix, int timeout_ms) {
+    std::string buffer;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        for (auto at = buffer.find(prefix); at != std::string::npos; at = std::string::npos) {
+            auto end = buffer.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            return buffer.substr(at + prefix.size(), end - at - prefix.size());
+        }
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (left <= 0)
+            return std::nullopt;
+        pollfd p{child.out, POLLIN, 0};
+        if (::poll(&p, 1, left) <= 0)
+            continue;
+        char chunk[4096];
+        ssize_t n = ::read(child.out, chunk, sizeof chunk);
+        if (n <= 0)
+            return std::nullopt;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+void finish(Child& child) {
+    ::kill(-child.pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(child.pid, nullptr, WNOHANG) == child.pid) {
+            child.pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (child.pid > 0) {
+        ::kill(-child.pid, SIGKILL);
+        ::waitpid(child.pid, nullptr, 0);
+    }
+    ::close(child.out);
+}
+
+double field(const std::string& text, const std::string& key) {
+    auto at = text.find(key + "=");
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + key.size() + 1);
+}
+
+std::string fixed(double value, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+void row(const std::string& name, double ratio, double target, const std::string& unit, bool also_ok,
+         const std::string& note) {
+    bool met = ratio > 0 && ratio <= target && also_ok;
+    std::printf("bench\t%s\t%sx %s\t<= %sx\t%s\t%s\n", name.c_str(), fixed(ratio, 2).c_str(), unit.c_str(),
+                fixed(target, 2).c_str(), met ? "met" : "missed", note.c_str());
+    std::fflush(stdout);
+}
+
+std::string temp_home() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "page-bench-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
+}
+
+int drive(const std::string& what, const std::string& self, int rounds, const char* host_binary,
+          const char* ui_folder) {
+    std::vector<double> ratios, host_ms, bare_ms;
+    std::string last_host;
+    for (int r = 0; r < rounds; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            // Alternate which side goes first, so neither always meets a warmer machine.
+            bool host_side = (side == 0) == (r % 2 == 0);
+            std::string home = temp_home();
+            std::vector<std::string> env = {"XDG_DATA_HOME=" + home + "/data",
+                                            "XDG_STATE_HOME=" + home + "/state",
+                                            "XDG_CONFIG_HOME=" + home + "/config",
+                                            "XDG_CACHE_HOME=" + home + "/cache", "XDG_RUNTIME_DIR=" + home};
+            double ms = -1;
+            if (what == "startup") {
+                std::string script = home + "/first-script.js";
+                std::ofstream(script) << "console.log('" << kFirstScriptMarker << "')";
+                env.push_back("TAVRELIN_TEST_PAGE_SCRIPT=" + script);
+                env.push_back("TAVRELIN_PAGE_CONSOLE=1");
+                auto start = Clock::now();
+                Child child =
+                    host_side ? spawn({host_binary}, env) : spawn({self, "startup-bare", ui_folder}, env);
+                if (await_line(child, kFirstScriptMarker, 60000))
+                    ms = ms_since(start);
+                finish(child);
+            } else {
+                Child child = spawn({self, what + (host_side ? "-host" : "-bare")}, env);
+                if (auto result = await_line(child, "result ", 180000)) {
+                    ms = field(*result, "ms");
+                    if (host_side)
+                        last_host = *result;
+                }
+                finish(child);
+            }
+            std::filesystem::remove_all(home);
+            (host_side ? host_ms : bare_ms).push_back(ms);
+            std::fprintf(stderr, "%s round %d %s: %.1f ms\n", what.c_str(), r, host_side ? "host" : "bare",
+                         ms);
+        }
+        if (host_ms.back() > 0 && bare_ms.back() > 0)
+            ratios.push_back(host_ms.back() / bare_ms.back());
+    }
+    std::string rounds_note = "median of " + std::to_string(ratios.size()) + " interleaved rounds";
+    std::string figures =
+        "host " + fixed(median(host_ms), 1) + " ms, bare " + fixed(median(bare_ms), 1) + " ms";
+    if (what == "events") {
+        bool whole = field(last_host, "lost") == 0 && field(last_host, "ordered") == 1;
+        row("page events 10k", median(ratios), 1.5, "batched bare", whole,
+            rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
+                (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
+                fixed(field(last_host, "rss_kb"), 0) + " KB over " + std::to_string(kEventRounds) +
+                " rounds");
+    } else if (what == "bridge") {
+        row("page bridge", median(ratios), 1.05, "bare", true,
+            rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures);
+    } else {
+        row("start-up", median(ratios), 1.05, "bare", true,
+            rounds_note + "; exec to first page script; " + figures);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "events-host" || mode == "bridge-host")
+        return run_host(mode.substr(0, mode.find('-')));
+    if (mode == "events-bare" || mode == "bridge-bare" || mode == "startup-bare")
+        return run_bare(mode.substr(0, mode.find('-')), argc > 2 ? argv[2] : nullptr);
+    int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 5;
+    std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    if (mode == "events" || mode == "bridge")
+        return drive(mode, self, rounds, nullptr, nullptr);
+    if (mode == "startup" && argc > 3)
+        return drive(mode, self, rounds, argv[2], argv[3]);
+    std::fprintf(stderr, "usage: page_bench events | bridge | startup PROGRAM UI_FOLDER\n");
+    return 2;
+}

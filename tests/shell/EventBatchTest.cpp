@@ -1,0 +1,196 @@
+// What waits for the page goes out as one script per window and turn of the UI loop, in order: events
+// and answers from other threads together, an inline answer at once. Runtime notifications pass the
+// delivery window without loss while the page falls behind, and the page hands each event of a batch to
+// its listeners one by one, a throwing listener stopping neither the others nor the next events.
+
+#include "config/app_config.h"
+#include "rpc/rpc_client.h"
+#include "shell/app.h"
+#include "shell/page_bridge.h"
+#include "support/fake_backend.h"
+#include "support/process_harness.h"
+#include "support/test_runtime.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kListen =
+    R"({"id":1,"doc":"d1","cmd":"plugin:event|listen","args":{"event":"sidecar-event","handler":3}})";
+
+std::vector<std::string> lines_of(const std::string& script) {
+    std::vector<std::string> lines;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string dispatch_of(int n) {
+    return shell::event_script("d1", "sidecar-event", shell::Json{{"n", n}});
+}
+
+} // namespace
+
+TEST(EventBatch, OneScriptPerTurnInOrderWithAnswersFromOtherThreadsAndInlineAnswersAtOnce) {
+    auto log = std::make_shared<FakeBackendLog>();
+    auto app = shell::Builder()
+                   .invoke_handler([](shell::App&, shell::PageCall& call) {
+                       // Answered from another thread, as a task command is.
+                       std::thread([responder = call.responder] { responder.resolve("later"); }).join();
+                       return true;
+                   })
+                   .build(config::build_app_context(nullptr), make_fake_backend(log));
+    ASSERT_TRUE(app);
+    auto hold = std::make_shared<int>(0);
+    std::size_t scripts_right_after_listen = 0;
+    (*app)->run([&](shell::App& a, const shell::RunEvent& event) {
+        if (event.kind != shell::RunEventKind::Ready)
+            return;
+        auto& window = log->windows[0];
+        window->callbacks.on_page_message(page_message("main", kListen));
+        // Answered inside the handler, without waiting for another turn of the loop.
+        scripts_right_after_listen = window->scripts.size();
+        a.emit("sidecar-event", shell::Json{{"n", 1}}, hold);
+        window->callbacks.on_page_message(
+            page_message("main", R"({"id":2,"doc":"d1","cmd":"plugin:app|version","args":{}})"));
+        a.emit("sidecar-event", shell::Json{{"n", 2}}, hold);
+        a.emit("sidecar-event", shell::Json{{"n", 3}}, hold);
+        window->callbacks.on_page_message(
+            page_message("main", R"({"id":3,"doc":"d1","cmd":"later","args":{}})"));
+        a.emit("sidecar-event", shell::Json{{"n", 4}}, hold);
+        a.post_to_ui([&a] { a.request_exit(0); });
+    });
+    EXPECT_EQ(scripts_right_after_listen, 1u);
+    const auto& scripts = log->windows[0]->scripts;
+    ASSERT_EQ(scripts.size(), 3u);
+    EXPECT_NE(scripts[0].find(R"(reply("d1",1,true,3))"), std::string::npos) << scripts[0];
+    // The inline answer went out at once and took the event queued before it along.
+    EXPECT_EQ(
+        lines_of(scripts[1]),
+        (std::vector<std::string>{
+            dispatch_of(1), shell::reply_script("d1", 2, true, (*app)->package_info().version.to_string())}));
+    // The rest waited for the next turn and went out together, each in its place.
+    EXPECT_EQ(lines_of(scripts[2]),
+              (std::vector<std::string>{dispatch_of(2), dispatch_of(3),
+                                        shell::reply_script("d1", 3, true, "later"), dispatch_of(4)}));
+    // Every hold was let go once the page had run its script.
+    EXPECT_EQ(hold.use_count(), 1);
+}
+
+TEST(EventBatch, NoNotificationIsLostOrReorderedWhileThePageFallsBehind) {
+    constexpr int kCount = 3000;
+    auto log = std::make_shared<FakeBackendLog>();
+    log->defer_done = true;
+    auto app = shell::Builder().build(config::build_app_context(nullptr), make_fake_backend(log));
+    ASSERT_TRUE(app);
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    std::optional<rpc::RpcClient> client;
+    std::thread writer;
+    std::size_t most_in_flight = 0;
+    std::size_t scripts_seen = 0;
+    std::vector<shell::Json> delivered;
+    auto give_up = std::chrono::steady_clock::now() + 60s; // a stall fails below instead of hanging
+    // The page: now and then it catches up with every script it was sent.
+    std::function<void()> catch_up = [&] {
+        std::this_thread::sleep_for(1ms);
+        std::vector<std::function<void()>> ready;
+        {
+            std::lock_guard lock(log->mutex);
+            ready.swap(log->deferred_done);
+            auto& scripts = log->windows[0]->scripts;
+            for (; scripts_seen < scripts.size(); ++scripts_seen) {
+                std::size_t in_script = 0;
+                for (const auto& line : lines_of(scripts[scripts_seen])) {
+                    std::string marker = R"(dispatch("d1","sidecar-event",)";
+                    if (line.find(marker) == std::string::npos)
+                        continue;
+                    ++in_script;
+                    std::string rest = line.substr(line.find(marker) + marker.size());
+                    delivered.push_back(shell::Json::parse(rest.substr(0, rest.rfind(");"))));
+                }
+                most_in_flight = std::max(most_in_flight, in_script);
+            }
+        }
+        for (auto& done : ready)
+            done();
+        if (delivered.size() >= static_cast<std::size_t>(kCount) ||
+            std::chrono::steady_clock::now() > give_up)
+            (*app)->request_exit(0);
+        else
+            (*app)->post_to_ui([&] { catch_up(); });
+    };
+    (*app)->run([&](shell::App& a, const shell::RunEvent& event) {
+        if (event.kind != shell::RunEventKind::Ready)
+            return;
+        log->windows[0]->callbacks.on_page_message(page_message("main", kListen));
+        rpc::Socket socket(a.runtime().executor());
+        socket.assign(asio::local::stream_protocol(), fds[0]);
+        shell::App* application = &a;
+        client = rpc::RpcClient::create(
+            std::move(socket), std::make_shared<const rpc::EventSinkFunction>(
+                                   [application](shell::Json e, rpc::DeliveryTicket ticket) {
+                                       application->emit("sidecar-event", std::move(e), std::move(ticket));
+                                   }));
+        writer = std::thread([fd = fds[1]] {
+            std::string lines;
+            for (int n = 0; n < kCount; ++n)
+                lines += R"({"kind":"event","event":{"n":)" + std::to_string(n) + "}}\n";
+            for (std::size_t done = 0; done < lines.size();) {
+                ssize_t w = ::send(fd, lines.data() + done, lines.size() - done, MSG_NOSIGNAL);
+                if (w <= 0)
+                    return;
+                done += static_cast<std::size_t>(w);
+            }
+        });
+        a.post_to_ui([&] { catch_up(); });
+    });
+    ::shutdown(fds[1], SHUT_RDWR);
+    writer.join();
+    ASSERT_EQ(delivered.size(), static_cast<std::size_t>(kCount));
+    for (int n = 0; n < kCount; ++n)
+        ASSERT_EQ(delivered[n].value("n", -1), n) << "at " << n;
+    // The page was never handed more than the delivery window at once.
+    EXPECT_LE(most_in_flight, rpc::kEventsInFlight);
+    EXPECT_GT(most_in_flight, 1u) << "events were not batched";
+    ::close(fds[1]);
+}
+
+// The core page script in Node with a stand-in for the web view's message channel.
+TEST(EventBatch, ThePageHandsABatchToItsListenersOneByOneAndAThrowingListenerStopsNothing) {
+    TempDir dir;
+    std::string batch;
+    for (int n = 1; n <= 3; ++n)
+        batch += shell::event_script("DOC", "sidecar-event", shell::Json{{"n", n}}) + "\n";
+    std::string script = R"JS(
+const posted = [];
+globalThis.window = globalThis;
+globalThis.crypto = require("crypto").webcrypto;
+window.webkit = { messageHandlers: { hostBridge: { postMessage: (m) => posted.push(JSON.parse(m)) } } };
+console.error = () => {};
+)JS" + shell::core_page_script() +
+                         R"JS(
+const seen = [];
+hostBridge.listen("sidecar-event", (e) => { seen.push("a" + e.payload.n); if (e.payload.n === 2) throw new Error("listener a"); });
+hostBridge.listen("sidecar-event", (e) => seen.push("b" + e.payload.n));
+const doc = posted[0].doc;
+for (const m of posted) window.__hostBridgeInternal.reply(doc, m.id, true, m.args.handler);
+setTimeout(() => {
+  eval()JS" + shell::Json(batch).dump() +
+                         R"JS(.replaceAll("\"DOC\"", JSON.stringify(doc)));
+  console.log(seen.join(","));
+}, 0);
+)JS";
+    auto path = dir.path() / "batch.js";
+    std::ofstream(path) << script;
+    Process node({find_node().string(), path.string()}, base_env(dir.path()), dir.path(), "node");
+    EXPECT_TRUE(node.wait_for_output("a1,b1,a2,b2,a3,b3", 20s)) << node.stdout_text() << node.stderr_text();
+}

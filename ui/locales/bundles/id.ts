@@ -1,0 +1,4 @@
+// Every group file of one locale, merged: the chunk fetched when the locale is first chosen.
+import { mergeParts, type PartModule } from "../mergeParts";
+
+export default mergeParts(Object.values(import.meta.glob<PartModule>("../id/*.ts", { eager: true })));
