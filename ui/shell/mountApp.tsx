@@ -8,9 +8,10 @@ import { createSidecarLifecycle } from "../runtime-client/lifecycle";
 import { createSidecarTransport } from "../runtime-client/transport";
 import { applyAppearance } from "./appearance";
 import { App } from "./App";
+import type { RouteId } from "./navigation";
 import { installInputHygiene } from "./inputHygiene";
 
-export function mountApp(): void {
+export function mountApp(startRoute?: RouteId): void {
   const rootElement = document.getElementById("root");
   if (!rootElement) throw new Error("root element missing");
 
@@ -18,7 +19,7 @@ export function mountApp(): void {
   applyAppearance();
   createRoot(rootElement).render(
     <StrictMode>
-      <App transport={createSidecarTransport()} lifecycle={createSidecarLifecycle()} />
+      <App transport={createSidecarTransport()} lifecycle={createSidecarLifecycle()} {...(startRoute ? { startRoute } : {})} />
     </StrictMode>,
   );
 }

@@ -6,7 +6,7 @@ import { SidecarClient } from "../sidecarClient";
 import type { AccountBalance, AgentConfig, VenueId } from "../types";
 import type { MockRuntime } from "./runtime";
 
-export const seedNames = ["fresh", "wallet", "busy"] as const;
+export const seedNames = ["fresh", "wallet", "busy", "lists"] as const;
 export type SeedName = (typeof seedNames)[number];
 
 export function isSeedName(value: unknown): value is SeedName {
@@ -15,6 +15,9 @@ export function isSeedName(value: unknown): value is SeedName {
 
 /** The passphrase the seeds give the wallet; the mock takes any of 8 characters or more. */
 export const seedPassphrase = "seeded-passphrase";
+
+/** How many chat threads `lists` starts with: enough that a list drawn whole is plainly slow. */
+export const listsThreadCount = 2_000;
 
 /** The credit balance of `busy`: usage went past what was bought. */
 export const busyBalance: AccountBalance = { balanceUusd: -1_840_000, lots: [] };
@@ -84,6 +87,16 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
     await client.chatNew("agent-paper", "Paper trades this week");
     // The mock keeps no credit ledger: its balance is a fixed positive figure, so this one is set here.
     runtime.replaceHandler("account.balance", () => busyBalance);
+  },
+
+  // The wallet seed with a long chat list: threads with the supervisor and the two agents, each titled.
+  lists: async (client, runtime) => {
+    await seeds.wallet(client, runtime);
+    const targets = ["supervisor", "agent-paper", "agent-live"];
+    // Asked all at once: one after another, each answer's timer would make the page wait seconds.
+    await Promise.all(
+      Array.from({ length: listsThreadCount }, (_, i) => client.chatNew(targets[i % targets.length]!, `Thread ${i + 1} about the June rate-cut market`)),
+    );
   },
 };
 
