@@ -1,0 +1,172 @@
+// A list that mounts only the rows near the visible part of its scroll area once it is long, so a list of
+// thousands of rows costs what a screenful costs. Rows stay in index order in the document (Tab and screen
+// readers walk them as before); the row holding focus, its neighbours and any row named in `keep` stay
+// mounted however far they scroll away, so neither focus nor a row's own state (a field being edited) is
+// lost. Without layout (jsdom) every row is rendered in flow.
+
+import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode, type Ref } from "react";
+
+/** What a windowed row puts on its root element so the list can place and measure it. */
+export type RowSlot = {
+  ref: Ref<HTMLLIElement>;
+  "data-index": number;
+  style: CSSProperties;
+};
+
+export type WindowedListProps<T> = {
+  items: readonly T[];
+  itemKey: (item: T, index: number) => string;
+  /** Renders one row: its root `<li>` takes `slot` when the list is windowed. */
+  renderItem: (item: T, index: number, slot: RowSlot | undefined) => ReactNode;
+  /** A typical row height in pixels, used until a row is measured. */
+  estimateSize: number;
+  /** The space between rows in pixels (the flow layout's gap). */
+  gap?: number;
+  /** Keys of rows that must stay mounted wherever the list is scrolled. */
+  keep?: readonly string[];
+  /** Given, the list scrolls inside a box of its own with this class; else inside its scrolling ancestor. */
+  scrollerClassName?: string;
+  /** Where the list was scrolled is kept under this name and restored when a list of that name mounts. */
+  restoreKey?: string;
+  /** Lists this long or shorter are rendered whole. */
+  windowFrom?: number;
+  className?: string;
+  style?: CSSProperties;
+  "aria-label"?: string;
+  "data-testid"?: string;
+};
+
+export const windowedListFrom = 60;
+const overscanRows = 8;
+
+const savedOffsets = new Map<string, number>();
+
+/** Whether the document has layout (a browser) or none (jsdom, where every size reads 0). */
+function documentHasLayout(): boolean {
+  return typeof document !== "undefined" && document.documentElement.clientHeight > 0;
+}
+
+function scrollingAncestor(element: HTMLElement): HTMLElement | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if (overflow === "auto" || overflow === "scroll") return node;
+  }
+  return null;
+}
+
+export function WindowedList<T>(props: WindowedListProps<T>) {
+  const { items, windowFrom = windowedListFrom } = props;
+  const windowed = items.length > windowFrom && documentHasLayout();
+  const list = windowed ? (
+    <Windowed {...props} />
+  ) : (
+    <ul className={props.className} style={props.style} aria-label={props["aria-label"]} data-testid={props["data-testid"]}>
+      {items.map((item, index) => props.renderItem(item, index, undefined))}
+    </ul>
+  );
+  return props.scrollerClassName === undefined ? list : <div className={props.scrollerClassName}>{list}</div>;
+}
+
+function Windowed<T>(props: WindowedListProps<T>) {
+  const { items, itemKey, renderItem, estimateSize, gap = 0, keep, restoreKey, className, style } = props;
+  const own = props.scrollerClassName !== undefined;
+  const list = useRef<HTMLUListElement>(null);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+  const [scrollMargin, setScrollMargin] = useState(0);
+  const [focusedKey, setFocusedKey] = useState<string | null>(null);
+
+  const keys = useMemo(() => items.map(itemKey), [items, itemKey]);
+  const pinned = useMemo(() => {
+    const wanted = new Set(keep);
+    if (focusedKey !== null) wanted.add(focusedKey);
+    const indexes: number[] = [];
+    keys.forEach((key, index) => {
+      if (!wanted.has(key)) return;
+      // The focused row's neighbours stay too, so Tab and Shift+Tab always find the next row in place.
+      if (key === focusedKey) indexes.push(index - 1, index, index + 1);
+      else indexes.push(index);
+    });
+    return indexes.filter((index) => index >= 0 && index < keys.length);
+  }, [keys, keep, focusedKey]);
+
+  const rangeExtractor = useCallback(
+    (range: Range) => (pinned.length === 0 ? defaultRangeExtractor(range) : [...new Set([...defaultRangeExtractor(range), ...pinned])].sort((a, b) => a - b)),
+    [pinned],
+  );
+
+  const virtualizer = useVirtualizer<HTMLElement, HTMLLIElement>({
+    count: items.length,
+    getScrollElement: () => scroller,
+    estimateSize: () => estimateSize,
+    getItemKey: (index) => keys[index] ?? index,
+    overscan: overscanRows,
+    gap,
+    scrollMargin,
+    rangeExtractor,
+    initialRect: { width: 0, height: window.innerHeight },
+    ...(restoreKey !== undefined ? { initialOffset: savedOffsets.get(restoreKey) ?? 0 } : {}),
+  });
+
+  useLayoutEffect(() => {
+    const element = list.current;
+    if (!element) return;
+    const target = own ? element.parentElement : scrollingAncestor(element);
+    setScroller(target);
+    if (target && restoreKey !== undefined) {
+      const saved = savedOffsets.get(restoreKey);
+      if (saved !== undefined) target.scrollTop = saved;
+    }
+  }, [own, restoreKey]);
+
+  // The list's place inside its scrolling ancestor moves when what is above it changes.
+  useLayoutEffect(() => {
+    const element = list.current;
+    if (own || !element || !scroller) return;
+    const margin = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    if (Math.abs(margin - scrollMargin) >= 1) setScrollMargin(margin);
+  });
+
+  useLayoutEffect(() => {
+    if (!scroller || restoreKey === undefined) return;
+    const remember = () => {
+      if (list.current?.isConnected) savedOffsets.set(restoreKey, scroller.scrollTop);
+    };
+    scroller.addEventListener("scroll", remember, { passive: true });
+    return () => scroller.removeEventListener("scroll", remember);
+  }, [scroller, restoreKey]);
+
+  const onFocus = (event: FocusEvent<HTMLUListElement>) => {
+    const row = (event.target as HTMLElement).closest("[data-index]");
+    const index = row ? Number(row.getAttribute("data-index")) : NaN;
+    const key = keys[index];
+    if (key !== undefined && key !== focusedKey) setFocusedKey(key);
+  };
+  const onBlur = (event: FocusEvent<HTMLUListElement>) => {
+    const next = event.relatedTarget as Node | null;
+    if (!next || !event.currentTarget.contains(next)) setFocusedKey(null);
+  };
+
+  const margin = virtualizer.options.scrollMargin;
+  return (
+    <ul
+      ref={list}
+      className={className}
+      style={{ ...style, position: "relative", height: virtualizer.getTotalSize() }}
+      onFocus={onFocus}
+      onBlur={onBlur}
+      aria-label={props["aria-label"]}
+      data-testid={props["data-testid"]}
+    >
+      {virtualizer.getVirtualItems().map((row) => {
+        const item = items[row.index];
+        if (item === undefined) return null;
+        return renderItem(item, row.index, {
+          ref: virtualizer.measureElement,
+          "data-index": row.index,
+          style: { position: "absolute", top: 0, left: 0, right: 0, transform: `translateY(${row.start - margin}px)` },
+        });
+      })}
+    </ul>
+  );
+}
