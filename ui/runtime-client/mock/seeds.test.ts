@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { applySeed, busyBalance, listsThreadCount, type SeedName } from "./seeds";
+import { applySeed, busyBalance, listsLongThreadRows, listsThreadCount, type SeedName } from "./seeds";
 import { settleWithFakeTimers, startTestRuntime } from "./testing";
 
 afterEach(() => {
@@ -41,6 +41,10 @@ describe("seeds", () => {
     const seededThreads = threads.filter((t: { title: string | null }) => t.title?.startsWith("Thread "));
     expect(seededThreads).toHaveLength(listsThreadCount);
     expect(new Set(seededThreads.map((t: { target: string }) => t.target))).toEqual(new Set(["supervisor", "agent-paper", "agent-live"]));
+    const long = threads.find((t: { title: string | null }) => t.title === "A long conversation");
+    const { rows } = await rt.ask("chat.history", { threadId: long.threadId });
+    expect(rows).toHaveLength(listsLongThreadRows);
+    expect(rows.map((r: { role: string }) => r.role).slice(0, 3)).toEqual(["operator", "assistant", "operator"]);
   });
 
   it("busy: a stopped agent, chats, approvals, runs, positions and a credit balance below zero", async () => {

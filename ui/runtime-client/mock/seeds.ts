@@ -19,6 +19,9 @@ export const seedPassphrase = "seeded-passphrase";
 /** How many chat threads `lists` starts with: enough that a list drawn whole is plainly slow. */
 export const listsThreadCount = 2_000;
 
+/** How many messages the long conversation of `lists` holds. */
+export const listsLongThreadRows = 400;
+
 /** The credit balance of `busy`: usage went past what was bought. */
 export const busyBalance: AccountBalance = { balanceUusd: -1_840_000, lots: [] };
 
@@ -97,6 +100,24 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
     await Promise.all(
       Array.from({ length: listsThreadCount }, (_, i) => client.chatNew(targets[i % targets.length]!, `Thread ${i + 1} about the June rate-cut market`)),
     );
+    // And one long conversation with the supervisor. Its turns are written as finished ones would leave
+    // them: run one by one through the mock's timed turns they would take minutes.
+    const { threadId } = (await client.chatNew("supervisor", "A long conversation")) as { threadId: string };
+    const thread = runtime.state.chat.threads.find((t) => t.threadId === threadId)!;
+    const start = Date.now() - listsLongThreadRows * 60_000;
+    for (let i = 0; i < listsLongThreadRows; i += 1) {
+      const operator = i % 2 === 0;
+      thread.rows.push({
+        sessionId: thread.sessionId,
+        seq: ++runtime.state.seq,
+        role: operator ? "operator" : "assistant",
+        content: operator
+          ? `Question ${i / 2 + 1}: how did the June rate-cut market move?`
+          : `Answer ${(i + 1) / 2}: the market moved ${i % 7} points.${i % 3 === 0 ? "\n\nVolume was higher than usual, and most of it came late in the day after the minutes were published." : ""}`,
+        createdAt: start + i * 60_000,
+      });
+    }
+    thread.updatedAt = Date.now();
   },
 };
 

@@ -5,11 +5,11 @@
 // lost. Without layout (jsdom) every row is rendered in flow.
 
 import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode, type Ref } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode } from "react";
 
 /** What a windowed row puts on its root element so the list can place and measure it. */
 export type RowSlot = {
-  ref: Ref<HTMLLIElement>;
+  ref: (element: HTMLElement | null) => void;
   "data-index": number;
   style: CSSProperties;
 };
@@ -29,6 +29,8 @@ export type WindowedListProps<T> = {
   scrollerClassName?: string;
   /** Where the list was scrolled is kept under this name and restored when a list of that name mounts. */
   restoreKey?: string;
+  /** The list's element: a `<ul>` of `<li>` rows, or a `<div>` of `<div>` rows for a run of mixed entries. */
+  as?: "ul" | "div";
   /** Lists this long or shorter are rendered whole. */
   windowFrom?: number;
   className?: string;
@@ -58,12 +60,13 @@ function scrollingAncestor(element: HTMLElement): HTMLElement | null {
 export function WindowedList<T>(props: WindowedListProps<T>) {
   const { items, windowFrom = windowedListFrom } = props;
   const windowed = items.length > windowFrom && documentHasLayout();
+  const List = props.as ?? "ul";
   const list = windowed ? (
     <Windowed {...props} />
   ) : (
-    <ul className={props.className} style={props.style} aria-label={props["aria-label"]} data-testid={props["data-testid"]}>
+    <List className={props.className} style={props.style} aria-label={props["aria-label"]} data-testid={props["data-testid"]}>
       {items.map((item, index) => props.renderItem(item, index, undefined))}
-    </ul>
+    </List>
   );
   return props.scrollerClassName === undefined ? list : <div className={props.scrollerClassName}>{list}</div>;
 }
@@ -71,7 +74,9 @@ export function WindowedList<T>(props: WindowedListProps<T>) {
 function Windowed<T>(props: WindowedListProps<T>) {
   const { items, itemKey, renderItem, estimateSize, gap = 0, keep, restoreKey, className, style } = props;
   const own = props.scrollerClassName !== undefined;
-  const list = useRef<HTMLUListElement>(null);
+  // One ref for either element the list may be.
+  const list = useRef<HTMLUListElement & HTMLDivElement>(null);
+  const List = props.as ?? "ul";
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [scrollMargin, setScrollMargin] = useState(0);
   const [focusedKey, setFocusedKey] = useState<string | null>(null);
@@ -95,7 +100,7 @@ function Windowed<T>(props: WindowedListProps<T>) {
     [pinned],
   );
 
-  const virtualizer = useVirtualizer<HTMLElement, HTMLLIElement>({
+  const virtualizer = useVirtualizer<HTMLElement, HTMLElement>({
     count: items.length,
     getScrollElement: () => scroller,
     estimateSize: () => estimateSize,
@@ -136,20 +141,20 @@ function Windowed<T>(props: WindowedListProps<T>) {
     return () => scroller.removeEventListener("scroll", remember);
   }, [scroller, restoreKey]);
 
-  const onFocus = (event: FocusEvent<HTMLUListElement>) => {
+  const onFocus = (event: FocusEvent<HTMLElement>) => {
     const row = (event.target as HTMLElement).closest("[data-index]");
     const index = row ? Number(row.getAttribute("data-index")) : NaN;
     const key = keys[index];
     if (key !== undefined && key !== focusedKey) setFocusedKey(key);
   };
-  const onBlur = (event: FocusEvent<HTMLUListElement>) => {
+  const onBlur = (event: FocusEvent<HTMLElement>) => {
     const next = event.relatedTarget as Node | null;
     if (!next || !event.currentTarget.contains(next)) setFocusedKey(null);
   };
 
   const margin = virtualizer.options.scrollMargin;
   return (
-    <ul
+    <List
       ref={list}
       className={className}
       style={{ ...style, position: "relative", height: virtualizer.getTotalSize() }}
@@ -167,6 +172,6 @@ function Windowed<T>(props: WindowedListProps<T>) {
           style: { position: "absolute", top: 0, left: 0, right: 0, transform: `translateY(${row.start - margin}px)` },
         });
       })}
-    </ul>
+    </List>
   );
 }
