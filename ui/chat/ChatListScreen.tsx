@@ -24,7 +24,7 @@ export const chatTitleMaxChars = 120;
 type RowError = { threadId: string; message: string };
 
 /** A row's typical height with its gap, before it is measured. */
-const rowEstimate = 40;
+const rowEstimate = 36;
 const rowGap = 4;
 const threadKey = (summary: ChatThreadSummary) => summary.threadId;
 

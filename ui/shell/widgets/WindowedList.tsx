@@ -4,7 +4,7 @@
 // mounted however far they scroll away, so neither focus nor a row's own state (a field being edited) is
 // lost. Without layout (jsdom) every row is rendered in flow.
 
-import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
+import { defaultRangeExtractor, useVirtualizer, type Range, type VirtualItem } from "@tanstack/react-virtual";
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode } from "react";
 
 /** What a windowed row puts on its root element so the list can place and measure it. */
@@ -42,7 +42,9 @@ export type WindowedListProps<T> = {
 export const windowedListFrom = 60;
 const overscanRows = 8;
 
-const savedOffsets = new Map<string, number>();
+type SavedPlace = { offset: number; measured?: VirtualItem[] };
+/** Where each named list was scrolled, and its rows' measured sizes, so the same offset shows the same rows. */
+const savedPlaces = new Map<string, SavedPlace>();
 
 /** Whether the document has layout (a browser) or none (jsdom, where every size reads 0). */
 function documentHasLayout(): boolean {
@@ -82,6 +84,7 @@ function Windowed<T>(props: WindowedListProps<T>) {
   const [focusedKey, setFocusedKey] = useState<string | null>(null);
 
   const keys = useMemo(() => items.map(itemKey), [items, itemKey]);
+  const [saved] = useState(() => (restoreKey === undefined ? undefined : savedPlaces.get(restoreKey)));
   const pinned = useMemo(() => {
     const wanted = new Set(keep);
     if (focusedKey !== null) wanted.add(focusedKey);
@@ -110,7 +113,7 @@ function Windowed<T>(props: WindowedListProps<T>) {
     scrollMargin,
     rangeExtractor,
     initialRect: { width: 0, height: window.innerHeight },
-    ...(restoreKey !== undefined ? { initialOffset: savedOffsets.get(restoreKey) ?? 0 } : {}),
+    ...(saved ? { initialOffset: saved.offset, ...(saved.measured ? { initialMeasurementsCache: saved.measured } : {}) } : {}),
   });
 
   useLayoutEffect(() => {
@@ -118,27 +121,33 @@ function Windowed<T>(props: WindowedListProps<T>) {
     if (!element) return;
     const target = own ? element.parentElement : scrollingAncestor(element);
     setScroller(target);
-    if (target && restoreKey !== undefined) {
-      const saved = savedOffsets.get(restoreKey);
-      if (saved !== undefined) target.scrollTop = saved;
-    }
-  }, [own, restoreKey]);
+    if (target && saved) target.scrollTop = saved.offset;
+  }, [own, saved]);
 
   // The list's place inside its scrolling ancestor moves when what is above it changes.
   useLayoutEffect(() => {
     const element = list.current;
     if (own || !element || !scroller) return;
-    const margin = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    // Boxes are read in the viewport's pixels, scroll offsets in the page's: they differ by the root's zoom.
+    const box = scroller.getBoundingClientRect();
+    const zoom = scroller.offsetHeight > 0 ? box.height / scroller.offsetHeight : 1;
+    const margin = (element.getBoundingClientRect().top - box.top) / zoom - scroller.clientTop + scroller.scrollTop;
     if (Math.abs(margin - scrollMargin) >= 1) setScrollMargin(margin);
   });
 
   useLayoutEffect(() => {
     if (!scroller || restoreKey === undefined) return;
     const remember = () => {
-      if (list.current?.isConnected) savedOffsets.set(restoreKey, scroller.scrollTop);
+      if (list.current?.isConnected) savedPlaces.set(restoreKey, { offset: scroller.scrollTop });
     };
     scroller.addEventListener("scroll", remember, { passive: true });
-    return () => scroller.removeEventListener("scroll", remember);
+    return () => {
+      scroller.removeEventListener("scroll", remember);
+      const place = savedPlaces.get(restoreKey);
+      if (place) savedPlaces.set(restoreKey, { ...place, measured: virtualizer.measurementsCache });
+    };
+    // The virtualizer is one object for the life of the list.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [scroller, restoreKey]);
 
   const onFocus = (event: FocusEvent<HTMLElement>) => {
