@@ -5,6 +5,7 @@
 # make package — the .deb; make dist KEY=… — the signed update package; make install-user / uninstall-user
 #             — a self-updating install under ~/.local.
 # make test-sanitize, make test-fuzz — the sanitizer build of the host tests, and the fuzz targets.
+# make bench — build, then run every benchmark in bench/suites/ and print one table of ratios.
 
 BUILD ?= build/release
 JOBS  ?= $(shell nproc)
@@ -14,7 +15,7 @@ CTEST_JOBS ?= 4
 TEST_HOOKS ?= OFF
 test test-host: TEST_HOOKS = ON
 
-.PHONY: all deps build run test test-host test-ui test-standin test-e2e test-sanitize test-fuzz package dist \
+.PHONY: all deps build run test test-host test-ui test-standin test-e2e test-sanitize test-fuzz bench package dist \
         install-user uninstall-user clean
 
 all: build
@@ -48,6 +49,10 @@ test-standin: deps
 # Builds the browser UI with its development pages, then runs ui/e2e/*.spec.ts in Debian's Chromium.
 test-e2e: deps
 	cd ui && npm run build:e2e && npx playwright test
+
+# Every suite in bench/suites/, one table of ratios to their anchors; never fails.
+bench: build
+	bash scripts/run-bench $(BUILD)
 
 # The .deb, into $(BUILD)/packages.
 package: build

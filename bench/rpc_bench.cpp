@@ -1,29 +1,33 @@
 // RpcClient against a bare socket ping-pong of the same lines, side by side in one run:
-//   raw        one blocking client writes a request line and reads its reply, over and over;
+//   raw        one blocking client writes a request line and reads its reply, over and over (the anchor);
 //   sequential RpcClient::request awaited one after another;
 //   inflight64 64 tasks sharing one RpcClient, each awaiting its own requests;
-//   one_worker RpcClient::request awaited one after another on a runtime of one worker thread, which
-//              shows how much of the sequential figure is the two workers handing each reply over.
-// All three talk to the same kind of server thread, which answers every request line it reads, and take
-// turns so that each sees the same load. The ratios at the end are what to look at: sequential / raw
-// (target 0.7 or more) and 64 in flight / raw (target 2 or more). Run: build/<dir>/bench/rpc_bench
+//   one_worker sequential requests on a runtime of one worker thread, which shows how much of the
+//              sequential figure is the runtime's threads handing work to each other.
+// All talk to the same kind of server thread, which answers every request line it reads. The ways take
+// turns within each round, in an order that rotates, so that each sees the same load on the machine; the
+// figures are the medians of the per-round ratios. Prints one `bench` row per target on stdout (see
+// scripts/run-bench) and the rates on stderr.
+//   build/<dir>/bench/rpc_bench [rounds] [calls per turn]
 
 #include "rpc/line_protocol.h"
 #include "rpc/rpc_client.h"
 #include "rpc/uuid.h"
 #include "shell/runtime.h"
 
+#include <algorithm>
 #include <atomic>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
-#include <map>
 #include <string>
 #include <string_view>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -112,6 +116,21 @@ void client_requests(shell::AsyncRuntime& runtime, const rpc::RpcClient& client,
     finished.wait();
 }
 
+// An RpcClient on its own server thread, on `runtime`.
+struct ServedClient {
+    explicit ServedClient(shell::AsyncRuntime& runtime) : served(served_pair()) {
+        rpc::Socket socket(runtime.io());
+        socket.assign(asio::local::stream_protocol(), served.client_fd);
+        client.emplace(rpc::RpcClient::create(std::move(socket), nullptr));
+    }
+    ~ServedClient() {
+        client->shutdown();
+        served.server.join();
+    }
+    ServedPair served;
+    std::optional<rpc::RpcClient> client;
+};
+
 template <typename F>
 double seconds_of(F&& work) {
     auto began = std::chrono::steady_clock::now();
@@ -119,80 +138,99 @@ double seconds_of(F&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
-// The three ways take turns within each iteration, so that they see the same load on the machine. The
-// argument is how many calls each way makes per turn: on a busy machine short turns and long turns can
-// favour the blocking ping-pong or the event loop very differently, so both are measured.
-void BM_SideBySide(benchmark::State& state) {
-    const std::int64_t turn_calls = state.range(0);
-    auto raw = served_pair();
-    shell::AsyncRuntime runtime(2, 1); // as the application runs its runtime
-    auto served = served_pair();
-    rpc::Socket socket(runtime.io());
-    socket.assign(asio::local::stream_protocol(), served.client_fd);
-    auto client = rpc::RpcClient::create(std::move(socket), nullptr);
-    shell::AsyncRuntime lone_runtime(1, 1);
-    auto lone_served = served_pair();
-    rpc::Socket lone_socket(lone_runtime.io());
-    lone_socket.assign(asio::local::stream_protocol(), lone_served.client_fd);
-    auto lone_client = rpc::RpcClient::create(std::move(lone_socket), nullptr);
-
-    double raw_seconds = 0, sequential_seconds = 0, inflight_seconds = 0, one_worker_seconds = 0;
-    for (auto _ : state) {
-        raw_seconds += seconds_of([&] { raw_round_trips(raw.client_fd, turn_calls); });
-        sequential_seconds += seconds_of([&] { client_requests(runtime, client, 1, turn_calls); });
-        inflight_seconds += seconds_of([&] { client_requests(runtime, client, 64, turn_calls); });
-        one_worker_seconds += seconds_of([&] { client_requests(lone_runtime, lone_client, 1, turn_calls); });
-    }
-    const double calls = static_cast<double>(state.iterations() * turn_calls);
-    state.counters["raw_per_s"] = calls / raw_seconds;
-    state.counters["sequential_per_s"] = calls / sequential_seconds;
-    state.counters["inflight64_per_s"] = calls / inflight_seconds;
-    state.counters["sequential_vs_raw"] = raw_seconds / sequential_seconds;
-    state.counters["inflight64_vs_raw"] = raw_seconds / inflight_seconds;
-    state.counters["one_worker_per_s"] = calls / one_worker_seconds;
-
-    client.shutdown();
-    lone_client.shutdown();
-    ::close(raw.client_fd);
-    raw.server.join();
-    served.server.join();
-    lone_served.server.join();
-    runtime.shutdown();
-    lone_runtime.shutdown();
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-BENCHMARK(BM_SideBySide)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+std::string fixed(double value, const char* suffix) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2fx%s", value, suffix);
+    return text;
+}
 
-// Keeps the counters of each run for the closing lines.
-class CounterReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            for (const auto& [name, counter] : run.counters)
-                counters[run.benchmark_name()][name] = counter.value;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::map<std::string, double>> counters;
-};
+// Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
+constexpr const char* kSequentialProfile =
+    "profile: ~40% futex and epoll wake-ups handing each reply between the two io workers; parsing ~3%";
+constexpr const char* kInflightProfile =
+    "profile: the io worker hand-overs per reply batch and the per-call waiter wake-ups dominate";
+
+void print_row(const char* name, double measured, const char* unit, double target, const std::string& basis,
+               const char* profile) {
+    bool met = measured >= target;
+    std::printf("bench\t%s\t%s\t>= %s\t%s\t%s\n", name, fixed(measured, unit).c_str(),
+                fixed(target, "").c_str(), met ? "met" : "missed",
+                met ? basis.c_str() : (basis + "; " + profile).c_str());
+}
+
+int positive_argument(int argc, char** argv, int index, int fallback) {
+    if (argc <= index)
+        return fallback;
+    int value = std::atoi(argv[index]);
+    return value > 0 ? value : fallback;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    CounterReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int rounds = positive_argument(argc, argv, 1, 15);
+    const std::int64_t calls = positive_argument(argc, argv, 2, 2000);
+    // The 64 tasks get more calls per turn, so that starting and ending them is not what is measured.
+    const std::int64_t inflight_calls = calls * 4;
 
-    for (auto& [run, c] : reporter.counters) {
-        if (!c.count("raw_per_s"))
-            continue;
-        std::printf(
-            "\n%s\nrequests per second: raw %.0f, RpcClient sequential %.0f, RpcClient 64 in flight %.0f\n",
-            run.c_str(), c["raw_per_s"], c["sequential_per_s"], c["inflight64_per_s"]);
-        std::printf("sequential / raw = %.2f (target >= 0.70)\n", c["sequential_vs_raw"]);
-        std::printf("64 in flight / raw sequential = %.2f (target >= 2.00)\n", c["inflight64_vs_raw"]);
-        std::printf("sequential on one worker thread %.0f per second: %.2f of the two-worker figure\n",
-                    c["one_worker_per_s"], c["one_worker_per_s"] / c["sequential_per_s"]);
+    auto raw = served_pair();
+    shell::AsyncRuntime runtime(2, 1); // as the application runs its runtime
+    shell::AsyncRuntime lone_runtime(1, 1);
+    ServedClient two_workers(runtime);
+    ServedClient one_worker(lone_runtime);
+
+    struct Way {
+        const char* name;
+        std::int64_t calls;
+        std::function<void()> turn;
+        std::vector<double> rates; // calls per second, one per round
+    };
+    std::vector<Way> ways = {
+        {"raw", calls, [&] { raw_round_trips(raw.client_fd, calls); }, {}},
+        {"sequential", calls, [&] { client_requests(runtime, *two_workers.client, 1, calls); }, {}},
+        {"64 in flight",
+         inflight_calls,
+         [&] { client_requests(runtime, *two_workers.client, 64, inflight_calls); },
+         {}},
+        {"sequential, one worker",
+         calls,
+         [&] { client_requests(lone_runtime, *one_worker.client, 1, calls); },
+         {}},
+    };
+
+    for (auto& way : ways) // warm-up: connections, allocations, caches
+        way.turn();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            auto& way = ways[(i + static_cast<std::size_t>(round)) % ways.size()];
+            way.rates.push_back(static_cast<double>(way.calls) / seconds_of(way.turn));
+        }
     }
+
+    std::vector<double> sequential_ratio, inflight_ratio, one_worker_ratio;
+    for (int round = 0; round < rounds; ++round) {
+        double anchor = ways[0].rates[round];
+        sequential_ratio.push_back(ways[1].rates[round] / anchor);
+        inflight_ratio.push_back(ways[2].rates[round] / anchor);
+        one_worker_ratio.push_back(ways[3].rates[round] / anchor);
+    }
+    for (const auto& way : ways)
+        std::fprintf(stderr, "rpc_bench: %-24s median %8.0f calls/s\n", way.name, median(way.rates));
+    std::fprintf(stderr, "rpc_bench: sequential on one worker = %.2fx raw\n", median(one_worker_ratio));
+
+    std::string basis =
+        "median of " + std::to_string(rounds) + " interleaved rounds of " + std::to_string(calls) + " calls";
+    print_row("rpc sequential", median(sequential_ratio), " raw", 0.8, basis, kSequentialProfile);
+    print_row("rpc 64 in flight", median(inflight_ratio), " raw sequential", 2.5, basis, kInflightProfile);
+    std::fflush(stdout);
+
+    ::close(raw.client_fd);
+    raw.server.join();
     return 0;
 }

@@ -30,7 +30,8 @@ export default defineConfig({
   retries: onCi ? 2 : 0,
   // The machine is shared with builds and other test suites: half the cores is plenty.
   workers: Math.max(1, Math.floor(availableParallelism() / 2)),
-  reporter: [["list"], ["html", { open: "never", outputFolder: "test-results/report" }]],
+  // The list names each test.step with its time (the journeys are told in steps).
+  reporter: [["list", { printSteps: true }], ["html", { open: "never", outputFolder: "test-results/report" }]],
   webServer: {
     command: "npx vite preview --host 127.0.0.1 --port 0 --strictPort",
     wait: { stdout: /Local:\s+http:\/\/127\.0\.0\.1:(?<tavrelin_e2e_port>\d+)/ },

@@ -123,7 +123,7 @@ TEST_P(ShellInTheWindow, ShowsTheOnboardingWithoutRawKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShellInTheWindow,
                          ::testing::Values(ShellLanguage{"", "Your agents trade prediction markets.", "shell-en"},
-                                           ShellLanguage{"zh_TW.UTF-8", "你的代理在預測市場交易。", "shell-zh-TW"}),
+                                           ShellLanguage{"zh_TW.UTF-8", "您的代理在預測市場交易。", "shell-zh-TW"}),
                          [](const auto& info) {
                              std::string name = info.param.screenshot;
                              std::erase(name, '-');

@@ -1,6 +1,7 @@
 // Pending approvals with Approve and Reject on each card; the card itself is the confirmation. A card's
 // buttons stay disabled while its decision is in flight, so a double click never sends two.
 
+import { Lightbulb } from "lucide-react";
 import { useState } from "react";
 import type { PendingApproval } from "../runtime-client/types";
 import { mergeClasses } from "../shell/cn";
@@ -70,7 +71,8 @@ export function ApprovalList({ approvals, agents, onResolve, filterAgentId, show
     <div className="flex flex-col gap-2">
       {tip ? (
         <div className="rounded-[10px] border border-line bg-accent-weak px-3 py-2 text-[13px]">
-          <span aria-hidden="true">💡 </span>
+          {/* An icon, not the emoji: without an emoji font (common on Linux) the emoji draws as an empty box. */}
+          <Lightbulb aria-hidden="true" className="mr-1 inline-block h-[14px] w-[14px] align-[-2px] text-accent" />
           <strong>{t("components2.approvalList.tipLabel")}</strong>
           {t("components2.approvalList.tipBefore")}
           <span className="font-mono">{agentLabel(firstAgent)}</span>

@@ -2,8 +2,9 @@
 //
 //   import { test, expect, expectNoRawKeysInEveryLocale } from "./fixtures";
 //
-// - `test` fails a test on any uncaught page error or console error in any of its pages. A spec that
-//   provokes an expected console error names it: `test.use({ allowedConsoleErrors: [/text of it/] })`.
+// - `test` fails a test on any uncaught page error or console error in any of its pages, and on any
+//   request to a host other than the app's own. A spec that provokes an expected console error names it:
+//   `test.use({ allowedConsoleErrors: [/text of it/] })`. `problemsSoFar(page)` lists what was caught so far.
 // - `openSeeded(page, "busy")` opens the whole application over the mock started in a named state:
 //   "fresh" (no wallet: the onboarding), "wallet" (an unlocked, backed-up wallet and two agents, signed in)
 //   or "busy" (five agents, chats, approvals, runs, positions, no backup yet, credit below zero). Reach
@@ -13,11 +14,10 @@
 //   every locale with the language menu, calls `show` after each switch to bring up what the check should
 //   see (a dialog, a menu), checks, and ends in the locale it started in.
 
-import { readdirSync } from "node:fs";
-import { pathToFileURL } from "node:url";
-import { test as base, expect, type Page } from "@playwright/test";
+import { test as base, expect, type BrowserContext, type Page } from "@playwright/test";
 import type { SeedName } from "../runtime-client/mock/seeds";
 import { locales, type Locale } from "../shell/i18n/locales";
+import { catalogueOf } from "./catalogue";
 
 export { expect };
 export type { SeedName };
@@ -28,10 +28,18 @@ type Options = {
   allowedConsoleErrors: RegExp[];
 };
 
+const problemsByContext = new WeakMap<BrowserContext, string[]>();
+
+/** What the pages of this page's context logged, threw or asked of another host so far. */
+export function problemsSoFar(page: Page): readonly string[] {
+  return problemsByContext.get(page.context()) ?? [];
+}
+
 export const test = base.extend<Options>({
   allowedConsoleErrors: [[], { option: true }],
-  context: async ({ context, allowedConsoleErrors }, use) => {
+  context: async ({ context, allowedConsoleErrors, baseURL }, use) => {
     const problems: string[] = [];
+    problemsByContext.set(context, problems);
     context.on("weberror", (error) => problems.push(`uncaught page error: ${error.error().message}`));
     context.on("console", (message) => {
       if (message.type() !== "error") return;
@@ -42,8 +50,15 @@ export const test = base.extend<Options>({
       if (allowedConsoleErrors.some((pattern) => pattern.test(text))) return;
       problems.push(`console error: ${text}${where ? ` (${where})` : ""}`);
     });
+    // The app reaches nothing but its own files: the runtime and every outside service sit behind the host.
+    const ownOrigin = baseURL ? new URL(baseURL).origin : undefined;
+    context.on("request", (request) => {
+      const url = new URL(request.url());
+      if (!["http:", "https:", "ws:", "wss:"].includes(url.protocol) || url.origin === ownOrigin) return;
+      problems.push(`request to another host: ${request.method()} ${url.origin}${url.pathname}`);
+    });
     await use(context);
-    expect(problems, "the pages logged no error and threw nothing uncaught").toEqual([]);
+    expect(problems, "the pages logged no error, threw nothing uncaught and reached no other host").toEqual([]);
   },
 });
 
@@ -55,21 +70,12 @@ export async function openSeeded(page: Page, seed: SeedName): Promise<void> {
 
 // ---- raw catalogue keys ----------------------------------------------------------------------------
 
-const localesDir = new URL("../locales/", import.meta.url);
-
 let rawKeyPatternCache: Promise<RegExp> | undefined;
 
 /** Any dotted key under a namespace the catalogues use ("shell.", "common.", …). */
 function rawKeyPattern(): Promise<RegExp> {
   rawKeyPatternCache ??= (async () => {
-    const namespaces = new Set<string>();
-    const groupDir = new URL("en/", localesDir);
-    for (const file of readdirSync(groupDir).filter((name) => name.endsWith(".ts"))) {
-      const group = (await import(pathToFileURL(new URL(file, groupDir).pathname).href)) as {
-        default: Record<string, string>;
-      };
-      for (const key of Object.keys(group.default)) namespaces.add(key.split(".")[0]!);
-    }
+    const namespaces = new Set(Object.keys(await catalogueOf("en")).map((key) => key.split(".")[0]!));
     const names = [...namespaces].sort().join("|");
     return new RegExp(`\\b(?:${names})(?:\\.[a-z][A-Za-z0-9]*)+(?:_one|_other)?\\b`);
   })();
@@ -77,7 +83,7 @@ function rawKeyPattern(): Promise<RegExp> {
 }
 
 /** Everything a user reads or hears on the page: its text and the texts of accessible attributes. */
-function readableTexts(page: Page): Promise<string[]> {
+export function readableTexts(page: Page): Promise<string[]> {
   return page.evaluate(() => {
     const texts = [document.body.innerText];
     const attributes = ["aria-label", "aria-description", "title", "placeholder", "alt"];
@@ -91,11 +97,15 @@ function readableTexts(page: Page): Promise<string[]> {
   });
 }
 
+/** The catalogue keys the page shows instead of their texts. */
+export async function rawKeysOn(page: Page): Promise<string[]> {
+  const pattern = await rawKeyPattern();
+  return (await readableTexts(page)).flatMap((text) => text.match(pattern)?.[0] ?? []);
+}
+
 /** Fails when the page shows a catalogue key instead of its text. */
 export async function expectNoRawKeys(page: Page, where = "the page"): Promise<void> {
-  const pattern = await rawKeyPattern();
-  const found = (await readableTexts(page)).flatMap((text) => text.match(pattern)?.[0] ?? []);
-  expect(found, `raw catalogue keys on ${where}`).toEqual([]);
+  expect(await rawKeysOn(page), `raw catalogue keys on ${where}`).toEqual([]);
 }
 
 function languageButton(page: Page, locale: Locale) {

@@ -285,7 +285,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
             }}
           />
           <ShellBanners input={{ state, autonomyStatus: autonomy.status, updateVersion, rekeyKey }} actions={bannerActions} />
-          <RouteArea route={current} chatRoute={chatRoute}>
+          <RouteArea route={current} chatRoute={chatRoute} dockShown={showDock}>
             {screen}
           </RouteArea>
           {showDock && state.credit ? (
@@ -339,13 +339,27 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 }
 
 /** The scrolling area of the current screen; a change of route id fades the old screen out first. */
-function RouteArea({ route, chatRoute, children }: { route: RouteId; chatRoute: boolean; children: ReactNode }) {
+// While the credit dock shows, the scrolling area ends above a strip that holds it, so the dock in its
+// corner never covers a row's controls (a Sell or Approve button at the right end of a row).
+const dockStrip = "mb-[64px] border-b border-line pb-6";
+
+function RouteArea({
+  route,
+  chatRoute,
+  dockShown,
+  children,
+}: {
+  route: RouteId;
+  chatRoute: boolean;
+  dockShown: boolean;
+  children: ReactNode;
+}) {
   return (
     <main
       className={
         chatRoute
           ? "flex min-h-0 flex-1 flex-col overflow-hidden p-3"
-          : "min-h-0 flex-1 overflow-y-auto px-4 pb-16 pt-4 sm:px-6 sm:pt-6 lg:px-8 lg:pt-8"
+          : `min-h-0 flex-1 overflow-y-auto px-4 pt-4 sm:px-6 sm:pt-6 lg:px-8 lg:pt-8 ${dockShown ? dockStrip : "pb-16"}`
       }
     >
       <AnimatePresence mode="wait" initial={false}>

@@ -13,7 +13,7 @@ export default {
   "shell.nav.venues": "Tempat perdagangan",
   "shell.nav.llm": "Penyedia model",
   "shell.nav.sources": "Sumber riset",
-  "shell.nav.skills": "Keterampilan",
+  "shell.nav.skills": "Skill",
   "shell.nav.application": "Aplikasi",
   "shell.nav.logs": "Log",
   "shell.sidecarExit.stopped": "Runtime agen berhenti ({status}).",

@@ -21,7 +21,7 @@ export default {
   "agentRun.runDetail.showWholeRun": "顯示整次執行",
   "agentRun.runDetail.showingEveryMarket": "正在顯示這次執行的所有市場。",
   "agentRun.runDetail.backToBefore": "返回 {label}",
-  "agentRun.runDetail.theRowYouOpenedFallback": "你開啟的那一列",
+  "agentRun.runDetail.theRowYouOpenedFallback": "您開啟的那一列",
   "agentRun.runDetail.rawData": "原始資料",
   "agentRun.runDetail.bytesLabel": "{n} 位元組",
   "agentRun.runDetail.badgeError": "錯誤",

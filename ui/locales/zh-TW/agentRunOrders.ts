@@ -12,7 +12,7 @@ export default {
   "agentRun.orders.openOrdersTab": "未成交訂單",
   "agentRun.orders.orderHistoryTab": "訂單紀錄",
   "agentRun.orders.openOrdersUnreadableHint": "無法從交易場所讀取：{error}——所以這不能證明沒有未成交訂單。",
-  "agentRun.orders.openIntro": "即時從交易場所讀取：這些訂單尚未成交，所以每一筆仍可能花錢。你在交易場所網站上手動下的訂單也會出現在這裡。",
+  "agentRun.orders.openIntro": "即時從交易場所讀取：這些訂單尚未成交，所以每一筆仍可能花錢。您在交易場所網站上手動下的訂單也會出現在這裡。",
   "agentRun.orders.openUnreadableWarning": "無法從交易場所讀取：{error}——所以這份清單不能證明沒有未成交訂單。",
   "agentRun.orders.openEmptyUnreadable": "沒有可顯示的內容——無法讀取交易場所的訂單簿，這不等於沒有未成交訂單。",
   "agentRun.orders.openEmptyNone": "交易場所沒有未成交訂單。此代理下的每一筆訂單都已成交或過期。",

@@ -1,10 +1,10 @@
 export default {
-  "components2.approvalList.empty": "目前沒有待處理項目。需要你核准的訂單會顯示在這裡。",
-  "components2.approvalList.tipLabel": "提示:",
+  "components2.approvalList.empty": "目前沒有待處理項目。需要您核准的訂單會顯示在這裡。",
+  "components2.approvalList.tipLabel": "提示：",
   "components2.approvalList.tipBefore": "這是 ",
-  "components2.approvalList.tipAfter": " 想下的第一筆訂單。你核准後它只會在模擬盤成交,你也可以隨時拒絕 — 不涉及真實資金。",
+  "components2.approvalList.tipAfter": " 想下的第一筆訂單。您核准後它只會在模擬盤成交，您也可以隨時拒絕 — 不涉及真實資金。",
   "components2.approvalList.feedbackRejected": "已拒絕 — 代理不會執行。",
-  "components2.approvalList.feedbackApprovedPaper": "已核准 — 會在模擬盤上執行,不涉及真實資金。",
+  "components2.approvalList.feedbackApprovedPaper": "已核准 — 會在模擬盤上執行，不涉及真實資金。",
   "components2.approvalList.feedbackApproved": "已核准 — 代理會繼續執行。",
   "components2.approvalList.severityCritical": "嚴重",
   "components2.approvalList.severityWarning": "警告",
@@ -12,7 +12,7 @@ export default {
   "components2.approvalList.approve": "核准",
   "components2.approvalList.reject": "拒絕",
   "components2.judgmentRow.verdictTitleOpen": "代理交易了這個市場。",
-  "components2.judgmentRow.verdictTitlePass": "代理看過這個市場,決定不交易。",
+  "components2.judgmentRow.verdictTitlePass": "代理看過這個市場，決定不交易。",
   "components2.judgmentRow.cited": "引用",
   "components2.judgmentRow.sources": "來源",
 };

@@ -39,7 +39,7 @@ export default {
   "settings.llm.completingSignIn": "正在完成登入…",
   "settings.llm.waitingCallback": "正在等待瀏覽器完成…",
   "settings.llm.deviceCodeGoTo": "開啟此頁面並輸入代碼：",
-  "settings.llm.waitingApproval": "等待你核准…",
+  "settings.llm.waitingApproval": "等待您核准…",
   "settings.llm.testConnectivity": "測試預設帳號",
   "settings.llm.testing": "測試中…",
   "settings.llm.testResultReplied": "於 {ms} 毫秒內回覆",

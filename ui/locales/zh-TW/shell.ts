@@ -48,7 +48,7 @@ export default {
   "shell.confirm.resumeLabel": "全部恢復",
   "shell.confirm.resumeBody": "已啟用的代理會重新開始排程執行，並可能在限額內下單。",
   "shell.unlockDialog.title": "解鎖錢包",
-  "shell.unlockDialog.body": "你的代理會用這個錢包簽署每筆訂單。解鎖之前，它們會跳過每一次執行。",
+  "shell.unlockDialog.body": "您的代理會用這個錢包簽署每筆訂單。解鎖之前，它們會跳過每一次執行。",
   "shell.unlockDialog.later": "稍後",
   "shell.palette.goTo": "前往{name}",
   "shell.palette.goToSettings": "前往設定",

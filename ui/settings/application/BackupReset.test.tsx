@@ -97,8 +97,12 @@ describe("BackupSection", () => {
 
   it("shows the report until dismissed, and again when the next poll still sends it", async () => {
     const rt = scriptedClient({ "wallet.ackRestoreReport": () => ({}) });
-    const status = { ownRecords: [], report: { entries: 4, keystoreKept: true } };
+    const status = { ownRecords: [{ kind: "agents", count: 1 }], report: { entries: 4, keystoreKept: true } };
     const { rerender } = render(<BackupSection client={rt.client} supported status={status} onDidRestore={() => undefined} />);
+    // The restored records make the "holds records" note appear too: the report reads first.
+    const heading = screen.getByText("Restored 4 entries from the backup.");
+    const note = screen.getByText(/already holds records of its own/);
+    expect(heading.compareDocumentPosition(note) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
     expect(screen.queryByText("Restored 4 entries from the backup.")).toBeNull();
     await waitFor(() => expect(rt.paramsOf("wallet.ackRestoreReport")).toHaveLength(1));

@@ -220,6 +220,9 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
         ) : null}
       </div>
       {!supported ? <p className="mb-0 mt-2 text-muted">{t("settings.backup.desktopOnly")}</p> : null}
+      {/* The outcome of the restore the user just ran comes first; the restored records are what the
+          note below then counts as this install's own. */}
+      {report ? <RestoreReportCard report={report} onDismiss={dismissReport} /> : null}
       {supported && ownRecords !== null && ownRecords.length > 0 ? (
         <div className="mt-2 text-text-2">
           <p className="m-0">{t("settings.backup.restoreBlocked")}</p>
@@ -231,7 +234,6 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
           <p className="m-0 text-muted">{t("settings.backup.restoreBlockedHow")}</p>
         </div>
       ) : null}
-      {report ? <RestoreReportCard report={report} onDismiss={dismissReport} /> : null}
 
       <ConfirmDialog
         open={open === "export"}

@@ -94,7 +94,14 @@ export function UpdatesSection({ client, agentActive, navigate }: { client: Side
           </button>
         </div>
       ) : null}
-      {updater.error ? (
+      {updater.error && updater.checkFailed ? (
+        // A check that cannot reach the update server (no network) is expected now and then: shown
+        // plainly, not as an alarm; a failed install or restart stays red.
+        <p role="status" className="mb-0 mt-2 text-[13px] text-text-2">
+          {updater.error}
+        </p>
+      ) : null}
+      {updater.error && !updater.checkFailed ? (
         <p role="alert" className="mb-0 mt-2 text-[13px] text-danger">
           {updater.error}
         </p>
@@ -152,7 +159,7 @@ export function AppearanceSection() {
     <div className={settingsCard}>
       <div className={settingsRow}>
         <div className="flex items-center gap-2">
-          <span className="text-[14px] text-text">{t("settings.appearance.scaleLabel")}</span>
+          <span className="shrink-0 whitespace-nowrap text-[14px] text-text">{t("settings.appearance.scaleLabel")}</span>
           <HelpTip text={t("settings.appearance.scaleDesc")} />
           <span className="flex-1" />
           <input
@@ -167,9 +174,9 @@ export function AppearanceSection() {
               const next = uiScaleOptions[Number(e.target.value)];
               if (next) setUiScale(next.id);
             }}
-            className="w-[160px]"
+            className="w-[160px] min-w-[80px] shrink"
           />
-          <span className="w-[72px] text-right text-[13px] text-muted">{label}</span>
+          <span className="w-[72px] shrink-0 text-right text-[13px] text-muted">{label}</span>
         </div>
       </div>
       <SettingsToggleRow

@@ -146,6 +146,25 @@ describe("useUpdater", () => {
     expect(result.current.error).toMatch(/disk full.*spawn failed.*Quit Tavrelin/);
   });
 
+  it("marks a failed check as such, and a failed install as not", async () => {
+    let checkFails = true;
+    const service = fakeService({
+      check: async () => {
+        if (checkFails) throw new Error("Could not resolve host: updates.example");
+        return { version: "0.2.0", notes: null, install: () => Promise.reject("bad signature") };
+      },
+    });
+    const { result } = renderHook(() => useUpdater(service));
+    await waitFor(() => expect(result.current.error).toBe("Could not resolve host: updates.example"));
+    expect(result.current.checkFailed).toBe(true);
+
+    checkFails = false;
+    await act(async () => result.current.check());
+    expect(result.current).toMatchObject({ error: null, checkFailed: false });
+    await act(async () => result.current.install());
+    expect(result.current).toMatchObject({ error: "bad signature", checkFailed: false });
+  });
+
   it("drops the answer of an older check when a newer one was started", async () => {
     const answers: ((v: UpdateInfo | null) => void)[] = [];
     const service = fakeService({ check: () => new Promise((resolve) => answers.push(resolve)) });

@@ -119,11 +119,12 @@ export function createUpdater(): UpdateService | undefined {
 /** The text shown for an update failure record. */
 export type UpdateFailure =
   | { kind: "relayed"; message: string }
+  | { kind: "checkFailed"; message: string }
   | { kind: "restartAfterInstallFailed"; installReason: string; restartReason: string };
 
 export function updateFailureText(failure: UpdateFailure | null): string | null {
   if (!failure) return null;
-  if (failure.kind === "relayed") return failure.message;
+  if (failure.kind === "relayed" || failure.kind === "checkFailed") return failure.message;
   return translate("shell.update.restartFailed", {
     reason: failure.installReason,
     restartReason: failure.restartReason,

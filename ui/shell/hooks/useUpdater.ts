@@ -23,6 +23,8 @@ export type UpdaterState = {
   progress: number | null;
   installed: boolean;
   error: string | null;
+  /** The error is a failed check (offline, say): nothing went wrong with what is installed. */
+  checkFailed: boolean;
   upToDate: boolean;
   check: () => void;
   install: () => void;
@@ -67,7 +69,7 @@ export function useUpdater(service?: UpdateService): UpdaterState {
       (reason: unknown) => {
         if (mine !== seq.current) return;
         setChecking(false);
-        setFailure({ kind: "relayed", message: errorText(reason) });
+        setFailure({ kind: "checkFailed", message: errorText(reason) });
       },
     );
   }, []);
@@ -143,6 +145,7 @@ export function useUpdater(service?: UpdateService): UpdaterState {
     progress,
     installed,
     error: updateFailureText(failure),
+    checkFailed: failure?.kind === "checkFailed",
     upToDate,
     check,
     install,

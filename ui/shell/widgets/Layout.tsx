@@ -11,7 +11,7 @@ export function EmptyState({ children }: { children?: ReactNode }) {
 
 export function SectionHeading({ children, hint, right }: { children?: ReactNode; hint?: string; right?: ReactNode }) {
   return (
-    <div className="mb-2.5 mt-4 flex w-full items-center justify-between gap-2">
+    <div className="mb-2.5 mt-4 flex w-full flex-wrap items-center justify-between gap-2">
       <h2 className="flex items-center font-sans text-[12px] font-semibold uppercase tracking-[0.8px] text-muted">
         {children}
         {hint ? <HelpTip text={hint} /> : null}
