@@ -143,7 +143,13 @@ async function firstPaint(browser, url) {
     const seedEnd = seeded ? seeded.startTime : -1;
     // A task that ends before the seeding is over belongs to it, not to the list.
     const tasks = window.__bench.longTasks.filter((task) => task.start + task.duration > seedEnd);
-    return { paint: window.__bench.paintAt - seedMs, longest: Math.max(0, ...tasks.map((task) => task.duration)) };
+    return {
+      paint: window.__bench.paintAt - seedMs,
+      // The app's own split: its scripts loaded and started, then from the end of seeding to the rows.
+      scripts: seed ? seed.startTime : 0,
+      mount: seeded ? window.__bench.paintAt - seeded.startTime : 0,
+      longest: Math.max(0, ...tasks.map((task) => task.duration)),
+    };
   });
   return { ...result, page, context };
 }
@@ -173,8 +179,8 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumFlags });
   try {
-    const app = { paint: [], longest: [], keys: [] };
-    const plain = { paint: [], longest: [], keys: [] };
+    const app = { paint: [], longest: [], keys: [], scripts: [], mount: [] };
+    const plain = { paint: [], longest: [], keys: [], scripts: [], mount: [] };
     for (let round = 0; round < rounds; round += 1) {
       for (const [side, url, openField] of [
         [app, `${base}/shell/dev/seeded.html?seed=lists&route=chats`, openAppRename],
@@ -183,6 +189,8 @@ async function main() {
         const run = await firstPaint(browser, url);
         side.paint.push(run.paint);
         side.longest.push(run.longest);
+        side.scripts.push(run.scripts);
+        side.mount.push(run.mount);
         // Key presses once the list is up: the first round only, they do not change from load to load.
         if (round === 0) side.keys.push(...(await keyTimes(run.page, openField)));
         await run.context.close();
@@ -193,7 +201,8 @@ async function main() {
     const longest = Math.max(...app.longest);
     const key = median(app.keys);
     const note = `median of ${rounds} interleaved loads at ${viewport.width}x${viewport.height}`;
-    row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: app ${median(app.paint).toFixed(0)} ms, plain DOM ${median(plain.paint).toFixed(0)} ms`);
+    const split = `app ${median(app.paint).toFixed(0)} ms (scripts loaded and started ${median(app.scripts).toFixed(0)} ms, seeding's end to rows ${median(app.mount).toFixed(0)} ms), plain DOM ${median(plain.paint).toFixed(0)} ms`;
+    row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}`);
     row(`lists longest task to first paint`, `${longest.toFixed(0)} ms`, "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms`);
     row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms`);
   } finally {
