@@ -11,6 +11,9 @@ import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProper
 export type RowSlot = {
   ref: (element: HTMLElement | null) => void;
   "data-index": number;
+  /** The row's place in the whole list, for assistive technology that sees only the mounted rows. */
+  "aria-setsize": number;
+  "aria-posinset": number;
   style: CSSProperties;
 };
 
@@ -178,6 +181,8 @@ function Windowed<T>(props: WindowedListProps<T>) {
         return renderItem(item, row.index, {
           ref: virtualizer.measureElement,
           "data-index": row.index,
+          "aria-setsize": items.length,
+          "aria-posinset": row.index + 1,
           style: { position: "absolute", top: 0, left: 0, right: 0, transform: `translateY(${row.start - margin}px)` },
         });
       })}
