@@ -8,7 +8,7 @@ import { formatAmount, formatRelativeTime, formatUsd, venueLabel } from "../shel
 import { useLocale, useTranslate } from "../shell/i18n";
 import { errorText } from "../shell/kit";
 import { usePolling } from "../shell/usePolling";
-import { EmptyState, HelpTip, ListSkeleton, MarketLink, StatusPill, Tabs, tabPanelProps } from "../shell/widgets";
+import { EmptyState, HelpTip, ListSkeleton, MarketLink, StatusPill, Tabs, tabPanelProps, WindowedList, type RowSlot } from "../shell/widgets";
 import { agentTimeline, venueTimeline, type AgentAnswer, type TimelineEntry } from "./activityTimeline";
 import { judgmentKey, JudgmentRow } from "./JudgmentRow";
 import { receiptKey } from "./receiptFacts";
@@ -89,13 +89,14 @@ export function ActivityFeed({ agent, client, onViewTrace, onTopUp }: ActivityFe
     else if (typeof found.runId === "string") onViewTrace(found.runId, focus);
   };
 
-  const row = (entry: TimelineEntry) => {
+  const row = (entry: TimelineEntry, _index: number, slot: RowSlot | undefined) => {
     switch (entry.kind) {
       case "receipt": {
         const { receipt } = entry;
         return (
           <ReceiptRow
             key={receiptKey(receipt)}
+            slot={slot}
             receipt={receipt}
             onViewTrace={() => void openReceiptTrace(receipt)}
             traceUnavailable={missingTrace.has(receipt.clientOrderId)}
@@ -106,12 +107,13 @@ export function ActivityFeed({ agent, client, onViewTrace, onTopUp }: ActivityFe
         const { judgment } = entry;
         const runId = judgment.runId;
         const focus: RunFocus = { marketId: judgment.marketId, ...(judgment.question ? { label: judgment.question } : {}) };
-        return <JudgmentRow key={judgmentKey(judgment)} judgment={judgment} {...(runId ? { onViewTrace: () => onViewTrace(runId, focus) } : {})} />;
+        return <JudgmentRow key={judgmentKey(judgment)} slot={slot} judgment={judgment} {...(runId ? { onViewTrace: () => onViewTrace(runId, focus) } : {})} />;
       }
       case "run":
         return (
           <RunRow
             key={`run:${entry.run.runId}`}
+            slot={slot}
             run={entry.run}
             showAgent={false}
             onViewTrace={() => onViewTrace(entry.run.runId)}
@@ -147,7 +149,15 @@ export function ActivityFeed({ agent, client, onViewTrace, onTopUp }: ActivityFe
           ) : timeline.length === 0 ? (
             <EmptyState>{t(k("noAgentActivity"))}</EmptyState>
           ) : (
-            <ul className="m-0 flex list-none flex-col gap-2 p-0">{timeline.map(row)}</ul>
+            <WindowedList
+              items={timeline}
+              itemKey={timelineKey}
+              renderItem={row}
+              estimateSize={rowEstimate}
+              gap={rowGap}
+              restoreKey={`activity:${agentId}`}
+              className={listClass}
+            />
           )}
         </div>
       ) : (
@@ -164,11 +174,15 @@ export function ActivityFeed({ agent, client, onViewTrace, onTopUp }: ActivityFe
             <EmptyState>{t(k("noVenueActivity"))}</EmptyState>
           ) : (
             <>
-              <ul className="m-0 flex list-none flex-col gap-2 p-0">
-                {venueTimeline(venue.rows).map((entry, i) => (
-                  <VenueRow key={`${entry.transactionHash ?? ""}|${entry.at}|${i}`} row={entry} />
-                ))}
-              </ul>
+              <WindowedList
+                items={venueTimeline(venue.rows)}
+                itemKey={venueRowKey}
+                renderItem={(entry, i, slot) => <VenueRow key={venueRowKey(entry, i)} row={entry} slot={slot} />}
+                estimateSize={rowEstimate}
+                gap={rowGap}
+                restoreKey={`activity-venue:${agentId}`}
+                className={listClass}
+              />
               {venue.rows.length >= limit ? <LoadOlderButton onClick={() => setLimit((n) => n + venuePageStep)} /> : null}
             </>
           )}
@@ -178,7 +192,27 @@ export function ActivityFeed({ agent, client, onViewTrace, onTopUp }: ActivityFe
   );
 }
 
-function VenueRow({ row }: { row: VenueActivityRow }) {
+const listClass = "m-0 flex list-none flex-col gap-2 p-0";
+/** A typical row's height and the gap between rows, before a row is measured. */
+const rowEstimate = 72;
+const rowGap = 8;
+
+function timelineKey(entry: TimelineEntry): string {
+  switch (entry.kind) {
+    case "receipt":
+      return receiptKey(entry.receipt);
+    case "judgment":
+      return judgmentKey(entry.judgment);
+    case "run":
+      return `run:${entry.run.runId}`;
+  }
+}
+
+function venueRowKey(entry: VenueActivityRow, index: number): string {
+  return `${entry.transactionHash ?? ""}|${entry.at}|${index}`;
+}
+
+function VenueRow({ row, slot }: { row: VenueActivityRow; slot?: RowSlot | undefined }) {
   const t = useTranslate();
   const locale = useLocale();
   const parts = [
@@ -190,7 +224,7 @@ function VenueRow({ row }: { row: VenueActivityRow }) {
   ].filter((part): part is string => typeof part === "string" && part !== "");
   const marketId = row.conditionId ?? row.tokenId ?? t(k("unknownMarket"));
   return (
-    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5">
+    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5" {...slot}>
       <div className="shrink-0 pt-px">
         <StatusPill kind="muted">{row.type}</StatusPill>
       </div>

@@ -5,7 +5,7 @@ import { Fragment } from "react";
 import type { Judgment } from "../runtime-client/types";
 import { formatAmount, formatProbability, formatRelativeTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
-import { MarketLink, StatusPill } from "../shell/widgets";
+import { MarketLink, StatusPill, type RowSlot } from "../shell/widgets";
 import { isDisplayableEvidence } from "./evidence";
 import { EvidenceRef } from "./EvidenceRef";
 import { asFiniteNumber } from "./readers";
@@ -17,7 +17,7 @@ export function judgmentKey(judgment: Pick<Judgment, "marketId" | "judgedAt">): 
 
 const textsOf = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : []);
 
-export function JudgmentRow({ judgment, onViewTrace }: { judgment: Judgment; onViewTrace?: () => void }) {
+export function JudgmentRow({ judgment, onViewTrace, slot }: { judgment: Judgment; onViewTrace?: () => void; slot?: RowSlot | undefined }) {
   const t = useTranslate();
   const traded = judgment.verdict === "open";
   const price = asFiniteNumber(judgment.priceAtJudgment);
@@ -33,7 +33,7 @@ export function JudgmentRow({ judgment, onViewTrace }: { judgment: Judgment; onV
     .join(" · ");
 
   return (
-    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5">
+    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5" {...slot}>
       <span
         className="shrink-0 pt-px"
         title={t(traded ? "components2.judgmentRow.verdictTitleOpen" : "components2.judgmentRow.verdictTitlePass")}

@@ -5,7 +5,7 @@ import { useState, type ReactNode } from "react";
 import type { OrderReceipt, VenueOrderStatus } from "../runtime-client/types";
 import { formatAmount, formatUsd, truncateText } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
-import { MarketLink, StatusPill, VenueChip, type StatusPillKind } from "../shell/widgets";
+import { MarketLink, StatusPill, VenueChip, type RowSlot, type StatusPillKind } from "../shell/widgets";
 import { Fact, formatShares } from "./Fact";
 import { estimatedShares, parseObjections, type ParsedReason } from "./receiptFacts";
 import { ReceiptTimeCell } from "./ReceiptTimeCell";
@@ -84,9 +84,11 @@ export type ReceiptRowProps = {
   venueOutcome?: VenueOrderStatus;
   onViewTrace?: () => void;
   traceUnavailable?: boolean;
+  /** Where a windowed list places the row. */
+  slot?: RowSlot | undefined;
 };
 
-export function ReceiptRow({ receipt, venueOutcome, onViewTrace, traceUnavailable }: ReceiptRowProps) {
+export function ReceiptRow({ receipt, venueOutcome, onViewTrace, traceUnavailable, slot }: ReceiptRowProps) {
   const t = useTranslate();
   const [reasoningOpen, setReasoningOpen] = useState(false);
   const pill = statePills[receipt.state];
@@ -126,7 +128,7 @@ export function ReceiptRow({ receipt, venueOutcome, onViewTrace, traceUnavailabl
   const rationale = typeof receipt.rationale === "string" && receipt.rationale.trim() !== "" ? receipt.rationale : undefined;
 
   return (
-    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5">
+    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5" {...slot}>
       <div className="shrink-0 pt-px">
         <StatusPill kind={pill ? pill[0] : "error"}>{pill ? t(k(pill[1])) : ""}</StatusPill>
       </div>

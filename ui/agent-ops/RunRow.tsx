@@ -4,7 +4,7 @@
 import type { RunResult } from "../runtime-client/types";
 import { formatRelativeTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
-import { StatusPill } from "../shell/widgets";
+import { StatusPill, type RowSlot } from "../shell/widgets";
 import { AgentSummary } from "./AgentSummary";
 import { classifyRunError, formatTokenCount, isOutOfCreditText } from "./runErrors";
 import { TraceLink } from "./TraceLink";
@@ -15,9 +15,11 @@ export type RunRowProps = {
   agentLabel?: string;
   onViewTrace?: () => void;
   onTopUp?: () => void;
+  /** Where a windowed list places the row. */
+  slot?: RowSlot | undefined;
 };
 
-export function RunRow({ run, showAgent = true, agentLabel, onViewTrace, onTopUp }: RunRowProps) {
+export function RunRow({ run, showAgent = true, agentLabel, onViewTrace, onTopUp, slot }: RunRowProps) {
   const t = useTranslate();
   const text = typeof run.text === "string" ? run.text.trim() : "";
   const usage = run.usage;
@@ -68,7 +70,7 @@ export function RunRow({ run, showAgent = true, agentLabel, onViewTrace, onTopUp
   }
 
   return (
-    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5">
+    <li className="flex items-start gap-3 rounded-[10px] border border-line bg-surface px-3 py-2.5" {...slot}>
       <div className="shrink-0 pt-px">{pill}</div>
       <div className="flex min-w-0 flex-1 flex-col gap-1">
         {header.length > 0 ? <div className="truncate font-mono text-[11px] text-muted">{header.join(" · ")}</div> : null}

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { applyChatEvent } from "./applyChatEvent";
 import type { ChatListClient } from "./chatClient";
 import { ChatListScreen } from "./ChatListScreen";
+import { refreshChatThreads } from "./chatOperations";
 import { resetChatStoreForTests } from "./chatStore";
 import type { ChatThreadSummary } from "./chatTypes";
 
@@ -118,6 +119,31 @@ describe("ChatListScreen", () => {
     await waitFor(() => expect(screen.queryByRole("textbox")).toBeNull());
     expect(runtime.calls).toEqual(['rename t1 "  Budget  "']);
     expect(rows()[0]).toHaveTextContent("Budget");
+  });
+
+  it("keeps the text being typed while the rows around it change: a turn starts, a thread arrives, the title moves", async () => {
+    const runtime = fakeRuntime(fixture());
+    render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    await openMenuOf(rows()[1]!);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await userEvent.type(screen.getByRole("textbox"), "Rates watch");
+
+    act(() => applyChatEvent({ type: "chat.turn.started", runId: "r1", threadId: "t1" }));
+    const elsewhere = fakeRuntime([
+      thread("t0", { title: "Newest", updatedAt: now - 30_000 }),
+      ...fixture().map((t) => (t.threadId === "t2" ? { ...t, title: "Renamed elsewhere" } : t)),
+    ]);
+    await act(() => refreshChatThreads(elsewhere.client));
+
+    expect(rows()).toHaveLength(4);
+    expect(rows()[0]).toHaveTextContent("Newest");
+    const field = screen.getByRole("textbox", { name: "Thread title" });
+    expect(rows()[2]).toContainElement(field);
+    expect(field).toHaveValue("Rates watch");
+    expect(field).toHaveFocus();
+    await userEvent.keyboard("!{Enter}");
+    await waitFor(() => expect(runtime.calls).toEqual(['rename t2 "Rates watch!"']));
   });
 
   it("keeps the field open with the runtime's refusal on the row, and Escape clears it", async () => {

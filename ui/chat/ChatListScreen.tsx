@@ -1,7 +1,7 @@
 // The screen of the route `chats`: every thread that is not archived, newest first, with inline rename
 // and delete (which archives the thread on the runtime).
 
-import { useEffect, useState, type KeyboardEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import "./chat.css";
 import type { ChatListClient } from "./chatClient";
 import { errorText } from "../shell/kit";
@@ -12,7 +12,7 @@ import { ChatThreadMenu } from "./ChatThreadMenu";
 import type { ChatThreadSummary } from "./chatTypes";
 import { formatRelativeTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
-import { EmptyState } from "../shell/widgets";
+import { EmptyState, WindowedList, type RowSlot } from "../shell/widgets";
 
 export type ChatListScreenProps = {
   client: ChatListClient;
@@ -21,14 +21,19 @@ export type ChatListScreenProps = {
 
 export const chatTitleMaxChars = 120;
 
-type RenameState = { threadId: string; text: string };
 type RowError = { threadId: string; message: string };
+
+/** A row's typical height with its gap, before it is measured. */
+const rowEstimate = 36;
+const rowGap = 4;
+const threadKey = (summary: ChatThreadSummary) => summary.threadId;
 
 export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
   const t = useTranslate();
   const threads = useChatThreads();
   const inFlight = useInFlightThreads();
-  const [renaming, setRenaming] = useState<RenameState | null>(null);
+  // Only which row is in rename mode lives here; the text being typed lives in that row.
+  const [renamingId, setRenamingId] = useState<string | null>(null);
   const [rowError, setRowError] = useState<RowError | null>(null);
 
   useEffect(() => {
@@ -36,26 +41,53 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
     refreshChatThreads(client).catch(() => undefined);
   }, [client]);
 
-  const startRename = (summary: ChatThreadSummary) => {
-    setRowError(null);
-    setRenaming({ threadId: summary.threadId, text: summary.title ?? "" });
-  };
+  // Stable across renders, so rows that did not change are not rendered again.
+  const latest = useRef({ client, navigate });
+  latest.current = { client, navigate };
 
-  const endRename = () => {
-    setRenaming(null);
-    setRowError(null);
-  };
+  const actions = useMemo<ChatListRowActions>(
+    () => ({
+      open: (threadId) => latest.current.navigate(`chat:${threadId}`),
+      startRename: (threadId) => {
+        setRowError(null);
+        setRenamingId(threadId);
+      },
+      cancelRename: () => {
+        setRenamingId(null);
+        setRowError(null);
+      },
+      saveRename: async (threadId, text) => {
+        try {
+          await renameChatThread(latest.current.client, threadId, text);
+          // The user may have moved the field to another row meanwhile; only this row's mode ends.
+          setRenamingId((current) => (current === threadId ? null : current));
+          setRowError((current) => (current?.threadId === threadId ? null : current));
+        } catch (error) {
+          setRowError({ threadId, message: errorText(error) });
+        }
+      },
+      remove: (threadId) => {
+        archiveChatThread(latest.current.client, threadId).catch(() => undefined);
+      },
+    }),
+    [],
+  );
 
-  const save = async ({ threadId, text }: RenameState) => {
-    try {
-      await renameChatThread(client, threadId, text);
-      // The user may have moved the field to another row meanwhile; only this row's mode ends.
-      setRenaming((current) => (current?.threadId === threadId ? null : current));
-      setRowError((current) => (current?.threadId === threadId ? null : current));
-    } catch (error) {
-      setRowError({ threadId, message: errorText(error) });
-    }
-  };
+  const renderRow = useCallback(
+    (summary: ChatThreadSummary, _index: number, slot: RowSlot | undefined) => (
+      <ChatListRow
+        key={summary.threadId}
+        slot={slot}
+        summary={summary}
+        running={inFlight.has(summary.threadId)}
+        renaming={renamingId === summary.threadId}
+        error={rowError?.threadId === summary.threadId ? rowError.message : undefined}
+        actions={actions}
+      />
+    ),
+    [inFlight, renamingId, rowError, actions],
+  );
+  const keep = useMemo(() => (renamingId === null ? [] : [renamingId]), [renamingId]);
 
   const newChatButton = (
     <button
@@ -80,80 +112,82 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
           {newChatButton}
         </div>
       ) : (
-        <ul className="flex flex-col gap-1" aria-label={t("shell.route.chats")}>
-          {threads.map((summary) => (
-            <ChatListRow
-              key={summary.threadId}
-              summary={summary}
-              running={inFlight.has(summary.threadId)}
-              renameText={renaming?.threadId === summary.threadId ? renaming.text : undefined}
-              error={rowError?.threadId === summary.threadId ? rowError.message : undefined}
-              onOpen={() => navigate(`chat:${summary.threadId}`)}
-              onStartRename={() => startRename(summary)}
-              onEditRename={(text) => setRenaming({ threadId: summary.threadId, text })}
-              onSaveRename={(text) => void save({ threadId: summary.threadId, text })}
-              onCancelRename={endRename}
-              onDelete={() => {
-                archiveChatThread(client, summary.threadId).catch(() => undefined);
-              }}
-            />
-          ))}
-        </ul>
+        <WindowedList
+          items={threads}
+          itemKey={threadKey}
+          renderItem={renderRow}
+          estimateSize={rowEstimate}
+          gap={rowGap}
+          keep={keep}
+          restoreKey="chats"
+          className="flex flex-col gap-1"
+          aria-label={t("shell.route.chats")}
+        />
       )}
     </section>
   );
 }
 
-type ChatListRowProps = {
-  summary: ChatThreadSummary;
-  running: boolean;
-  /** The edited title while this row is in rename mode. */
-  renameText: string | undefined;
-  error: string | undefined;
-  onOpen: () => void;
-  onStartRename: () => void;
-  onEditRename: (text: string) => void;
-  onSaveRename: (text: string) => void;
-  onCancelRename: () => void;
-  onDelete: () => void;
+type ChatListRowActions = {
+  open: (threadId: string) => void;
+  startRename: (threadId: string) => void;
+  cancelRename: () => void;
+  saveRename: (threadId: string, text: string) => Promise<void>;
+  remove: (threadId: string) => void;
 };
 
-function ChatListRow(props: ChatListRowProps) {
+type ChatListRowProps = {
+  slot: RowSlot | undefined;
+  summary: ChatThreadSummary;
+  running: boolean;
+  renaming: boolean;
+  error: string | undefined;
+  actions: ChatListRowActions;
+};
+
+const ChatListRow = memo(function ChatListRow({ slot, summary, running, renaming, error, actions }: ChatListRowProps) {
   const t = useTranslate();
-  const { summary, renameText } = props;
+  const { threadId } = summary;
+  const [renameText, setRenameText] = useState("");
+  // Each rename starts from the title the row shows as it opens, and later changes to the row keep the text.
+  const [wasRenaming, setWasRenaming] = useState(false);
+  if (renaming !== wasRenaming) {
+    setWasRenaming(renaming);
+    if (renaming) setRenameText(summary.title ?? "");
+  }
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === "Enter") {
       event.preventDefault();
-      props.onSaveRename(event.currentTarget.value);
+      void actions.saveRename(threadId, event.currentTarget.value);
     } else if (event.key === "Escape") {
       event.preventDefault();
-      props.onCancelRename();
+      actions.cancelRename();
     }
   };
 
   return (
-    <li className="flex flex-col">
+    <li className="flex flex-col" {...slot}>
       <div className="group flex items-center gap-3 rounded-md px-3 py-2 hover:bg-surface-2">
         <span
           aria-hidden
-          data-running={props.running || undefined}
-          className={`h-2 w-2 shrink-0 rounded-full ${props.running ? "chat-live-dot" : "bg-muted"}`}
+          data-running={running || undefined}
+          className={`h-2 w-2 shrink-0 rounded-full ${running ? "chat-live-dot" : "bg-muted"}`}
         />
-        {renameText !== undefined ? (
+        {renaming ? (
           <div className="flex flex-1 items-center gap-2">
             <input
               autoFocus
               value={renameText}
               maxLength={chatTitleMaxChars}
               aria-label={t("screens.chats.renameLabel")}
-              onChange={(event) => props.onEditRename(event.currentTarget.value)}
+              onChange={(event) => setRenameText(event.currentTarget.value)}
               onKeyDown={onKeyDown}
               className="min-w-0 flex-1 rounded-sm border border-line-strong bg-surface px-2 py-1 text-[13px] text-text outline-none focus:border-accent"
             />
             <button
               type="button"
-              onClick={() => props.onSaveRename(renameText)}
+              onClick={() => void actions.saveRename(threadId, renameText)}
               className="primary px-3 py-1 text-[12px]"
             >
               {t("screens.chats.renameSave")}
@@ -163,7 +197,7 @@ function ChatListRow(props: ChatListRowProps) {
           <>
             <button
               type="button"
-              onClick={props.onOpen}
+              onClick={() => actions.open(threadId)}
               className="flex min-w-0 flex-1 items-baseline gap-2 rounded-none border-0 bg-transparent p-0 text-left hover:bg-transparent hover:shadow-none"
             >
               <span className="truncate text-[13px] text-text">{chatThreadTitle(summary)}</span>
@@ -172,15 +206,15 @@ function ChatListRow(props: ChatListRowProps) {
               )}
               <span className="ml-auto shrink-0 text-[12px] text-muted">{formatRelativeTime(summary.updatedAt)}</span>
             </button>
-            <ChatThreadMenu onRename={props.onStartRename} onDelete={props.onDelete} />
+            <ChatThreadMenu onRename={() => actions.startRename(threadId)} onDelete={() => actions.remove(threadId)} />
           </>
         )}
       </div>
-      {props.error !== undefined && (
+      {error !== undefined && (
         <p role="alert" className="px-8 pb-1 text-[12px] text-danger">
-          {props.error}
+          {error}
         </p>
       )}
     </li>
   );
-}
+});

@@ -2,6 +2,7 @@
 // their token usage, refused file writes as write-root cards and other runtime rows as quiet notes.
 // Tool rows are otherwise not shown. Everything from the runtime stays React text.
 
+import { memo } from "react";
 import { AgentSummary } from "../agent-ops/AgentSummary";
 import { formatRelativeTime } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
@@ -27,7 +28,8 @@ export const replyClampLines = 30;
 
 export type ChatMessageItemProps = { item: ChatRowItem | ChatLocalOperatorItem; actions: ChatItemActions };
 
-export function ChatMessageItem({ item, actions }: ChatMessageItemProps) {
+// Memoised: typing in the composer redraws the thread screen, not every entry of its history.
+export const ChatMessageItem = memo(function ChatMessageItem({ item, actions }: ChatMessageItemProps) {
   if (item.kind === "local-operator") return <OperatorMessage text={item.text} at={item.at} actions={actions} />;
   const { row } = item;
   const content = typeof row.content === "string" ? row.content : "";
@@ -45,7 +47,7 @@ export function ChatMessageItem({ item, actions }: ChatMessageItemProps) {
     default:
       return <p className="px-6 text-center text-[12px] text-muted">{content}</p>;
   }
-}
+});
 
 function AssistantReply({
   item,

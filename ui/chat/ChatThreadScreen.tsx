@@ -2,10 +2,11 @@
 // while a turn runs), its messages, the running or queued turn, its approval and question cards, and the
 // composer. A new chat has no thread until its first send.
 
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
 import { useTranslate } from "../shell/i18n";
+import { WindowedList } from "../shell/widgets";
 import type { RouteId } from "../shell/navigation";
 import type { CreditSnapshot } from "../shell/state/shellState";
 import canvasUrl from "./assets/chat-canvas.png";
@@ -151,6 +152,28 @@ export function ChatThreadScreen(props: ChatThreadScreenProps) {
     if (pinned && element) element.scrollTop = element.scrollHeight;
   }, [items, thread?.pendingTurn, approvalCards, questionCards, pinned]);
 
+  // Entries measured after they mount (a windowed history, a reply that wraps) grow the pane later:
+  // a pane that was at the bottom stays there.
+  const pinnedNow = useRef(pinned);
+  pinnedNow.current = pinned;
+  const content = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const element = pane.current;
+    const inner = content.current;
+    if (!element || !inner) return;
+    const observer = new ResizeObserver(() => {
+      if (pinnedNow.current) element.scrollTop = element.scrollHeight;
+    });
+    observer.observe(inner);
+    return () => observer.disconnect();
+  }, [threadId]);
+
+  const pickerTitle = t("chat.fsWrite.pickerTitle");
+  const actionsForItems = useMemo(
+    () => (threadId === undefined ? () => ({ busy: inFlight }) : itemActions({ client, threadId, items, inFlight, pickerTitle })),
+    [client, threadId, items, inFlight, pickerTitle],
+  );
+
   const send = async () => {
     const message = text;
     const trimmed = message.trim();
@@ -274,7 +297,6 @@ export function ChatThreadScreen(props: ChatThreadScreenProps) {
   }
 
   const threadTitle = threadViewTitle(summary, items) ?? t("chat.untitled");
-  const actionsFor = itemActions({ client, threadId, items, inFlight, pickerTitle: t("chat.fsWrite.pickerTitle") });
 
   return (
     <ChatCanvas route={route} threadOpen>
@@ -290,7 +312,7 @@ export function ChatThreadScreen(props: ChatThreadScreenProps) {
           onScroll={(event) => setPinned(isPinnedToBottom(event.currentTarget))}
           className="min-h-0 flex-1 overflow-y-auto"
         >
-          <div className="mx-auto flex w-full max-w-[820px] flex-col gap-4 px-4 py-3">
+          <div ref={content} className="mx-auto flex w-full max-w-[820px] flex-col gap-4 px-4 py-3">
             {thread?.hydrated === true && items.length >= limit && (
               <button
                 type="button"
@@ -300,13 +322,28 @@ export function ChatThreadScreen(props: ChatThreadScreenProps) {
                 {t("chat.loadOlder")}
               </button>
             )}
-            {items.map((item, index) =>
-              item.kind === "local-error" ? (
-                <LocalErrorLine key={`e${item.at}-${index}`} item={item} onStartNewChat={onStartNewChat} />
-              ) : (
-                <ChatMessageItem key={itemKey(item, index)} item={item} actions={actionsFor(index)} />
-              ),
-            )}
+            <WindowedList
+              as="div"
+              items={items}
+              itemKey={itemKey}
+              estimateSize={itemEstimate}
+              className="flex flex-col gap-4"
+              renderItem={(item, index, slot) => {
+                const entry =
+                  item.kind === "local-error" ? (
+                    <LocalErrorLine key={itemKey(item, index)} item={item} onStartNewChat={onStartNewChat} />
+                  ) : (
+                    <ChatMessageItem key={itemKey(item, index)} item={item} actions={actionsForItems(index)} />
+                  );
+                if (!slot) return entry;
+                // Windowed, the gap is each entry's own bottom padding: an entry that draws nothing takes no room.
+                return (
+                  <div key={itemKey(item, index)} {...slot} className={index < items.length - 1 ? "pb-4 empty:hidden" : "empty:hidden"}>
+                    {entry}
+                  </div>
+                );
+              }}
+            />
             {thread?.pendingTurn ? (
               <PendingTurnView turn={thread.pendingTurn} />
             ) : inFlight && thread?.queuedAt !== undefined ? (
@@ -347,8 +384,12 @@ const noItems: readonly ChatItem[] = Object.freeze([]);
 
 function itemKey(item: ChatItem, index: number): string {
   if (item.kind === "row") return `r${String(item.row.seq)}`;
+  if (item.kind === "local-error") return `e${item.at}-${index}`;
   return `l${index}`;
 }
+
+/** A typical entry's height with its gap, before it is measured. */
+const itemEstimate = 96;
 
 /** Which actions each item gets: the last operator message and what follows it may retry or grant. */
 function itemActions({
@@ -379,15 +420,11 @@ function itemActions({
     boundSeq === undefined
       ? undefined
       : (defaultPath?: string) => grantWriteFolder({ client, threadId, boundSeq, pickerTitle }, defaultPath);
-  return (index) => {
-    if (index < lastOperator || lastOperator < 0) return { busy: inFlight };
-    return {
-      busy: inFlight,
-      onRetry,
-      ...(onAllowWriteFolder ? { onAllowWriteFolder } : {}),
-      ...(index === lastOperator ? { onEditCommit } : {}),
-    };
-  };
+  // Three shared objects, so an entry whose part did not change is not drawn again.
+  const before: ChatItemActions = { busy: inFlight };
+  const after: ChatItemActions = { busy: inFlight, onRetry, ...(onAllowWriteFolder ? { onAllowWriteFolder } : {}) };
+  const last: ChatItemActions = { ...after, onEditCommit };
+  return (index) => (index < lastOperator || lastOperator < 0 ? before : index === lastOperator ? last : after);
 }
 
 function LocalErrorLine({ item, onStartNewChat }: { item: ChatLocalErrorItem; onStartNewChat: (target: string) => void }) {

@@ -29,7 +29,9 @@ test("shows what the agent did and what the venue reports, and pages the venue l
   await expect(rows).toHaveCount(50);
   await expect(venue.getByText("Will gold close above $3,000 this month?").first()).toBeVisible();
   await venue.getByRole("button", { name: "Load older entries" }).click();
-  await expect(rows).toHaveCount(250);
+  // A list this long mounts only the rows near the view; each row tells the size of the whole list.
+  await expect(rows.first()).toHaveAttribute("aria-setsize", "250");
+  await expect(rows.first()).toHaveAttribute("aria-posinset", "1");
   await expectSoundScreen(page);
 });
 

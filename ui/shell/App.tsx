@@ -43,6 +43,8 @@ export type AppProps = {
   lifecycle?: SidecarLifecycle;
   /** How the page reloads; tests pass their own. */
   reloadPage?: () => void;
+  /** The route the app opens on; development pages may start elsewhere than the dashboard. */
+  startRoute?: RouteId;
 };
 
 const reloadWindow = () => window.location.reload();
@@ -68,7 +70,7 @@ function isPaletteShortcut(event: KeyboardEvent): boolean {
   return (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "k";
 }
 
-export function App({ transport, lifecycle = browserLifecycle, reloadPage = reloadWindow }: AppProps) {
+export function App({ transport, lifecycle = browserLifecycle, reloadPage = reloadWindow, startRoute }: AppProps) {
   const client = useMemo(() => new SidecarClient(withAgentsChangedNotify(transport)), [transport]);
   const store = useMemo(() => createShellStore(), []);
   const state = useSyncExternalStore(store.subscribe, store.get, store.get);
@@ -76,7 +78,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   const locale = useLocale();
   const theme = useTheme();
   const autonomy = useAutonomyControl(client);
-  const navigation = useNavigation();
+  const navigation = useNavigation(startRoute);
   const updateVersion = useAvailableUpdate();
   const keepAwakePref = useKeepAwakePreference();
   const chatThreads = useChatThreads();

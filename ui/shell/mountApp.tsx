@@ -9,9 +9,10 @@ import { createSidecarTransport } from "../runtime-client/transport";
 import { applyAppearance } from "./appearance";
 import { App } from "./App";
 import { startLocale } from "./i18n";
+import type { RouteId } from "./navigation";
 import { installInputHygiene } from "./inputHygiene";
 
-export function mountApp(): void {
+export function mountApp(startRoute?: RouteId): void {
   const rootElement = document.getElementById("root");
   if (!rootElement) throw new Error("root element missing");
 
@@ -22,7 +23,11 @@ export function mountApp(): void {
   void startLocale().finally(() => {
     createRoot(rootElement).render(
       <StrictMode>
-        <App transport={createSidecarTransport()} lifecycle={createSidecarLifecycle()} />
+        <App
+          transport={createSidecarTransport()}
+          lifecycle={createSidecarLifecycle()}
+          {...(startRoute ? { startRoute } : {})}
+        />
       </StrictMode>,
     );
   });

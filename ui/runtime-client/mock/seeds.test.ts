@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { applySeed, busyBalance, type SeedName } from "./seeds";
+import { applySeed, busyBalance, listsLongThreadRows, listsThreadCount, type SeedName } from "./seeds";
 import { settleWithFakeTimers, startTestRuntime } from "./testing";
 
 afterEach(() => {
@@ -32,6 +32,19 @@ describe("seeds", () => {
     // What is asked is asked for one of the seed's own agents.
     const ids = agents.map((a: { agentId: string }) => a.agentId);
     for (const approval of await rt.ask("approval.pending")) expect(ids).toContain(approval.agentId);
+  });
+
+  it("lists: the wallet seed's agents with thousands of titled threads", async () => {
+    const rt = await seeded("lists");
+    expect((await rt.ask("config.getAgents")).map((a: { name?: string }) => a.name)).toEqual(["Paper scout", undefined]);
+    const { threads } = await rt.ask("chat.sessions");
+    const seededThreads = threads.filter((t: { title: string | null }) => t.title?.startsWith("Thread "));
+    expect(seededThreads).toHaveLength(listsThreadCount);
+    expect(new Set(seededThreads.map((t: { target: string }) => t.target))).toEqual(new Set(["supervisor", "agent-paper", "agent-live"]));
+    const long = threads.find((t: { title: string | null }) => t.title === "A long conversation");
+    const { rows } = await rt.ask("chat.history", { threadId: long.threadId });
+    expect(rows).toHaveLength(listsLongThreadRows);
+    expect(rows.map((r: { role: string }) => r.role).slice(0, 3)).toEqual(["operator", "assistant", "operator"]);
   });
 
   it("busy: a stopped agent, chats, approvals, runs, positions and a credit balance below zero", async () => {

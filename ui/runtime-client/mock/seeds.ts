@@ -6,7 +6,7 @@ import { SidecarClient } from "../sidecarClient";
 import type { AccountBalance, AgentConfig, VenueId } from "../types";
 import type { MockRuntime } from "./runtime";
 
-export const seedNames = ["fresh", "wallet", "busy"] as const;
+export const seedNames = ["fresh", "wallet", "busy", "lists"] as const;
 export type SeedName = (typeof seedNames)[number];
 
 export function isSeedName(value: unknown): value is SeedName {
@@ -15,6 +15,12 @@ export function isSeedName(value: unknown): value is SeedName {
 
 /** The passphrase the seeds give the wallet; the mock takes any of 8 characters or more. */
 export const seedPassphrase = "seeded-passphrase";
+
+/** How many chat threads `lists` starts with: enough that a list drawn whole is plainly slow. */
+export const listsThreadCount = 2_000;
+
+/** How many messages the long conversation of `lists` holds. */
+export const listsLongThreadRows = 400;
 
 /** The credit balance of `busy`: usage went past what was bought. */
 export const busyBalance: AccountBalance = { balanceUusd: -1_840_000, lots: [] };
@@ -84,6 +90,34 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
     await client.chatNew("agent-paper", "Paper trades this week");
     // The mock keeps no credit ledger: its balance is a fixed positive figure, so this one is set here.
     runtime.replaceHandler("account.balance", () => busyBalance);
+  },
+
+  // The wallet seed with a long chat list: threads with the supervisor and the two agents, each titled.
+  lists: async (client, runtime) => {
+    await seeds.wallet(client, runtime);
+    const targets = ["supervisor", "agent-paper", "agent-live"];
+    // Asked all at once: one after another, each answer's timer would make the page wait seconds.
+    await Promise.all(
+      Array.from({ length: listsThreadCount }, (_, i) => client.chatNew(targets[i % targets.length]!, `Thread ${i + 1} about the June rate-cut market`)),
+    );
+    // And one long conversation with the supervisor. Its turns are written as finished ones would leave
+    // them: run one by one through the mock's timed turns they would take minutes.
+    const { threadId } = (await client.chatNew("supervisor", "A long conversation")) as { threadId: string };
+    const thread = runtime.state.chat.threads.find((t) => t.threadId === threadId)!;
+    const start = Date.now() - listsLongThreadRows * 60_000;
+    for (let i = 0; i < listsLongThreadRows; i += 1) {
+      const operator = i % 2 === 0;
+      thread.rows.push({
+        sessionId: thread.sessionId,
+        seq: ++runtime.state.seq,
+        role: operator ? "operator" : "assistant",
+        content: operator
+          ? `Question ${i / 2 + 1}: how did the June rate-cut market move?`
+          : `Answer ${(i + 1) / 2}: the market moved ${i % 7} points.${i % 3 === 0 ? "\n\nVolume was higher than usual, and most of it came late in the day after the minutes were published." : ""}`,
+        createdAt: start + i * 60_000,
+      });
+    }
+    thread.updatedAt = Date.now();
   },
 };
 

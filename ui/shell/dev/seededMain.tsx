@@ -1,12 +1,14 @@
 // A development page: the whole application over the browser build's mock, started in the named state of
-// `?seed=fresh|wallet|busy`. End-to-end tests reach their screens through it. Not part of the application.
+// `?seed=fresh|wallet|busy|lists`, on the dashboard or on the route named by `&route=` (e.g. `chats`).
+// End-to-end tests and the benchmarks reach their screens through it. Not part of the application.
 
 import { hostInvoke } from "../../runtime-client/host";
 import { pageMockRuntime } from "../../runtime-client/mock";
 import { applySeed, isSeedName, seedNames } from "../../runtime-client/mock/seeds";
 import { mountApp } from "../mountApp";
 
-const seed = new URLSearchParams(window.location.search).get("seed");
+const query = new URLSearchParams(window.location.search);
+const seed = query.get("seed");
 
 function refuse(text: string): void {
   const note = document.createElement("pre");
@@ -20,6 +22,9 @@ if (hostInvoke()) {
 } else if (!isSeedName(seed)) {
   refuse(`unknown seed ${JSON.stringify(seed)}: open this page with ?seed=${seedNames.join("|")}`);
 } else {
+  // The benchmarks leave the seeding out of what they measure.
+  performance.mark("seed-start");
   await applySeed(pageMockRuntime(), seed);
-  mountApp();
+  performance.mark("seed-end");
+  mountApp(query.get("route") ?? undefined);
 }

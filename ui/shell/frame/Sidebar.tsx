@@ -6,7 +6,7 @@ import { chatThreadTitle, ChatThreadMenu, chatTitleMaxChars } from "../../chat";
 import { mergeClasses } from "../cn";
 import { useTranslate } from "../i18n";
 import type { RouteId } from "../navigation";
-import { SkeletonBar } from "../widgets";
+import { SkeletonBar, WindowedList } from "../widgets";
 import { TavrelinLogo } from "./Logo";
 import { bareButton } from "../kit";
 import { NavItem, rowClasses, SelectedMarker } from "./NavItem";
@@ -74,6 +74,10 @@ const smallButton = mergeClasses(
   bareButton,
   "mt-1 w-full rounded-md px-2.5 py-1 text-left text-[12px] text-muted hover:bg-surface-2 hover:text-text",
 );
+
+/** A thread row's height in the sidebar, before it is measured. */
+const sidebarThreadRowPx = 30;
+const sidebarThreadKey = (entry: { threadId: string }) => entry.threadId;
 
 function ThreadRow({
   entry,
@@ -215,11 +219,17 @@ export function Sidebar(props: SidebarProps) {
         </div>
         {chatsExpanded ? (
           <div className="ml-3 border-l border-line pl-1">
-            <ul className="max-h-[172px] overflow-y-auto">
-              {props.chatThreads.map((entry) => {
+            <WindowedList
+              items={props.chatThreads}
+              itemKey={sidebarThreadKey}
+              estimateSize={sidebarThreadRowPx}
+              scrollerClassName="max-h-[172px] overflow-y-auto"
+              keep={renaming ? [renaming.threadId] : undefined}
+              restoreKey="sidebar-chats"
+              renderItem={(entry, _index, slot) => {
                 const route = `chat:${entry.threadId}`;
                 return (
-                  <li key={entry.threadId}>
+                  <li key={entry.threadId} {...slot}>
                     {renaming?.threadId === entry.threadId ? (
                       <RenameField initial={renaming.title} onDone={finishRename} />
                     ) : (
@@ -233,8 +243,8 @@ export function Sidebar(props: SidebarProps) {
                     )}
                   </li>
                 );
-              })}
-            </ul>
+              }}
+            />
             <button type="button" className={smallButton} onClick={props.onNewChat}>
               + {t("components.sidebar.newChat")}
             </button>

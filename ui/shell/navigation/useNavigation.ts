@@ -9,8 +9,8 @@ export type Navigation = {
 };
 
 /** The stack of route ids, kept for the life of the root component; `navigate` and `back` never change. */
-export function useNavigation(): Navigation {
-  const [stack, setStack] = useState<RouteStack>([initialRoute]);
+export function useNavigation(start: RouteId = initialRoute): Navigation {
+  const [stack, setStack] = useState<RouteStack>(() => [start]);
   const navigate = useCallback((route: RouteId) => setStack((s) => pushRoute(s, route)), []);
   // The wizard hands its close an event or other argument; it is ignored.
   const back = useCallback(() => setStack((s) => backRoute(s)), []);

@@ -23,3 +23,4 @@ export { heartbeatPoints } from "./heartbeat";
 export { fnv1a32, fnv1aHash } from "./hash";
 export { usePrefersReducedMotion } from "./usePrefersReducedMotion";
 export { AddressQr, QrDialog, QrImage, qrPath } from "./AddressQr";
+export { WindowedList, windowedListFrom, type RowSlot, type WindowedListProps } from "./WindowedList";

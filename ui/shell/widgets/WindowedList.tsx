@@ -1,0 +1,191 @@
+// A list that mounts only the rows near the visible part of its scroll area once it is long, so a list of
+// thousands of rows costs what a screenful costs. Rows stay in index order in the document (Tab and screen
+// readers walk them as before); the row holding focus, its neighbours and any row named in `keep` stay
+// mounted however far they scroll away, so neither focus nor a row's own state (a field being edited) is
+// lost. Without layout (jsdom) every row is rendered in flow.
+
+import { defaultRangeExtractor, useVirtualizer, type Range, type VirtualItem } from "@tanstack/react-virtual";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode } from "react";
+
+/** What a windowed row puts on its root element so the list can place and measure it. */
+export type RowSlot = {
+  ref: (element: HTMLElement | null) => void;
+  "data-index": number;
+  /** The row's place in the whole list, for assistive technology that sees only the mounted rows. */
+  "aria-setsize": number;
+  "aria-posinset": number;
+  style: CSSProperties;
+};
+
+export type WindowedListProps<T> = {
+  items: readonly T[];
+  itemKey: (item: T, index: number) => string;
+  /** Renders one row: its root `<li>` takes `slot` when the list is windowed. */
+  renderItem: (item: T, index: number, slot: RowSlot | undefined) => ReactNode;
+  /** A typical row height in pixels, used until a row is measured. */
+  estimateSize: number;
+  /** The space between rows in pixels (the flow layout's gap). */
+  gap?: number;
+  /** Keys of rows that must stay mounted wherever the list is scrolled. */
+  keep?: readonly string[];
+  /** Given, the list scrolls inside a box of its own with this class; else inside its scrolling ancestor. */
+  scrollerClassName?: string;
+  /** Where the list was scrolled is kept under this name and restored when a list of that name mounts. */
+  restoreKey?: string;
+  /** The list's element: a `<ul>` of `<li>` rows, or a `<div>` of `<div>` rows for a run of mixed entries. */
+  as?: "ul" | "div";
+  /** Lists this long or shorter are rendered whole. */
+  windowFrom?: number;
+  className?: string;
+  style?: CSSProperties;
+  "aria-label"?: string;
+  "data-testid"?: string;
+};
+
+export const windowedListFrom = 60;
+const overscanRows = 8;
+
+type SavedPlace = { offset: number; measured?: VirtualItem[] };
+/** Where each named list was scrolled, and its rows' measured sizes, so the same offset shows the same rows. */
+const savedPlaces = new Map<string, SavedPlace>();
+
+/** Whether the document has layout (a browser) or none (jsdom, where every size reads 0). */
+function documentHasLayout(): boolean {
+  return typeof document !== "undefined" && document.documentElement.clientHeight > 0;
+}
+
+function scrollingAncestor(element: HTMLElement): HTMLElement | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if (overflow === "auto" || overflow === "scroll") return node;
+  }
+  return null;
+}
+
+export function WindowedList<T>(props: WindowedListProps<T>) {
+  const { items, windowFrom = windowedListFrom } = props;
+  const windowed = items.length > windowFrom && documentHasLayout();
+  const List = props.as ?? "ul";
+  const list = windowed ? (
+    <Windowed {...props} />
+  ) : (
+    <List className={props.className} style={props.style} aria-label={props["aria-label"]} data-testid={props["data-testid"]}>
+      {items.map((item, index) => props.renderItem(item, index, undefined))}
+    </List>
+  );
+  return props.scrollerClassName === undefined ? list : <div className={props.scrollerClassName}>{list}</div>;
+}
+
+function Windowed<T>(props: WindowedListProps<T>) {
+  const { items, itemKey, renderItem, estimateSize, gap = 0, keep, restoreKey, className, style } = props;
+  const own = props.scrollerClassName !== undefined;
+  // One ref for either element the list may be.
+  const list = useRef<HTMLUListElement & HTMLDivElement>(null);
+  const List = props.as ?? "ul";
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+  const [scrollMargin, setScrollMargin] = useState(0);
+  const [focusedKey, setFocusedKey] = useState<string | null>(null);
+
+  const keys = useMemo(() => items.map(itemKey), [items, itemKey]);
+  const [saved] = useState(() => (restoreKey === undefined ? undefined : savedPlaces.get(restoreKey)));
+  const pinned = useMemo(() => {
+    const wanted = new Set(keep);
+    if (focusedKey !== null) wanted.add(focusedKey);
+    const indexes: number[] = [];
+    keys.forEach((key, index) => {
+      if (!wanted.has(key)) return;
+      // The focused row's neighbours stay too, so Tab and Shift+Tab always find the next row in place.
+      if (key === focusedKey) indexes.push(index - 1, index, index + 1);
+      else indexes.push(index);
+    });
+    return indexes.filter((index) => index >= 0 && index < keys.length);
+  }, [keys, keep, focusedKey]);
+
+  const rangeExtractor = useCallback(
+    (range: Range) => (pinned.length === 0 ? defaultRangeExtractor(range) : [...new Set([...defaultRangeExtractor(range), ...pinned])].sort((a, b) => a - b)),
+    [pinned],
+  );
+
+  const virtualizer = useVirtualizer<HTMLElement, HTMLElement>({
+    count: items.length,
+    getScrollElement: () => scroller,
+    estimateSize: () => estimateSize,
+    getItemKey: (index) => keys[index] ?? index,
+    overscan: overscanRows,
+    gap,
+    scrollMargin,
+    rangeExtractor,
+    initialRect: { width: 0, height: window.innerHeight },
+    ...(saved ? { initialOffset: saved.offset, ...(saved.measured ? { initialMeasurementsCache: saved.measured } : {}) } : {}),
+  });
+
+  useLayoutEffect(() => {
+    const element = list.current;
+    if (!element) return;
+    const target = own ? element.parentElement : scrollingAncestor(element);
+    setScroller(target);
+    if (target && saved) target.scrollTop = saved.offset;
+  }, [own, saved]);
+
+  // The list's place inside its scrolling ancestor moves when what is above it changes.
+  useLayoutEffect(() => {
+    const element = list.current;
+    if (own || !element || !scroller) return;
+    // Boxes are read in the viewport's pixels, scroll offsets in the page's: they differ by the root's zoom.
+    const box = scroller.getBoundingClientRect();
+    const zoom = scroller.offsetHeight > 0 ? box.height / scroller.offsetHeight : 1;
+    const margin = (element.getBoundingClientRect().top - box.top) / zoom - scroller.clientTop + scroller.scrollTop;
+    if (Math.abs(margin - scrollMargin) >= 1) setScrollMargin(margin);
+  });
+
+  useLayoutEffect(() => {
+    if (!scroller || restoreKey === undefined) return;
+    const remember = () => {
+      if (list.current?.isConnected) savedPlaces.set(restoreKey, { offset: scroller.scrollTop });
+    };
+    scroller.addEventListener("scroll", remember, { passive: true });
+    return () => {
+      scroller.removeEventListener("scroll", remember);
+      const place = savedPlaces.get(restoreKey);
+      if (place) savedPlaces.set(restoreKey, { ...place, measured: virtualizer.measurementsCache });
+    };
+    // The virtualizer is one object for the life of the list.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [scroller, restoreKey]);
+
+  const onFocus = (event: FocusEvent<HTMLElement>) => {
+    const row = (event.target as HTMLElement).closest("[data-index]");
+    const index = row ? Number(row.getAttribute("data-index")) : NaN;
+    const key = keys[index];
+    if (key !== undefined && key !== focusedKey) setFocusedKey(key);
+  };
+  const onBlur = (event: FocusEvent<HTMLElement>) => {
+    const next = event.relatedTarget as Node | null;
+    if (!next || !event.currentTarget.contains(next)) setFocusedKey(null);
+  };
+
+  const margin = virtualizer.options.scrollMargin;
+  return (
+    <List
+      ref={list}
+      className={className}
+      style={{ ...style, position: "relative", height: virtualizer.getTotalSize() }}
+      onFocus={onFocus}
+      onBlur={onBlur}
+      aria-label={props["aria-label"]}
+      data-testid={props["data-testid"]}
+    >
+      {virtualizer.getVirtualItems().map((row) => {
+        const item = items[row.index];
+        if (item === undefined) return null;
+        return renderItem(item, row.index, {
+          ref: virtualizer.measureElement,
+          "data-index": row.index,
+          "aria-setsize": items.length,
+          "aria-posinset": row.index + 1,
+          style: { position: "absolute", top: 0, left: 0, right: 0, transform: `translateY(${row.start - margin}px)` },
+        });
+      })}
+    </List>
+  );
+}
