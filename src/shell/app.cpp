@@ -37,6 +37,7 @@ App::App(AppContext context, std::unique_ptr<Backend> backend, std::unique_ptr<E
       m_runtime(std::make_unique<AsyncRuntime>()) {}
 
 App::~App() {
+    close_page_output();
     m_windows.clear();
     if (m_runtime)
         m_runtime->shutdown();
@@ -53,6 +54,7 @@ int App::run(RunEventHandler on_run_event) {
         m_on_run_event(*this, exit_event);
     for (auto& plugin : m_plugins)
         plugin->on_exit(*this);
+    close_page_output();
     m_windows.clear();
     m_runtime->shutdown();
     return m_exit_code;
@@ -250,6 +252,8 @@ void App::queue_page_output(PageOutput output) {
     bool post = false;
     {
         std::lock_guard lock(m_output_mutex);
+        if (m_output_closed)
+            return;
         m_output.push_back(std::move(output));
         if (!answer_now && !m_flush_posted)
             post = m_flush_posted = true;
@@ -258,6 +262,15 @@ void App::queue_page_output(PageOutput output) {
         flush_page_output(false);
     else if (post)
         post_to_ui([this] { flush_page_output(true); });
+}
+
+void App::close_page_output() {
+    std::vector<PageOutput> dropped;
+    {
+        std::lock_guard lock(m_output_mutex);
+        m_output_closed = true;
+        dropped.swap(m_output);
+    }
 }
 
 void App::flush_page_output(bool posted_flush) {

@@ -127,11 +127,19 @@ private:
     void queue_page_output(PageOutput output);
     // Runs on the UI thread: everything queued goes out as one script per window.
     void flush_page_output(bool posted_flush);
+    // Drops what still waits (its holds go while their owners are alive) and refuses later output.
+    void close_page_output();
     void close_window(const std::string& label);
 
     AppContext m_context;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<EventLoop> m_loop;
+    // Declared before the runtime, the plugins and the state, so that it outlives what may still emit
+    // while they are torn down; once closed, output is dropped at once.
+    std::mutex m_output_mutex;
+    std::vector<PageOutput> m_output; // under m_output_mutex
+    bool m_flush_posted = false;      // under m_output_mutex: a flush is queued on the UI thread
+    bool m_output_closed = false;     // under m_output_mutex: the loop has ended
     std::unique_ptr<AsyncRuntime> m_runtime;
     std::vector<std::unique_ptr<Plugin>> m_plugins;
     SetupHook m_setup;
@@ -149,10 +157,7 @@ private:
         std::string event;
         std::uint64_t handler_id;
     };
-    std::vector<PageSubscription> m_page_subscriptions; // UI thread only
-    std::mutex m_output_mutex;
-    std::vector<PageOutput> m_output; // under m_output_mutex
-    bool m_flush_posted = false;      // under m_output_mutex: a flush is queued on the UI thread
+    std::vector<PageSubscription> m_page_subscriptions;             // UI thread only
     const std::thread::id m_ui_thread = std::this_thread::get_id(); // the App is built on the UI thread
     struct HostListener {
         ListenerId id;

@@ -85,6 +85,35 @@ TEST(EventBatch, OneScriptPerTurnInOrderWithAnswersFromOtherThreadsAndInlineAnsw
     EXPECT_EQ(hold.use_count(), 1);
 }
 
+// A record torn down with the app may still emit (a supervisor noting its child's end); what waits for the
+// page is gone by then, so the event is dropped and its hold let go at once.
+TEST(EventBatch, AnEventEmittedWhileTheAppIsTornDownIsDroppedAndItsHoldLetGo) {
+    struct EmitsWhenDestroyed {
+        shell::App* app = nullptr;
+        ~EmitsWhenDestroyed() { app->emit("sidecar-event", shell::Json{{"n", 1}}, std::make_shared<int>(7)); }
+    };
+    auto log = std::make_shared<FakeBackendLog>();
+    auto app = shell::Builder().build(config::build_app_context(nullptr), make_fake_backend(log));
+    ASSERT_TRUE(app);
+    auto waiting = std::make_shared<int>(0);
+    std::weak_ptr<int> waiting_released = waiting;
+    (*app)->run([&](shell::App& a, const shell::RunEvent& event) {
+        if (event.kind == shell::RunEventKind::Ready) {
+            auto record = std::make_shared<EmitsWhenDestroyed>();
+            record->app = &a;
+            ASSERT_TRUE(a.manage(record));
+            a.request_exit(0);
+        } else if (event.kind == shell::RunEventKind::Exit) {
+            // The loop has ended: no turn of it will send this.
+            std::thread([&a, hold = std::move(waiting)] {
+                a.emit("sidecar-event", shell::Json{}, hold);
+            }).join();
+        }
+    });
+    EXPECT_TRUE(waiting_released.expired()) << "an event still waiting when the loop ended kept its hold";
+    app->reset();
+}
+
 TEST(EventBatch, NoNotificationIsLostOrReorderedWhileThePageFallsBehind) {
     constexpr int kCount = 3000;
     auto log = std::make_shared<FakeBackendLog>();
