@@ -73,7 +73,9 @@ export const DialogDescription = forwardRef<
   );
 });
 
-/** The frame every dialog of the UI follows: overlay, centred content and the raised, blurred panel. */
+/** The frame every dialog of the UI follows: overlay, centred content and the raised, blurred panel. The
+ * panel is nearly opaque: where the web view draws no backdrop blur (no GPU compositing), the page behind
+ * would otherwise show through its text. */
 export const dialogFrame = {
   overlay: "bg-[rgba(16,16,24,0.35)] backdrop-blur-[4px]",
   heavyOverlay: "bg-[rgba(16,16,24,0.55)] backdrop-blur-[4px]",
@@ -82,5 +84,5 @@ export const dialogFrame = {
   documentContent:
     "fixed left-1/2 top-1/2 z-50 w-[calc(100vw-32px)] max-w-[640px] -translate-x-1/2 -translate-y-1/2 outline-none",
   panel:
-    "dialog-panel max-h-[calc(100vh-48px)] overflow-y-auto rounded-[16px] border border-line bg-[color-mix(in_srgb,var(--raised)_82%,transparent)] p-6 shadow-soft backdrop-blur-[14px]",
+    "dialog-panel max-h-[calc(100vh-48px)] overflow-y-auto rounded-[16px] border border-line bg-[color-mix(in_srgb,var(--raised)_95%,transparent)] p-6 shadow-soft backdrop-blur-[14px]",
 } as const;
