@@ -3,11 +3,15 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "../index.css";
 import { applyAppearance } from "../appearance";
+import { startLocale } from "../i18n";
 import { KitPage } from "./KitPage";
 
 applyAppearance();
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <KitPage />
-  </StrictMode>,
-);
+// The stored locale's catalogue is fetched on demand; render once it is there, as the app does.
+void startLocale().finally(() => {
+  createRoot(document.getElementById("root")!).render(
+    <StrictMode>
+      <KitPage />
+    </StrictMode>,
+  );
+});
