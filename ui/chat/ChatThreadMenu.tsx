@@ -40,14 +40,12 @@ export function ChatThreadMenu({ onRename, onDelete }: ChatThreadMenuProps) {
       close();
       triggerRef.current?.focus();
     };
-    // Attached after the current press has finished, so the press that opened the menu cannot close it.
-    const timer = window.setTimeout(() => {
-      document.addEventListener("mousedown", onMouseDown);
-      document.addEventListener("keydown", onKeyDown);
-    }, 0);
+    // Attached at once: the menu opens on a click, after its own press is over, and a timer could let a
+    // quick press outside slip by (the browser takes input before timers).
+    document.addEventListener("mousedown", onMouseDown);
+    document.addEventListener("keydown", onKeyDown);
     panelRef.current?.querySelector<HTMLButtonElement>("[role=menuitem]")?.focus();
     return () => {
-      window.clearTimeout(timer);
       document.removeEventListener("mousedown", onMouseDown);
       document.removeEventListener("keydown", onKeyDown);
     };
