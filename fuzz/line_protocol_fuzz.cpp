@@ -4,6 +4,30 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// What a line reads as, in one string, so that the two ways of reading it can be compared.
+std::string describe(const rpc::ReceivedLine& received) {
+    if (auto* n = std::get_if<rpc::RpcNotification>(&received))
+        return "event:" + n->event.dump();
+    if (auto* refused = std::get_if<rpc::RefusedLine>(&received))
+        return "refused:" + refused->reason;
+    if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
+        if (auto* value = std::get_if<shell::Json>(&r->outcome))
+            return "ok:" + r->id + ":" + value->dump();
+        return "err:" + r->id + ":" + std::get<rpc::RpcError>(r->outcome).message;
+    }
+    return "skip";
+}
+
+// Routing by the envelope must read every line as parsing the whole line does.
+void interpret(const std::string& line) {
+    if (describe(rpc::interpret_line(line)) != describe(rpc::interpret_line_as_tree(line)))
+        __builtin_trap();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     rpc::LineSplitter splitter(1 << 16);
     std::string line;
@@ -15,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              s = splitter.next_line(line)) {
             if (s != rpc::LineSplitter::Status::Line)
                 return 0;
-            (void)rpc::interpret_line(line);
+            interpret(line);
         }
     }
     if (splitter.take_last_line(line) == rpc::LineSplitter::Status::Line)
-        (void)rpc::interpret_line(line);
+        interpret(line);
     return 0;
 }

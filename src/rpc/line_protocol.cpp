@@ -1,5 +1,6 @@
 #include "rpc/line_protocol.h"
 
+#include "rpc/envelope.h"
 #include "shell/json_text.h"
 
 #include <algorithm>
@@ -72,27 +73,103 @@ private:
     std::size_t m_fault_at = 0;
 };
 
+// Appends `text` as a JSON string. Ids and method names are plain ASCII: those go in as they are.
+void append_string(std::string& line, std::string_view text) {
+    bool plain = true;
+    for (char c : text)
+        plain = plain && c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    if (!plain) {
+        line += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    line += '"';
+    line += text;
+    line += '"';
+}
+
 } // namespace
 
 std::string encode_request_line(std::string_view id, std::string_view method, const shell::Json& params) {
-    constexpr auto replace = Json::error_handler_t::replace;
     std::string line;
     line.reserve(128);
     line += R"({"id":)";
-    line += Json(std::string(id)).dump(-1, ' ', false, replace);
+    append_string(line, id);
     line += R"(,"kind":"req","method":)";
-    line += Json(std::string(method)).dump(-1, ' ', false, replace);
+    append_string(line, method);
     line += R"(,"params":)";
-    line += params.dump(-1, ' ', false, replace);
+    // Printed straight into the line rather than into a string of its own first.
+    nlohmann::detail::serializer<Json> printer(nlohmann::detail::output_adapter<char>(line), ' ',
+                                               Json::error_handler_t::replace);
+    printer.dump(params, false, false, 0);
     line += "}\n";
     return line;
 }
 
+namespace {
+
+// The message of a failure reply's `error` member, or the fallback when it has none.
+std::string remote_error_message(const Json& error) {
+    if (error.is_object()) {
+        if (auto text = error.find("message"); text != error.end() && text->is_string())
+            return text->get<std::string>();
+    }
+    return std::string(kRemoteErrorFallback);
+}
+
+// The line routed by its envelope: only the member a caller receives is parsed. Nothing when the envelope
+// alone cannot tell (an escaped kind or id, a member the parser refuses): the whole tree then decides.
+std::optional<ReceivedLine> interpret_envelope(const Envelope& envelope) {
+    if (envelope.kind.empty() || envelope.kind.front() != '"')
+        return std::monostate{};
+    auto kind = plain_string(envelope.kind);
+    if (!kind)
+        return std::nullopt;
+    if (*kind == "event") {
+        if (envelope.event.empty())
+            return std::monostate{};
+        Json event = shell::parse_js_json(envelope.event);
+        if (event.is_discarded())
+            return std::nullopt;
+        return RpcNotification{std::move(event)};
+    }
+    if (*kind != "res")
+        return std::monostate{};
+    if (envelope.id.empty() || envelope.id.front() != '"')
+        return std::monostate{};
+    auto id = plain_string(envelope.id);
+    if (!id)
+        return std::nullopt;
+    RpcResponse response{std::string(*id), Json()};
+    // Only the literal true counts as success; "true", 1 or a missing key are failures.
+    const bool ok = envelope.ok == "true";
+    auto& member = ok ? envelope.result : envelope.error;
+    Json value = member.empty() ? Json() : shell::parse_js_json(member);
+    if (value.is_discarded())
+        return std::nullopt;
+    if (ok)
+        response.outcome = std::move(value);
+    else
+        response.outcome = RpcError{true, remote_error_message(value)};
+    return response;
+}
+
+} // namespace
+
 ReceivedLine interpret_line(std::string_view line) {
-    // Blank lines, lines of white space and syntax errors all fail to parse and are skipped alike. The
-    // parser would step over a leading byte-order mark, which is no part of a JSON text.
+    // The parser would step over a leading byte-order mark, which is no part of a JSON text.
     if (line.substr(0, 3) == "\xEF\xBB\xBF")
         return std::monostate{};
+    if (auto envelope = scan_envelope(line)) {
+        if (auto received = interpret_envelope(*envelope))
+            return std::move(*received);
+    }
+    return interpret_line_as_tree(line);
+}
+
+ReceivedLine interpret_line_as_tree(std::string_view line) {
+    if (line.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::monostate{};
+    // Blank lines, lines of white space and syntax errors all fail to parse and are skipped alike.
     Json value = shell::parse_js_json(line);
     if (value.is_discarded()) {
         // A reply that names its call fails that call rather than leaving it waiting for ever.
@@ -135,12 +212,8 @@ ReceivedLine interpret_line(std::string_view line) {
         response.outcome = result == value.end() ? Json() : std::move(*result);
         return response;
     }
-    std::string message(kRemoteErrorFallback);
-    if (auto error = value.find("error"); error != value.end() && error->is_object()) {
-        if (auto text = error->find("message"); text != error->end() && text->is_string())
-            message = text->get<std::string>();
-    }
-    response.outcome = RpcError{true, std::move(message)};
+    auto error = value.find("error");
+    response.outcome = RpcError{true, remote_error_message(error == value.end() ? Json() : *error)};
     return response;
 }
 

@@ -48,8 +48,13 @@ struct RefusedLine {
 // A line that is blank, unparsable, a request, or of an unknown kind is skipped: std::monostate.
 using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification, RefusedLine>;
 
-// Interprets one line whose line feed (and carriage return before it) was already removed.
+// Interprets one line whose line feed (and carriage return before it) was already removed. A line is
+// routed by its envelope, and only the member its caller receives is parsed; a line the envelope cannot
+// tell is read as interpret_line_as_tree reads it, which every line reads alike.
 ReceivedLine interpret_line(std::string_view line);
+
+// The same, reading the whole line into a tree first: what interpret_line falls back to.
+ReceivedLine interpret_line_as_tree(std::string_view line);
 
 // The longest line taken from the runtime; a longer one ends the connection rather than the host's memory.
 inline constexpr std::size_t kMaxLineBytes = 64u << 20;

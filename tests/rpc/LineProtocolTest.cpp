@@ -1,3 +1,4 @@
+#include "rpc/envelope.h"
 #include "rpc/line_protocol.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,21 @@ std::vector<std::string> split_all(const std::string& stream, bool* broken = nul
     if (splitter.take_last_line(line) == LineSplitter::Status::Line)
         lines.push_back(line);
     return lines;
+}
+
+// What a line reads as, in one string: the kind of line, then its id and value or message.
+std::string describe(const rpc::ReceivedLine& received) {
+    if (auto* n = std::get_if<rpc::RpcNotification>(&received))
+        return "event:" + n->event.dump();
+    if (auto* refused = std::get_if<rpc::RefusedLine>(&received))
+        return "refused:" + refused->reason;
+    if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
+        if (auto* value = std::get_if<Json>(&r->outcome))
+            return "ok:" + r->id + ":" + value->dump();
+        const auto& error = std::get<rpc::RpcError>(r->outcome);
+        return std::string(error.remote ? "err:" : "local-err:") + r->id + ":" + error.message;
+    }
+    return "skip";
 }
 
 } // namespace
@@ -173,6 +189,73 @@ TEST(ReceivedLine, ValuesNestedPastTheLimitAreRefusedWhileParsing) {
         }
         EXPECT_EQ(got, c.expect);
     }
+}
+
+// Lines are routed by their envelope, parsing only the member the caller gets; every line must read as it
+// reads when the whole line is parsed into a tree first.
+TEST(ReceivedLine, RoutingByTheEnvelopeReadsEveryLineAsTheWholeTreeDoes) {
+    const std::string nested_255 = std::string(254, '[') + std::string(254, ']');
+    const std::string lines[] = {
+        R"({"kind":"res","id":"a","ok":true,"result":{"orders":[],"cursor":null}})",
+        R"(  { "id" : "a" , "kind" : "res" , "ok" : true , "result" : [ 1 , -0.5 , "x" , false ] }  )",
+        R"({"kind":"res","id":"a","ok":true,"ok":false,"result":1})",    // a repeated member
+        R"({"kind":"res","kind":"event","id":"a","ok":true,"event":2})", // the last kind counts
+        R"({"kind":"res","id":"a","ok":true,"result":{"k":1,"k":2}})",   // repeated inside the result
+        R"({"ki\u006ed":"res","id":"a","ok":true,"result":1})",          // an escaped name
+        R"({"kind":"r\u0065s","id":"a","ok":true,"result":1})",          // an escaped kind
+        R"({"kind":"res","id":"a\"b","ok":true,"result":1})",            // an escaped id
+        R"({"kind":"res","id":"a","ok":true,"result":1e3})",             // an exponent
+        R"({"kind":"res","id":"a","ok":true,"result":1e999})",           // out of a double's range
+        R"({"kind":"res","id":"a","ok":true,"seq":1E400,"result":1})",   // …in a member nobody reads
+        R"({"kind":"res","id":"a","ok":true,"result":01})",              // a leading zero
+        R"({"kind":"res","id":"a","ok":true,"result":-})",
+        R"({"kind":"res","id":"a","ok":true,"result":1.})",
+        R"({"kind":"res","id":"a","ok":true,"result":[1,]})", // a trailing comma
+        R"({"kind":"res","id":"a","ok":true,"result":{"x":1,}})",
+        R"({"kind":"res","id":"a","ok":true,"result":1,})",
+        R"({"kind":"res","id":"a","ok":true,"result":tru})",
+        R"({"kind":"res","id":"a","ok":true,"result":"tab	in text"})", // a raw control character
+        R"({"kind":"res","id":"a","ok":true,"result":"\x"})",                // an unknown escape
+        R"({"kind":"res","id":"a","ok":true,"result":"\u12G4"})",
+        R"({"kind":"res","id":"a","ok":true,"note":"\ud83d","result":"x"})", // a lone half elsewhere
+        R"({"kind":"res","id":"a","ok":true,"result":"h\u00e9 \ud83d\ude00 hé 訊息"})",
+        R"({"kind":"res","id":"a","ok":false,"error":{"message":"boom \"quoted\""}})",
+        R"({"kind":"res","id":"a","ok":false,"error":{"message":"x"},"result":1})",
+        R"({"kind":"res","id":"a","ok":true,"error":{"message":"x"},"result":1})",
+        R"({"kind":"res","id":"a","ok":true,"result":{"a":)" + nested_255 + "}}",
+        R"({"kind":"res","id":"a","ok":true,"result":{"a":[)" + nested_255 + "]}}", // one too deep
+        R"({"kind":"event","event":{"type":"message.delta","text":"\u0000"}})",
+        R"({"kind":"event","event":{"type":"x"}} {})",
+        R"({"kind":"event","event":{"type":"x"})",
+        R"({"kind":"event","event":{"type":"x"}}})",
+        R"({"kind":"event""event":1})",
+        R"({"kind":"event",})",
+        R"({})",
+        R"({"kind":null,"event":1})",
+        "{\"kind\":\"res\",\"id\":\"a\",\"ok\":true,\"result\":\"\xC3\x28\"}", // not UTF-8
+        "{\"kind\":\"res\",\"id\":\"a\",\"ok\":true,\"result\":\"\xED\xA0\x80\"}",
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(describe(rpc::interpret_line(line)), describe(rpc::interpret_line_as_tree(line)));
+    }
+}
+
+TEST(ReceivedLine, AResultArrivesAsTheRuntimeWroteIt) {
+    const std::string result =
+        R"({"zeta":[1,-2.5,"h\u00e9 \ud83d\ude00 \\ \"",{"b":null,"a":true}],"alpha":"訊息"})";
+    const std::string line = R"({"kind":"res","id":"r-1","ok":true,"result":)" + result + "}";
+    auto envelope = rpc::scan_envelope(line);
+    ASSERT_TRUE(envelope);
+    EXPECT_EQ(envelope->result, result);
+    auto received = rpc::interpret_line(line);
+    auto* response = std::get_if<rpc::RpcResponse>(&received);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->id, "r-1");
+    ASSERT_TRUE(std::holds_alternative<Json>(response->outcome));
+    EXPECT_EQ(std::get<Json>(response->outcome).dump(), Json::parse(result).dump());
+    EXPECT_EQ(std::get<Json>(response->outcome).dump(-1, ' ', false),
+              R"({"zeta":[1,-2.5,"hé 😀 \\ \"",{"b":null,"a":true}],"alpha":"訊息"})");
 }
 
 TEST(LineSplitter, ALineLongerThanTheCapEndsTheStreamOnceThatMuchIsBuffered) {
