@@ -15,7 +15,8 @@ namespace rpc {
 namespace {
 
 constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
-constexpr std::size_t kReadBufferBytes = 8192;
+// Large results arrive in few reads; the buffer lives once per connection, in the reader's frame.
+constexpr std::size_t kReadBufferBytes = 65536;
 
 RpcError connection_closed() {
     return RpcError{false, std::string(kConnectionClosed)};
@@ -59,27 +60,24 @@ struct ReaderState {
     }
 };
 
-// Handles one line; sets `close_reason` when it ends the connection. A notification waits for room in
-// the delivery window first, which is what stops the reading when the page falls behind.
-asio::awaitable<void> handle_line(LineSplitter::Status status, std::string& line, ReaderState& state) {
+// Handles one line, except a notification for the sink, which it returns; sets `close_reason` when the line
+// ends the connection. Not a coroutine: a reply is handed out without a frame of its own.
+std::optional<RpcNotification> take_line(LineSplitter::Status status, const std::string& line,
+                                         ReaderState& state) {
     if (status == LineSplitter::Status::Broken) {
         state.close_reason = std::string(kConnectionClosed);
-        co_return;
+        return std::nullopt;
     }
     if (status == LineSplitter::Status::TooLong) {
         state.close_reason = std::string(kConnectionClosed) + ": a line from the sidecar was longer than " +
                              std::to_string(kMaxLineBytes >> 20) + " MiB";
         std::fprintf(stderr, "tavrelin: %s\n", state.close_reason->c_str());
-        co_return;
+        return std::nullopt;
     }
     auto received = interpret_line(line);
     if (auto* notification = std::get_if<RpcNotification>(&received)) {
-        if (state.sink && *state.sink) {
-            // The wait for room may be long: lines queued so far must not wait with it.
-            state.uncork();
-            auto ticket = co_await state.window->acquire();
-            (*state.sink)(std::move(notification->event), std::move(ticket));
-        }
+        if (state.sink && *state.sink)
+            return std::move(*notification);
     } else if (auto* response = std::get_if<RpcResponse>(&received)) {
         deliver(*state.pending, std::move(*response));
     } else if (auto* refused = std::get_if<RefusedLine>(&received)) {
@@ -88,6 +86,23 @@ asio::awaitable<void> handle_line(LineSplitter::Status status, std::string& line
             std::fprintf(stderr, "tavrelin: %s; later ones on this connection are dropped silently\n",
                          refused->reason.c_str());
     }
+    return std::nullopt;
+}
+
+// A notification waits for room in the delivery window first, which is what stops the reading when the
+// page falls behind.
+asio::awaitable<void> hand_on(RpcNotification notification, ReaderState& state) {
+    // The wait for room may be long: lines queued so far must not wait with it.
+    state.uncork();
+    auto ticket = co_await state.window->acquire();
+    (*state.sink)(std::move(notification.event), std::move(ticket));
+}
+
+// Handles one line, waiting for the delivery window when it is a notification.
+asio::awaitable<void> handle_line(LineSplitter::Status status, const std::string& line, ReaderState& state) {
+    auto notification = take_line(status, line, state);
+    if (notification)
+        co_await hand_on(std::move(*notification), state);
 }
 
 } // namespace
@@ -145,7 +160,11 @@ asio::awaitable<RpcOutcome> RpcClient::request(std::string_view method, const sh
     bool flush = false;
     {
         std::lock_guard lock(m_writer->mutex);
-        m_writer->outbox += line;
+        // The first line queued becomes the batch itself: no copy.
+        if (m_writer->outbox.empty())
+            m_writer->outbox.swap(line);
+        else
+            m_writer->outbox += line;
         m_writer->outbox_ids.push_back(std::move(id));
         flush = !m_writer->corked && !std::exchange(m_writer->flushing, true);
     }
@@ -250,7 +269,9 @@ asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingT
                 auto status = splitter.next_line(line);
                 if (status == LineSplitter::Status::NeedMore)
                     break;
-                co_await handle_line(status, line, state);
+                auto notification = take_line(status, line, state);
+                if (notification)
+                    co_await hand_on(std::move(*notification), state);
                 if (state.close_reason)
                     break;
             }
