@@ -152,10 +152,12 @@ std::string fixed(double value, const char* suffix) {
 
 // Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
 constexpr const char* kSequentialProfile =
-    "profile: per call the io worker sleeps in epoll_wait, then reads: a syscall and a scheduler pass "
-    "more than the bare blocking recv; JSON parse and encode are ~16% of the worker's samples";
+    "profile: per call the io worker makes 4 system calls to the bare client's 2 (send, a speculative "
+    "recv that finds nothing yet, epoll_wait, the recv of the reply): ~60% of its samples are in the kernel; "
+    "JSON ~8%, allocation ~6%";
 constexpr const char* kInflightProfile =
-    "profile: JSON parse of each reply and encode of each request dominate the worker's own time";
+    "profile: the worker's own time dominates: the envelope pass, the result's parse and the request's "
+    "encode are ~45% of its samples";
 
 void print_row(const char* name, double measured, const char* unit, double target, const std::string& basis,
                const char* profile) {

@@ -1,4 +1,5 @@
 // The reader's side of the runtime socket: split a byte stream into lines and interpret each one.
+#include "../tests/rpc/described_line.h"
 #include "rpc/line_protocol.h"
 
 #include <cstddef>
@@ -6,22 +7,9 @@
 
 namespace {
 
-// What a line reads as, in one string, so that the two ways of reading it can be compared.
-std::string describe(const rpc::ReceivedLine& received) {
-    if (auto* n = std::get_if<rpc::RpcNotification>(&received))
-        return "event:" + n->event.dump();
-    if (auto* refused = std::get_if<rpc::RefusedLine>(&received))
-        return "refused:" + refused->reason;
-    if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
-        if (auto* value = std::get_if<shell::Json>(&r->outcome))
-            return "ok:" + r->id + ":" + value->dump();
-        return "err:" + r->id + ":" + std::get<rpc::RpcError>(r->outcome).message;
-    }
-    return "skip";
-}
-
 // Routing by the envelope must read every line as parsing the whole line does.
 void interpret(const std::string& line) {
+    using testing_support::describe;
     if (describe(rpc::interpret_line(line)) != describe(rpc::interpret_line_as_tree(line)))
         __builtin_trap();
 }

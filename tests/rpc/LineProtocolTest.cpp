@@ -1,3 +1,4 @@
+#include "described_line.h"
 #include "rpc/envelope.h"
 #include "rpc/line_protocol.h"
 
@@ -5,6 +6,7 @@
 
 using rpc::LineSplitter;
 using shell::Json;
+using testing_support::describe;
 
 namespace {
 
@@ -28,21 +30,6 @@ std::vector<std::string> split_all(const std::string& stream, bool* broken = nul
     if (splitter.take_last_line(line) == LineSplitter::Status::Line)
         lines.push_back(line);
     return lines;
-}
-
-// What a line reads as, in one string: the kind of line, then its id and value or message.
-std::string describe(const rpc::ReceivedLine& received) {
-    if (auto* n = std::get_if<rpc::RpcNotification>(&received))
-        return "event:" + n->event.dump();
-    if (auto* refused = std::get_if<rpc::RefusedLine>(&received))
-        return "refused:" + refused->reason;
-    if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
-        if (auto* value = std::get_if<Json>(&r->outcome))
-            return "ok:" + r->id + ":" + value->dump();
-        const auto& error = std::get<rpc::RpcError>(r->outcome);
-        return std::string(error.remote ? "err:" : "local-err:") + r->id + ":" + error.message;
-    }
-    return "skip";
 }
 
 } // namespace

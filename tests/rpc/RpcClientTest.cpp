@@ -81,6 +81,27 @@ TEST_F(RpcClientTest, WritesOneRequestLineAndReturnsTheMatchingResult) {
     EXPECT_EQ(text_of(pending.get()), R"({"threadId":"t1"})");
 }
 
+// Lines larger than the socket takes at once: the rest goes out once there is room, each line whole.
+TEST_F(RpcClientTest, RequestsLargerThanTheSocketBufferGoOutWhole) {
+    const std::vector<std::string> texts = {std::string(1 << 20, 'a'), std::string(1 << 20, 'b')};
+    auto one = start(runtime, call(client, "notes.save", Json{{"text", texts[0]}}));
+    auto two = start(runtime, call(client, "notes.save", Json{{"text", texts[1]}}));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 2; ++i) {
+        auto line = peer.read_line();
+        ASSERT_TRUE(line);
+        auto request = Json::parse(*line); // a line cut short or mixed with the other would not parse
+        seen.push_back(request.at("params").at("text").get<std::string>());
+        peer.write(reply(request.at("id").get<std::string>(), Json{{"saved", i}}));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, texts);
+    for (auto* pending : {&one, &two}) {
+        ASSERT_EQ(pending->wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_THAT(text_of(pending->get()), testing::StartsWith(R"({"saved":)"));
+    }
+}
+
 TEST_F(RpcClientTest, PairsOutOfOrderRepliesToFiftyConcurrentCalls) {
     std::vector<std::future<RpcOutcome>> calls;
     for (int i = 0; i < 50; ++i)
