@@ -19,7 +19,7 @@ const tileText = (label) => [...document.querySelectorAll('[data-screen="dashboa
   await until('the dashboard', () => document.querySelector('[data-screen="dashboard"]'));
   const chart = await until('a drawn chart', () => {
     const element = document.querySelector('[data-testid="pnl-chart"]');
-    return element && Number(element.getAttribute('data-runs')) > 0 && element.querySelector('path.recharts-curve') && element;
+    return element && Number(element.getAttribute('data-runs')) > 0 && element.querySelector('path.pnl-line') && element;
   });
   const headline = await until('the headline', () => document.querySelector('[data-testid="pnl-headline"]')?.textContent.includes('in total')
     && document.querySelector('[data-testid="pnl-headline"]').textContent);

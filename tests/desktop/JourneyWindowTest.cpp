@@ -139,7 +139,7 @@ constexpr const char* kFirstRun = R"(
   (await until('the dashboard entry', () => nav('Dashboard'))).click();
   const chart = await until('a drawn chart', () => {
     const element = document.querySelector('[data-testid="pnl-chart"]');
-    return element && Number(element.getAttribute('data-runs')) > 0 && element.querySelector('path.recharts-curve') && element;
+    return element && Number(element.getAttribute('data-runs')) > 0 && element.querySelector('path.pnl-line') && element;
   });
   const pending = await rpc('approval.pending');
   await step('dashboard', {runs: Number(chart.getAttribute('data-runs')), pending: pending.length});
@@ -150,7 +150,7 @@ constexpr const char* kFirstRun = R"(
 
   (await until('the agent in the sidebar', () => nav(agentName))).click();
   await until('the overview with its chart', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true'
-    && workspace().querySelector('[data-testid="pnl-chart"] path.recharts-curve'));
+    && workspace().querySelector('[data-testid="pnl-chart"] path.pnl-line'));
   await step('workspace-overview');
   tab('Orders').click();
   await until('the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true' && workspace().querySelector('[role="tabpanel"]'));

@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
@@ -129,5 +129,30 @@ describe("PnlChart", () => {
     expect(await screen.findByText("pnl store unreadable")).toBeInTheDocument();
     expect(screen.getByText("Profit/loss over time")).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "24H" })).not.toBeInTheDocument();
+  });
+
+  it("draws each run, a hatched band over the hole, and the nearest sample's figures under the pointer", async () => {
+    // jsdom lays nothing out: the drawing gets a width of 800 pixels.
+    const box = { x: 0, y: 0, left: 0, top: 0, width: 800, height: 200, right: 800, bottom: 200, toJSON: () => ({}) } as DOMRect;
+    const layout = vi.spyOn(Element.prototype, "getBoundingClientRect").mockReturnValue(box);
+    try {
+      const points = line(8).points.filter((_, i) => i !== 3 && i !== 4 && i !== 5);
+      const { client } = clientWith(async () => series(points));
+      render(<PnlChart client={client} />);
+      const chart = await screen.findByTestId("pnl-chart");
+      expect(chart).toHaveAttribute("data-runs", "2");
+      expect(chart.querySelectorAll("path.pnl-line")).toHaveLength(2);
+      expect(chart.querySelectorAll("path.pnl-bridge")).toHaveLength(1);
+      expect(chart.querySelectorAll("rect.pnl-gap")).toHaveLength(1);
+      expect(screen.getByTestId("pnl-head")).toBeInTheDocument();
+
+      fireEvent.mouseMove(chart.querySelector("svg")!, { clientX: 791, clientY: 100 });
+      expect(await screen.findByText("Already sold")).toBeInTheDocument();
+      expect(screen.getByText("Still held")).toBeInTheDocument();
+      fireEvent.mouseLeave(chart.querySelector("svg")!);
+      expect(screen.queryByText("Already sold")).not.toBeInTheDocument();
+    } finally {
+      layout.mockRestore();
+    }
   });
 });

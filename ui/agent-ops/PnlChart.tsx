@@ -7,11 +7,11 @@ import type { PnlSeries } from "../runtime-client/types";
 import { mergeClasses } from "../shell/cn";
 import { formatSignedUsd, venueLabel } from "../shell/format";
 import { useTranslate } from "../shell/i18n";
-import { lazyPart } from "../shell/lazyPart";
 import { usePolling } from "../shell/usePolling";
 import { SectionHeading, SegmentedControl } from "../shell/widgets";
 import "./agentOps.css";
 import { figure, signTone } from "./pnlFigures";
+import { Chart, EmptyAxes } from "./PnlPlot";
 import {
   axisExtent,
   bucketText,
@@ -28,14 +28,10 @@ import {
   type PnlRangeId,
 } from "./pnlModel";
 
-const plotPlaceholder = () => <div className="h-[200px]" aria-busy="true" />;
-const LazyChart = lazyPart(() => import("./PnlPlot").then((m) => m.Chart), plotPlaceholder);
-const LazyEmptyAxes = lazyPart(() => import("./PnlPlot").then((m) => m.EmptyAxes), () => null);
-
 function Placeholder({ extent, windowMs, title, sub }: { extent: [number, number]; windowMs: number; title: string; sub?: string }) {
   return (
     <div className="relative h-[200px]" data-testid="pnl-placeholder">
-      <LazyEmptyAxes extent={extent} windowMs={windowMs} />
+      <EmptyAxes extent={extent} windowMs={windowMs} />
       <div className="pointer-events-none absolute inset-0 flex flex-col items-center justify-center gap-1 text-center">
         <div className="text-[14px] font-semibold text-text-2">{title}</div>
         {sub ? <div className="text-[12px] text-muted">{sub}</div> : null}
@@ -50,8 +46,6 @@ export const PnlChart = memo(function PnlChart({ client, agentId }: { client: Si
   const [rangeId, setRangeId] = useState<PnlRangeId>("24H");
   const [metricId, setMetricId] = useState<PnlMetricId>("total");
   const [seen, setSeen] = useState(false);
-  // The drawing's chunk comes while the first answer is on its way.
-  useEffect(() => LazyChart.preload(), []);
   const range = rangeById(rangeId);
   const metric = metricById(metricId);
 
@@ -143,7 +137,7 @@ function Body({ series, metric, rangeId, oneAgent, now }: { series: PnlSeries; m
       />
     );
   } else {
-    drawing = <LazyChart series={series} metric={metric} windowMs={range.windowMs} />;
+    drawing = <Chart series={series} metric={metric} windowMs={range.windowMs} />;
   }
 
   return (

@@ -2,7 +2,6 @@
 // chat's event stream, starts the shell's hooks and polls, and chooses between the splash, the first-run
 // onboarding and the main layout.
 
-import { AnimatePresence, MotionConfig, motion } from "framer-motion";
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { applyChatEvent, refreshChatThreads, useChatThreads, useInFlightThreads } from "../chat";
 import { currentDeployment } from "../runtime-client/endpoints";
@@ -31,6 +30,7 @@ import { isChatRoute, stoppedAgentIds, useNavigation, type RouteId } from "./nav
 import { lazyPart } from "./lazyPart";
 import { renderRoute } from "./renderRoute";
 import { preloadScreens } from "./routeScreens";
+import { Presence } from "./widgets/Presence";
 import { watchSkillInstallLinks } from "./state/deepLinks";
 import { discardLegacyBackupFlag } from "./state/legacyBackupFlag";
 import * as actions from "./state/shellActions";
@@ -258,7 +258,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   });
 
   return (
-    <MotionConfig reducedMotion="user">
+    <>
       {/* Pinned to the window: with the CSS zoom of a browser build, 100vh would overflow. */}
       <div className="fixed inset-0 flex overflow-hidden bg-bg text-text">
         <Sidebar
@@ -355,9 +355,13 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
       >
         {t("shell.confirm.resumeBody")}
       </ConfirmDialog>
-    </MotionConfig>
+    </>
   );
 }
+
+// A new screen rises 8 px as it fades in; the old one only fades.
+const routeEnter = { y: 8, duration: 200 };
+const routeExit = { y: 0, duration: 200 };
 
 /** The scrolling area of the current screen; a change of route id fades the old screen out first. */
 // While the credit dock shows, the scrolling area ends above a strip that holds it, so the dock in its
@@ -383,18 +387,9 @@ function RouteArea({
           : `min-h-0 flex-1 overflow-y-auto px-4 pt-4 sm:px-6 sm:pt-6 lg:px-8 lg:pt-8 ${dockShown ? dockStrip : "pb-16"}`
       }
     >
-      <AnimatePresence mode="wait" initial={false}>
-        <motion.div
-          key={route}
-          className={chatRoute ? "flex min-h-0 flex-1 flex-col" : "mx-auto w-full max-w-[1160px]"}
-          initial={{ opacity: 0, y: 8 }}
-          animate={{ opacity: 1, y: 0 }}
-          exit={{ opacity: 0 }}
-          transition={{ duration: 0.2 }}
-        >
-          {children}
-        </motion.div>
-      </AnimatePresence>
+      <Presence id={route} className={chatRoute ? "flex min-h-0 flex-1 flex-col" : "mx-auto w-full max-w-[1160px]"} enter={routeEnter} exit={routeExit}>
+        {children}
+      </Presence>
     </main>
   );
 }

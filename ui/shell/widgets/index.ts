@@ -22,5 +22,6 @@ export { HeartbeatLine, type HeartbeatLineProps } from "./HeartbeatLine";
 export { heartbeatPoints } from "./heartbeat";
 export { fnv1a32, fnv1aHash } from "./hash";
 export { usePrefersReducedMotion } from "./usePrefersReducedMotion";
+export { Presence, type Fade, type PresenceProps } from "./Presence";
 export { AddressQr, QrDialog, QrImage, qrPath } from "./AddressQr";
 export { WindowedList, windowedListFrom, type RowSlot, type WindowedListProps } from "./WindowedList";

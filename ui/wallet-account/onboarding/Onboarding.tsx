@@ -1,13 +1,12 @@
 // The first-run flow: a wallet (created or imported), the sign-in with optional codes and the data
 // consents, then the first paper agent. It only moves forward and calls `onDone` when it is finished.
 
-import { AnimatePresence, MotionConfig, motion } from "framer-motion";
 import { useRef, useState, type ReactNode } from "react";
 import type { AgentEdit } from "../../agent-config/AgentConfigFields";
 import { formatDateTime } from "../../shell/format";
 import { LanguageMenu, useTranslate } from "../../shell/i18n";
 import { errorText } from "../../shell/kit";
-import { HelpTip } from "../../shell/widgets";
+import { HelpTip, Presence } from "../../shell/widgets";
 import { mergeClasses } from "../../shell/cn";
 import type { CatalogKey } from "../../locales/catalogKey";
 import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-client/types";
@@ -50,7 +49,11 @@ function flowError(reason: unknown): FlowError {
   return { kind: "relayed", message: errorText(reason) };
 }
 
-const easeOut = [0.22, 1, 0.36, 1] as const;
+const easeOut = "cubic-bezier(0.22, 1, 0.36, 1)";
+// The whole block rises in once; each step rises in after the last one has faded out upwards.
+const blockEnter = { y: 16, duration: 550, easing: easeOut };
+const stepEnter = { y: 10, duration: 340, easing: easeOut };
+const stepExit = { y: -6, duration: 180, easing: easeOut };
 
 function StepIndicator({ current }: { current: number }) {
   const t = useTranslate();
@@ -320,55 +323,46 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
   }
 
   return (
-    <MotionConfig reducedMotion="user">
-      <main data-screen="onboarding" className="fixed inset-0 overflow-auto bg-[#0b1d26] text-text">
-        <img src={heroUrl} alt="" aria-hidden="true" className="pointer-events-none fixed inset-0 h-full w-full object-cover" />
-        <div aria-hidden="true" className="pointer-events-none fixed inset-0 bg-gradient-to-b from-black/35 via-black/50 to-black/75" />
-        <div className="absolute right-4 top-4 z-10">
-          <LanguageMenu variant="overlay" />
-        </div>
-        <div className="relative flex min-h-full flex-col items-center justify-center gap-4 px-4 py-6 [@media(max-height:700px)]:gap-2 [@media(max-height:700px)]:py-3">
-          <motion.div
-            className="flex w-full max-w-[848px] flex-col items-center gap-4 [@media(max-height:700px)]:gap-2"
-            initial={{ opacity: 0, y: 16 }}
-            animate={{ opacity: 1, y: 0 }}
-            transition={{ duration: 0.55, ease: easeOut }}
+    <main data-screen="onboarding" className="fixed inset-0 overflow-auto bg-[#0b1d26] text-text">
+      <img src={heroUrl} alt="" aria-hidden="true" className="pointer-events-none fixed inset-0 h-full w-full object-cover" />
+      <div aria-hidden="true" className="pointer-events-none fixed inset-0 bg-gradient-to-b from-black/35 via-black/50 to-black/75" />
+      <div className="absolute right-4 top-4 z-10">
+        <LanguageMenu variant="overlay" />
+      </div>
+      <div className="relative flex min-h-full flex-col items-center justify-center gap-4 px-4 py-6 [@media(max-height:700px)]:gap-2 [@media(max-height:700px)]:py-3">
+        <Presence
+          id="onboarding"
+          initial
+          className="flex w-full max-w-[848px] flex-col items-center gap-4 [@media(max-height:700px)]:gap-2"
+          enter={blockEnter}
+          exit={blockEnter}
+        >
+          <div className="flex flex-col items-center text-center">
+            <img src={logoUrl} alt="Tavrelin" className="h-[44px] w-auto [@media(max-height:700px)]:h-[34px]" />
+            <p className="m-0 mt-2 text-[14px] text-white/85">{t("account.onboarding.tagline1")}</p>
+            <p className="m-0 text-[14px] text-white/60">{t("account.onboarding.tagline2")}</p>
+          </div>
+          <section
+            className={mergeClasses(
+              "flex w-full overflow-hidden rounded-[14px] border border-line bg-surface shadow-2xl",
+              custom ? "h-[446px]" : "min-h-[446px]",
+            )}
           >
-            <div className="flex flex-col items-center text-center">
-              <img src={logoUrl} alt="Tavrelin" className="h-[44px] w-auto [@media(max-height:700px)]:h-[34px]" />
-              <p className="m-0 mt-2 text-[14px] text-white/85">{t("account.onboarding.tagline1")}</p>
-              <p className="m-0 text-[14px] text-white/60">{t("account.onboarding.tagline2")}</p>
+            <OnboardingSlides className="max-[719px]:hidden" />
+            <div className="flex min-h-0 min-w-0 flex-1 flex-col p-6">
+              <StepIndicator current={stepNumber[step]} />
+              <Presence id={step} className="flex min-h-0 flex-1 flex-col" enter={stepEnter} exit={stepExit}>
+                {content}
+              </Presence>
             </div>
-            <section
-              className={mergeClasses(
-                "flex w-full overflow-hidden rounded-[14px] border border-line bg-surface shadow-2xl",
-                custom ? "h-[446px]" : "min-h-[446px]",
-              )}
-            >
-              <OnboardingSlides className="max-[719px]:hidden" />
-              <div className="flex min-h-0 min-w-0 flex-1 flex-col p-6">
-                <StepIndicator current={stepNumber[step]} />
-                <AnimatePresence mode="wait" initial={false}>
-                  <motion.div
-                    key={step}
-                    className="flex min-h-0 flex-1 flex-col"
-                    initial={{ opacity: 0, y: 10 }}
-                    animate={{ opacity: 1, y: 0, transition: { duration: 0.34, ease: easeOut } }}
-                    exit={{ opacity: 0, y: -6, transition: { duration: 0.18, ease: easeOut } }}
-                  >
-                    {content}
-                  </motion.div>
-                </AnimatePresence>
-              </div>
-            </section>
-          </motion.div>
-          {error ? (
-            <p role="alert" className="m-0 max-w-[848px] whitespace-pre-line rounded-[8px] bg-black/60 px-3 py-2 text-[13px] text-[#ff8f8f]">
-              {error.kind === "app" ? t(error.key, error.vars) : error.message}
-            </p>
-          ) : null}
-        </div>
-      </main>
-    </MotionConfig>
+          </section>
+        </Presence>
+        {error ? (
+          <p role="alert" className="m-0 max-w-[848px] whitespace-pre-line rounded-[8px] bg-black/60 px-3 py-2 text-[13px] text-[#ff8f8f]">
+            {error.kind === "app" ? t(error.key, error.vars) : error.message}
+          </p>
+        ) : null}
+      </div>
+    </main>
   );
 }

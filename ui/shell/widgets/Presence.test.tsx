@@ -1,0 +1,55 @@
+import { act, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { Presence } from "./Presence";
+
+const fade = { y: 8, duration: 200 };
+
+function view(id: string, text: string) {
+  return (
+    <Presence id={id} enter={fade} exit={fade}>
+      <p>{text}</p>
+    </Presence>
+  );
+}
+
+describe("Presence", () => {
+  afterEach(() => {
+    // @ts-expect-error jsdom has no animate of its own
+    delete Element.prototype.animate;
+  });
+
+  it("swaps the view at once where elements cannot animate", () => {
+    const { rerender } = render(view("a", "first"));
+    rerender(view("b", "second"));
+    expect(screen.getByText("second")).toBeInTheDocument();
+    expect(screen.queryByText("first")).not.toBeInTheDocument();
+  });
+
+  it("keeps the old view until its fade ends, then brings in the newest key; going back cancels the fade", () => {
+    const running: { onfinish: (() => void) | null; cancel: () => void; keyframes: Keyframe[] }[] = [];
+    Element.prototype.animate = vi.fn(function (keyframes: Keyframe[]) {
+      const animation = { onfinish: null, cancel: vi.fn(), keyframes };
+      running.push(animation);
+      return animation as unknown as Animation;
+    }) as unknown as typeof Element.prototype.animate;
+
+    const { rerender } = render(view("a", "first"));
+    expect(running).toHaveLength(0);
+    rerender(view("b", "second"));
+    rerender(view("c", "third"));
+    expect(screen.getByText("first")).toBeInTheDocument();
+    expect(running).toHaveLength(1);
+    expect(running[0]!.keyframes[1]).toMatchObject({ opacity: 0 });
+
+    act(() => running[0]!.onfinish?.());
+    expect(screen.getByText("third")).toBeInTheDocument();
+    expect(screen.queryByText("first")).not.toBeInTheDocument();
+    expect(running[1]!.keyframes[0]).toEqual({ opacity: 0, transform: "translateY(8px)" });
+
+    rerender(view("d", "fourth"));
+    const leaving = running[2]!;
+    rerender(view("c", "third, updated"));
+    expect(leaving.cancel).toHaveBeenCalled();
+    expect(screen.getByText("third, updated")).toBeInTheDocument();
+  });
+});
