@@ -211,8 +211,9 @@ async function main() {
     const split = `app ${median(app.paint).toFixed(0)} ms (scripts loaded and started ${median(app.scripts).toFixed(0)} ms, seeding's end to rows ${median(app.mount).toFixed(0)} ms), plain DOM ${median(plain.paint).toFixed(0)} ms`;
     // What dominates, from Chromium traces of seeded loads: the scripts' part is fetching, compiling and
     // evaluating the modules (their evaluation is one task); after seeding, the main layout's render (in
-    // slices), its commit and the page's first style and layout (font matching and text shaping).
-    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules; rows part = main layout's render, commit, first style and layout`;
+    // slices, the splash's animation frames running between them), its commit and the page's first style
+    // and layout (font matching and text shaping).
+    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules; rows part = main layout's render in slices (splash frames between), commit, first style and layout`;
     row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}${ratio <= 1.1 ? "" : `; ${profile}`}`);
     const layoutLine = "profile: the longest is the frame of the main layout's first style and layout";
     row(`lists longest task to first paint`, `${longest.toFixed(0)} ms`, "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
