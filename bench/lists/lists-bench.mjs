@@ -147,6 +147,12 @@ async function firstPaint(browser, url) {
       paint: window.__bench.paintAt - seedMs,
       // The app's own split: its scripts loaded and started, then from the end of seeding to the rows.
       scripts: seed ? seed.startTime : 0,
+      // What the page ran before it started: every script fetched by then, as decoded bytes.
+      scriptKb:
+        performance
+          .getEntriesByType("resource")
+          .filter((entry) => entry.name.endsWith(".js") && (!seed || entry.responseEnd <= seed.startTime))
+          .reduce((sum, entry) => sum + entry.decodedBodySize, 0) / 1024,
       mount: seeded ? window.__bench.paintAt - seeded.startTime : 0,
       longest: Math.max(0, ...tasks.map((task) => task.duration)),
     };
@@ -179,8 +185,8 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumFlags });
   try {
-    const app = { paint: [], longest: [], keys: [], scripts: [], mount: [] };
-    const plain = { paint: [], longest: [], keys: [], scripts: [], mount: [] };
+    const app = { paint: [], longest: [], keys: [], scripts: [], mount: [], scriptKb: [] };
+    const plain = { paint: [], longest: [], keys: [], scripts: [], mount: [], scriptKb: [] };
     for (let round = 0; round < rounds; round += 1) {
       for (const [side, url, openField] of [
         [app, `${base}/shell/dev/seeded.html?seed=lists&route=chats`, openAppRename],
@@ -191,6 +197,7 @@ async function main() {
         side.longest.push(run.longest);
         side.scripts.push(run.scripts);
         side.mount.push(run.mount);
+        side.scriptKb.push(run.scriptKb);
         // Key presses once the list is up: the first round only, they do not change from load to load.
         if (round === 0) side.keys.push(...(await keyTimes(run.page, openField)));
         await run.context.close();
@@ -202,8 +209,14 @@ async function main() {
     const key = median(app.keys);
     const note = `median of ${rounds} interleaved loads at ${viewport.width}x${viewport.height}`;
     const split = `app ${median(app.paint).toFixed(0)} ms (scripts loaded and started ${median(app.scripts).toFixed(0)} ms, seeding's end to rows ${median(app.mount).toFixed(0)} ms), plain DOM ${median(plain.paint).toFixed(0)} ms`;
-    row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}`);
-    row(`lists longest task to first paint`, `${longest.toFixed(0)} ms`, "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms`);
+    // What dominates, from Chromium traces of seeded loads: the scripts' part is fetching, compiling and
+    // evaluating the modules (their evaluation is one task); after seeding, the main layout's render (in
+    // slices, the splash's animation frames running between them), its commit and the page's first style
+    // and layout (font matching and text shaping).
+    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules; rows part = main layout's render in slices (splash frames between), commit, first style and layout`;
+    row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}${ratio <= 1.1 ? "" : `; ${profile}`}`);
+    const layoutLine = "profile: the longest is the frame of the main layout's first style and layout";
+    row(`lists longest task to first paint`, `${longest.toFixed(0)} ms`, "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
     row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms`);
   } finally {
     await browser.close();

@@ -23,8 +23,8 @@ export const chatTitleMaxChars = 120;
 
 type RowError = { threadId: string; message: string };
 
-/** A row's typical height with its gap, before it is measured. */
-const rowEstimate = 36;
+/** A row's height before it is measured (one line of title), without the gap. */
+const rowEstimate = 33;
 const rowGap = 4;
 const threadKey = (summary: ChatThreadSummary) => summary.threadId;
 

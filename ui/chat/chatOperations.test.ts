@@ -316,6 +316,25 @@ describe("thread list operations", () => {
     expect(chatStore.threads).toBe(before);
   });
 
+  it("keeps the summaries an answer did not change, and leaves the store alone when nothing changed", async () => {
+    const t = (threadId: string, title: string | null, updatedAt = 1) => ({ threadId, sessionId: "s", target: "supervisor", title, archived: false, updatedAt, spentToday: 0 });
+    const { client } = scriptedClient({
+      chatSessions: [{ threads: [t("a", "A"), t("b", "B")] }, { threads: [t("a", "A"), t("b", "B")] }, { threads: [t("a", "A"), t("b", "B2")] }],
+    });
+    await refreshChatThreads(client);
+    const [a, b] = chatStore.threads;
+    const list = chatStore.threads;
+    const count = notified;
+    await refreshChatThreads(client);
+    expect(chatStore.threads).toBe(list);
+    expect(notified).toBe(count);
+    await refreshChatThreads(client);
+    expect(notified).toBe(count + 1);
+    expect(chatStore.threads[0]).toBe(a);
+    expect(chatStore.threads[1]).not.toBe(b);
+    expect(chatStore.threads[1]).toMatchObject({ threadId: "b", title: "B2" });
+  });
+
   it("drops a list answer older than the one already shown, so an archived thread stays gone", async () => {
     const t = (threadId: string, updatedAt: number) => ({ threadId, sessionId: "s", target: "supervisor", title: null, archived: false, updatedAt, spentToday: 0 });
     const early = deferred();

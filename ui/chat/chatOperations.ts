@@ -55,8 +55,33 @@ export async function refreshChatThreads(client: Pick<ChatClient, "chatSessions"
   const updatedAt = (summary: ChatThreadSummary) => (typeof summary.updatedAt === "number" ? summary.updatedAt : 0);
   // Array sort is stable, so equal times keep the runtime's order.
   threads.sort((a, b) => updatedAt(b) - updatedAt(a));
-  setChatThreads(threads);
+  const kept = keepUnchangedSummaries(chatStore.threads, threads);
+  // An answer that changes nothing leaves the store as it is: no list or row renders again for it.
+  if (kept === chatStore.threads) return;
+  setChatThreads(kept);
   notifyChatStore();
+}
+
+function sameFields(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => Object.is(a[key], b[key]) && Object.prototype.hasOwnProperty.call(b, key));
+}
+
+/**
+ * The new list with every summary equal to the one held before replaced by that one, so memoised rows of
+ * unchanged threads are not rendered again; the list held before when nothing at all changed.
+ */
+function keepUnchangedSummaries(before: readonly ChatThreadSummary[], after: ChatThreadSummary[]): readonly ChatThreadSummary[] {
+  const held = new Map(before.map((summary) => [summary.threadId, summary]));
+  let changed = before.length !== after.length;
+  const kept = after.map((summary, index) => {
+    const old = held.get(summary.threadId);
+    const same = old !== undefined && sameFields(old, summary);
+    if (!same || before[index] !== old) changed = true;
+    return same ? old : summary;
+  });
+  return changed ? kept : before;
 }
 
 /** The settle rule: whether a history row shows that the thread's turn has ended. */

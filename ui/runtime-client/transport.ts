@@ -69,6 +69,8 @@ export function withAgentsChangedNotify(inner: SidecarTransport): SidecarTranspo
 /** Chooses the host's `sidecar_rpc` or the browser mock once, at build time of the transport. */
 export function createSidecarTransport(): SidecarTransport {
   const invoke = hostInvoke();
+  // Without the host, the mock's chunk is fetched now, beside the first render, not on the first call.
+  if (!invoke) loadMockRuntime().catch(() => undefined);
   const inner: SidecarTransport = invoke
     ? (method, params) => invoke("sidecar_rpc", { method, params })
     : (method, params) => loadMockRuntime().then((mock) => mock.mockSidecar(method, params));

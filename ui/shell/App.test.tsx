@@ -182,7 +182,8 @@ describe("the main layout", () => {
       "autonomy.status": { globalStopped: false, controllerStopped: true, agents: [] },
     });
     render(<App transport={transport} lifecycle={lifecycle} />);
-    await screen.findByRole("heading", { name: "Dashboard", level: 1 });
+    // The locked wallet's unlock dialog may already be open over the layout (hiding it from roles).
+    await screen.findByRole("heading", { name: "Dashboard", level: 1, hidden: true });
     exit({ status: "exit code: 3", logPath: "/logs/sidecar.log" });
     await waitFor(() =>
       expect([...document.querySelectorAll("[data-banner]")].map((b) => b.getAttribute("data-banner"))).toEqual([

@@ -2,7 +2,7 @@
 // chat's event stream, starts the shell's hooks and polls, and chooses between the splash, the first-run
 // onboarding and the main layout.
 
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { startTransition, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { applyChatEvent, refreshChatThreads, useChatThreads, useInFlightThreads } from "../chat";
 import { currentDeployment } from "../runtime-client/endpoints";
 import { onActivationBusy } from "../runtime-client/activation";
@@ -55,15 +55,21 @@ const Onboarding = lazyPart(
   () => <SplashScreen />,
 );
 
-// The other screens' chunks are fetched once the first screen has had its turn.
+// The other screens' chunks are fetched once the first screen has had its turn, one per idle moment.
 function schedulePreload(): () => void {
-  const idle = globalThis.requestIdleCallback;
-  if (idle) {
-    const handle = idle(preloadScreens);
-    return () => globalThis.cancelIdleCallback(handle);
-  }
-  const timer = setTimeout(preloadScreens, 0);
-  return () => clearTimeout(timer);
+  let cancel = () => {};
+  const later = (then: () => void) => {
+    const idle = globalThis.requestIdleCallback;
+    if (idle) {
+      const handle = idle(() => then());
+      cancel = () => globalThis.cancelIdleCallback(handle);
+    } else {
+      const timer = setTimeout(then, 0);
+      cancel = () => clearTimeout(timer);
+    }
+  };
+  later(() => preloadScreens(later));
+  return () => cancel();
 }
 
 function isPaletteShortcut(event: KeyboardEvent): boolean {
@@ -166,7 +172,8 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     let alive = true;
     startCheck.current.answer.then(
       (status) => {
-        if (alive) setNeedsOnboarding(status?.hasWallet === false);
+        // The main layout is the biggest render of the start: in slices, as a transition.
+        if (alive) startTransition(() => setNeedsOnboarding(status?.hasWallet === false));
       },
       () => {
         if (alive) setNeedsOnboarding(false);

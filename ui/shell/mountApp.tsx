@@ -1,7 +1,7 @@
 // Prepares the document and mounts the root component once, for the life of the page: the page's entry
 // does it at once, a development page after it has set the mock up.
 
-import { StrictMode } from "react";
+import { startTransition, StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";
 import { createSidecarLifecycle } from "../runtime-client/lifecycle";
@@ -21,14 +21,18 @@ export function mountApp(startRoute?: RouteId): void {
   // The first render waits for the chosen locale's catalogue (at once for English), so no screen shows
   // in one language and then another; one that cannot be fetched leaves the page in English.
   void startLocale().finally(() => {
-    createRoot(rootElement).render(
-      <StrictMode>
-        <App
-          transport={createSidecarTransport()}
-          lifecycle={createSidecarLifecycle()}
-          {...(startRoute ? { startRoute } : {})}
-        />
-      </StrictMode>,
+    const root = createRoot(rootElement);
+    // A transition: React renders the first screen in short slices, so no start-up task holds the page.
+    startTransition(() =>
+      root.render(
+        <StrictMode>
+          <App
+            transport={createSidecarTransport()}
+            lifecycle={createSidecarLifecycle()}
+            {...(startRoute ? { startRoute } : {})}
+          />
+        </StrictMode>,
+      ),
     );
   });
 }

@@ -14,7 +14,18 @@ export const MarketsScreen = lazyPart(() => import("../agent-ops/MarketsScreen")
 
 const later = [ChatThreadScreen, TopicsScreen, AgentsScreen, NewAgentWizard, SettingsScreen, AgentWorkspace, MarketsScreen];
 
-/** Starts fetching every screen's chunk; a failure shows when that screen is opened. */
-export function preloadScreens(): void {
-  for (const screen of later) screen.preload();
+/**
+ * Starts fetching every screen's chunk, one screen per idle moment of the page (`next` schedules the
+ * rest), so the fetches never make one long task; a failure shows when that screen is opened.
+ */
+export function preloadScreens(next?: (rest: () => void) => void): void {
+  const queue = [...later];
+  const step = () => {
+    queue.shift()?.preload();
+    if (queue.length > 0) {
+      if (next) next(step);
+      else step();
+    }
+  };
+  step();
 }

@@ -32,12 +32,16 @@ export function CreditUsageDock({ spentUusd, balanceUusd, onOpen }: CreditUsageD
     return clampDockOffset(next, { width: parent.clientWidth, height: parent.clientHeight }, { width: dock.offsetWidth, height: dock.offsetHeight });
   }, []);
 
-  // Re-clamped at mount and on every resize; the stored value stays as dragged.
+  // Re-clamped at mount and on every resize; the stored value stays as dragged. The first clamp waits for
+  // the next frame, where the layout it reads is made anyway, instead of forcing one at mount.
   useEffect(() => {
     const reclamp = () => setOffset((current) => clamp(current));
-    reclamp();
+    const frame = requestAnimationFrame(reclamp);
     window.addEventListener("resize", reclamp);
-    return () => window.removeEventListener("resize", reclamp);
+    return () => {
+      cancelAnimationFrame(frame);
+      window.removeEventListener("resize", reclamp);
+    };
   }, [clamp]);
 
   useEffect(() => {

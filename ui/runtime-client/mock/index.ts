@@ -9,7 +9,9 @@ export { mockAnswerDelayMs, mockUnhandledMethods } from "./runtime";
 
 export const mockInHostMessage = "the mock runtime does not answer inside the desktop host";
 
-const runtime = createMockRuntime();
+// The browser build answers as soon as it can, as the real runtime over its local socket does: a wait
+// here would only delay every screen's first rows.
+const runtime = createMockRuntime(undefined, { answerDelayMs: 0 });
 
 export const mockEventBus = runtime.eventBus;
 

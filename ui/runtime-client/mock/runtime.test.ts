@@ -7,16 +7,23 @@ afterEach(() => {
 });
 
 describe("mock dispatch", () => {
-  it("answers no earlier than 60 ms after the call", async () => {
+  it.each([
+    [undefined, 60],
+    [0, 0],
+  ])("with answerDelayMs %s answers no earlier than %i ms after the call, and never within the call's task", async (answerDelayMs, wait) => {
     vi.useFakeTimers();
-    const runtime = createMockRuntime();
+    const runtime = createMockRuntime(undefined, answerDelayMs === undefined ? {} : { answerDelayMs });
     let settled = false;
     const answer = runtime.call("chat.getAutoApprove", null).then((value) => {
       settled = true;
       return value;
     });
-    await vi.advanceTimersByTimeAsync(59);
+    await Promise.resolve();
     expect(settled).toBe(false);
+    if (wait > 0) {
+      await vi.advanceTimersByTimeAsync(wait - 1);
+      expect(settled).toBe(false);
+    }
     await vi.advanceTimersByTimeAsync(1);
     await expect(answer).resolves.toEqual({ enabled: false });
   });

@@ -15,7 +15,7 @@ import { createMockState, type MockState } from "./state";
 import { venueHandlers } from "./venues";
 import { walletHandlers } from "./wallet";
 
-/** Every answer waits this long, so calls are always asynchronous and the views' loading states show. */
+/** Every answer waits this long by default, so calls are always asynchronous and the views' loading states show. */
 export const mockAnswerDelayMs = 60;
 
 /** Runtime methods the mock leaves to the real runtime; they fail like any unknown name. */
@@ -65,12 +65,15 @@ export type MockRuntimeOptions = {
   state?: MockState;
   /** The desktop's files: with them, backups are written and read and maintenance waits for a restart. */
   desktop?: MockDesktop;
+  /** How long each answer waits (`mockAnswerDelayMs` if not given); 0 still answers in a later task. */
+  answerDelayMs?: number;
 };
 
 export function createMockRuntime(clock: MockClock = systemClock, options: MockRuntimeOptions = {}): MockRuntime {
   const state = options.state ?? createMockState(clock.now());
   const bus = createMockEventBus();
   const handlers: HandlerTable = {};
+  const answerDelayMs = options.answerDelayMs ?? mockAnswerDelayMs;
 
   const call = (method: string, params: unknown): Promise<unknown> =>
     new Promise((resolve, reject) => {
@@ -85,7 +88,7 @@ export function createMockRuntime(clock: MockClock = systemClock, options: MockR
         } catch (error) {
           reject(error);
         }
-      }, mockAnswerDelayMs);
+      }, answerDelayMs);
     });
 
   const ctx: MockContext = {

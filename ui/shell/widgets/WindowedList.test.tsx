@@ -63,6 +63,13 @@ function Rows({ restoreKey, keep }: { restoreKey?: string; keep?: string[] }) {
 }
 
 const shown = () => screen.getAllByRole("listitem").map((row) => row.textContent);
+
+/** Renders and lets one frame pass: a list that restores no place finds its scroll box in the next frame. */
+async function renderInFrame(ui: Parameters<typeof render>[0]) {
+  const rendered = render(ui);
+  await act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
+  return rendered;
+}
 const box = () => document.querySelector(".box") as HTMLElement;
 
 function scrollTo(top: number) {
@@ -76,8 +83,8 @@ describe("WindowedList", () => {
   beforeEach(installLayout);
   afterEach(removeLayout);
 
-  it("mounts only the rows near the view, in index order, and follows the scroll", () => {
-    render(<Rows />);
+  it("mounts only the rows near the view, in index order, and follows the scroll", async () => {
+    await renderInFrame(<Rows />);
     expect(shown().length).toBeLessThan(40);
     expect(shown().slice(0, 3)).toEqual(["row 0", "row 1", "row 2"]);
     scrollTo(300 * rowHeight);
@@ -88,7 +95,7 @@ describe("WindowedList", () => {
   });
 
   it("keeps the focused row and its neighbours mounted, so Tab goes on from where focus is", async () => {
-    render(<Rows />);
+    await renderInFrame(<Rows />);
     screen.getByRole("button", { name: "row 2" }).focus();
     scrollTo(400 * rowHeight);
     expect(screen.getByRole("button", { name: "row 2" })).toHaveFocus();
@@ -103,15 +110,15 @@ describe("WindowedList", () => {
     expect(shown()).not.toContain("row 2");
   });
 
-  it("keeps a row named in keep mounted however far the list scrolls", () => {
-    render(<Rows keep={["row 7"]} />);
+  it("keeps a row named in keep mounted however far the list scrolls", async () => {
+    await renderInFrame(<Rows keep={["row 7"]} />);
     scrollTo(450 * rowHeight);
     expect(shown()).toContain("row 7");
     expect(shown()).not.toContain("row 8");
   });
 
-  it("comes back where it was scrolled when a list of the same name mounts again", () => {
-    const { unmount } = render(<Rows restoreKey="restore-test" />);
+  it("comes back where it was scrolled when a list of the same name mounts again", async () => {
+    const { unmount } = await renderInFrame(<Rows restoreKey="restore-test" />);
     scrollTo(250 * rowHeight);
     unmount();
     render(<Rows restoreKey="restore-test" />);

@@ -4,8 +4,9 @@
 // mounted however far they scroll away, so neither focus nor a row's own state (a field being edited) is
 // lost. Without layout (jsdom) every row is rendered in flow.
 
-import { defaultRangeExtractor, useVirtualizer, type Range, type VirtualItem } from "@tanstack/react-virtual";
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode } from "react";
+import { defaultRangeExtractor, measureElement, useVirtualizer, type Range, type VirtualItem, type Virtualizer } from "@tanstack/react-virtual";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 
 /** What a windowed row puts on its root element so the list can place and measure it. */
 export type RowSlot = {
@@ -106,8 +107,33 @@ function Windowed<T>(props: WindowedListProps<T>) {
     [pinned],
   );
 
+  // Sizes come from the resize observer, which reports them right after the browser's own layout. Read
+  // when a row mounts, a size would force the whole page's layout inside React's commit of that row, the
+  // longest part of a list's first paint; a row keeps the size already known until it is observed.
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
+  const observedSizes = useRef(false);
+  const measure = useCallback(
+    (element: HTMLElement, entry: ResizeObserverEntry | undefined, instance: Virtualizer<HTMLElement, HTMLElement>) => {
+      const index = instance.indexFromElement(element);
+      const known = instance.itemSizeCache.get(instance.options.getItemKey(index)) ?? instance.measurementsCache[index]?.size ?? estimateSize;
+      if (entry === undefined && typeof ResizeObserver === "function") return known;
+      const size = measureElement(element, entry, instance);
+      // A changed size makes the virtualizer call onChange at the end of the observer's delivery.
+      if (entry && size !== known) observedSizes.current = true;
+      return size;
+    },
+    [estimateSize],
+  );
+
   const virtualizer = useVirtualizer<HTMLElement, HTMLElement>({
     count: items.length,
+    measureElement: measure,
+    onChange: () => {
+      if (!observedSizes.current) return;
+      observedSizes.current = false;
+      // The rows move to their measured places before the frame that measured them is painted.
+      flushSync(redraw);
+    },
     getScrollElement: () => scroller,
     estimateSize: () => estimateSize,
     getItemKey: (index) => keys[index] ?? index,
@@ -119,13 +145,25 @@ function Windowed<T>(props: WindowedListProps<T>) {
     ...(saved ? { initialOffset: saved.offset, ...(saved.measured ? { initialMeasurementsCache: saved.measured } : {}) } : {}),
   });
 
-  useLayoutEffect(() => {
+  // Finding the scroller reads styles, and the sizes it then reads need the page's layout. A list that
+  // restores a place must scroll before its first paint; any other list is first drawn from the window's
+  // height at offset 0 and looks for its scroller in the next frame, where that layout is made anyway, so
+  // the commit that mounts it never waits for one.
+  const findScroller = useCallback(() => {
     const element = list.current;
     if (!element) return;
     const target = own ? element.parentElement : scrollingAncestor(element);
     setScroller(target);
     if (target && saved) target.scrollTop = saved.offset;
   }, [own, saved]);
+  useLayoutEffect(() => {
+    if (saved) findScroller();
+  }, [saved, findScroller]);
+  useEffect(() => {
+    if (saved) return;
+    const frame = requestAnimationFrame(findScroller);
+    return () => cancelAnimationFrame(frame);
+  }, [saved, findScroller]);
 
   // The list's place inside its scrolling ancestor moves when what is above it changes.
   useLayoutEffect(() => {
@@ -165,6 +203,28 @@ function Windowed<T>(props: WindowedListProps<T>) {
   };
 
   const margin = virtualizer.options.scrollMargin;
+  // A row whose place did not change gets the same slot object, so a memoised row is not rendered again
+  // when the list renders for another row (a measurement, a scroll, a key press in one row's field).
+  const slots = useRef(new Map<string, RowSlot>());
+  const slotFor = (key: string, index: number, top: number): RowSlot => {
+    const held = slots.current.get(key);
+    if (held && held["data-index"] === index && held["aria-setsize"] === items.length && held.style.transform === `translateY(${top}px)`) return held;
+    const slot: RowSlot = {
+      ref: virtualizer.measureElement,
+      "data-index": index,
+      "aria-setsize": items.length,
+      "aria-posinset": index + 1,
+      style: { position: "absolute", top: 0, left: 0, right: 0, transform: `translateY(${top}px)` },
+    };
+    slots.current.set(key, slot);
+    return slot;
+  };
+  const rows = virtualizer.getVirtualItems();
+  // Slots of rows no longer mounted are let go.
+  if (slots.current.size > rows.length * 2) {
+    const mounted = new Set(rows.map((row) => String(row.key)));
+    for (const key of slots.current.keys()) if (!mounted.has(key)) slots.current.delete(key);
+  }
   return (
     <List
       ref={list}
@@ -175,16 +235,10 @@ function Windowed<T>(props: WindowedListProps<T>) {
       aria-label={props["aria-label"]}
       data-testid={props["data-testid"]}
     >
-      {virtualizer.getVirtualItems().map((row) => {
+      {rows.map((row) => {
         const item = items[row.index];
         if (item === undefined) return null;
-        return renderItem(item, row.index, {
-          ref: virtualizer.measureElement,
-          "data-index": row.index,
-          "aria-setsize": items.length,
-          "aria-posinset": row.index + 1,
-          style: { position: "absolute", top: 0, left: 0, right: 0, transform: `translateY(${row.start - margin}px)` },
-        });
+        return renderItem(item, row.index, slotFor(String(row.key), row.index, row.start - margin));
       })}
     </List>
   );
