@@ -577,10 +577,10 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
     int sides = what == "startup" ? 3 : 2;
     for (int r = 0; r < rounds; ++r) {
         for (int side = 0; side < sides; ++side) {
-            // Alternate which side goes first, so neither always meets a warmer machine.
-            int turn = r % 2 == 0 ? side : sides - 1 - side;
-            bool host_side = turn == 0 || turn == 2;
-            bool no_runtime = turn == 2;
+            // Alternate which of host and bare goes first, so neither always meets a warmer machine or
+            // always follows the other; the host without the runtime comes last in every round.
+            bool no_runtime = side == 2;
+            bool host_side = no_runtime || (side == 0) == (r % 2 == 0);
             std::string home = temp_home();
             std::vector<std::string> env = {"XDG_DATA_HOME=" + home + "/data",
                                             "XDG_STATE_HOME=" + home + "/state",
