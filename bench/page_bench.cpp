@@ -56,7 +56,8 @@ constexpr const char* kFirstScriptMarker = "page-bench-first-script";
 // What dominates, from CPU time per process up to the first page script: the host's own process takes
 // what the bare one takes (its extra work before the window, the runtime's launch and the asset serving
 // come to a few milliseconds); what the host adds is the runtime's Node.js start beside WebKit's.
-constexpr const char* kStartupProfile = "the host adds the runtime's Node.js start, running beside WebKit's";
+constexpr const char* kStartupProfile = "by CPU time the host's own process matches the bare one; it adds "
+                                        "the runtime's Node.js start beside WebKit's";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
