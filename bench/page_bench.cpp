@@ -6,7 +6,7 @@
 //   bridge   sequential `host_env_get` calls from the page through hostBridge and the host's dispatcher,
 //            against a bare script message answered by one evaluate_javascript.
 //   start-up exec of the program to its first page script, against a bare window loading the same UI
-//            files from disk.
+//            files from disk; the host also once per round without launching the runtime, for the note.
 // `page_bench events|bridge|startup` runs the interleaved rounds (each round one process of each side) and
 // prints the benchmark rows; the other modes are those processes. Needs a display (bench/suites/page
 // starts Xvfb).
@@ -52,6 +52,12 @@ constexpr int kEventRounds = 5; // per process, after one warm-up round
 constexpr int kBridgeCalls = 2000;
 constexpr int kBridgeRounds = 5;
 constexpr const char* kFirstScriptMarker = "page-bench-first-script";
+
+// What dominates, from CPU time per process up to the first page script: the host's own process takes
+// what the bare one takes (its extra work before the window, the runtime's launch and the asset serving
+// come to a few milliseconds); what the host adds is the runtime's Node.js start beside WebKit's.
+constexpr const char* kStartupProfile = "by CPU time the host's own process matches the bare one; it adds "
+                                        "the runtime's Node.js start beside WebKit's";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -565,12 +571,17 @@ std::string temp_home() {
 
 int drive(const std::string& what, const std::string& self, int rounds, const char* host_binary,
           const char* ui_folder) {
-    std::vector<double> ratios, host_ms, bare_ms;
+    std::vector<double> ratios, host_ms, bare_ms, no_runtime_ms;
     std::string last_host;
+    // Start-up also runs the host once per round without launching the runtime (a socket given, which
+    // nobody serves): the note then says how much of the host's time the runtime's own start takes.
+    int sides = what == "startup" ? 3 : 2;
     for (int r = 0; r < rounds; ++r) {
-        for (int side = 0; side < 2; ++side) {
-            // Alternate which side goes first, so neither always meets a warmer machine.
-            bool host_side = (side == 0) == (r % 2 == 0);
+        for (int side = 0; side < sides; ++side) {
+            // Alternate which of host and bare goes first, so neither always meets a warmer machine or
+            // always follows the other; the host without the runtime comes last in every round.
+            bool no_runtime = side == 2;
+            bool host_side = no_runtime || (side == 0) == (r % 2 == 0);
             std::string home = temp_home();
             std::vector<std::string> env = {"XDG_DATA_HOME=" + home + "/data",
                                             "XDG_STATE_HOME=" + home + "/state",
@@ -582,6 +593,8 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
                 std::ofstream(script) << "console.log('" << kFirstScriptMarker << "')";
                 env.push_back("TAVRELIN_TEST_PAGE_SCRIPT=" + script);
                 env.push_back("TAVRELIN_PAGE_CONSOLE=1");
+                if (no_runtime)
+                    env.push_back("TAVRELIN_SOCKET=" + home + "/nobody.sock");
                 auto start = Clock::now();
                 Child child =
                     host_side ? spawn({host_binary}, env) : spawn({self, "startup-bare", ui_folder}, env);
@@ -598,8 +611,11 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
                 finish(child);
             }
             std::filesystem::remove_all(home);
-            (host_side ? host_ms : bare_ms).push_back(ms);
-            std::fprintf(stderr, "%s round %d %s: %.1f ms\n", what.c_str(), r, host_side ? "host" : "bare",
+            (no_runtime ? no_runtime_ms : host_side ? host_ms : bare_ms).push_back(ms);
+            std::fprintf(stderr, "%s round %d %s: %.1f ms\n", what.c_str(), r,
+                         no_runtime  ? "host without runtime"
+                         : host_side ? "host"
+                                     : "bare",
                          ms);
         }
         if (host_ms.back() > 0 && bare_ms.back() > 0)
@@ -620,7 +636,9 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
             rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures);
     } else {
         row("start-up", median(ratios), 1.05, "bare", true,
-            rounds_note + "; exec to first page script; " + figures);
+            rounds_note + "; exec to first page script; " + figures +
+                " (host without launching the runtime " + fixed(median(no_runtime_ms), 1) +
+                " ms: " + kStartupProfile + ")");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include "platform/folders.h"
+#include "shell/asset_prefetch.h"
 #include "shell/asset_server.h"
 #include "shell/page_bridge.h"
 
@@ -28,6 +29,17 @@ void append_statement(std::string& script, const std::string& statement) {
     if (!script.empty())
         script += '\n';
     script += statement;
+}
+
+// The path of a window's page when it is one of ours: a bare path, or an address at the app's origin.
+std::optional<std::string> own_page_path(const std::string& url) {
+    if (url.find("://") == std::string::npos)
+        return "/" + url;
+    std::string origin = std::string(kAppOrigin) + "/";
+    if (url.rfind(origin, 0) != 0)
+        return std::nullopt;
+    std::string path = url.substr(origin.size() - 1);
+    return path.substr(0, path.find_first_of("?#"));
 }
 
 } // namespace
@@ -61,6 +73,7 @@ int App::run(RunEventHandler on_run_event) {
 }
 
 void App::on_ready() {
+    std::optional<std::string> first_page;
     for (const auto& definition : m_context.config.windows) {
         if (!definition.create)
             continue;
@@ -69,7 +82,7 @@ void App::on_ready() {
         WindowCallbacks callbacks;
         callbacks.on_page_message = [this](PageMessage message) { handle_page_message(message); };
         callbacks.serve_asset = [this](const std::string& raw_path) {
-            return serve_asset(m_context, raw_path);
+            return serve_asset(m_context, raw_path, m_asset_prefetch.get());
         };
         callbacks.on_close_requested = [this, label] {
             if (m_on_run_event)
@@ -91,9 +104,17 @@ void App::on_ready() {
             _exit(101);
         }
         m_windows.emplace(label, std::move(*window));
+        if (!first_page)
+            first_page = own_page_path(definition.url);
     }
-    if (m_context.assets)
+    if (m_context.assets) {
         m_context.assets->setup(*this);
+        // The web view's processes take a while to start; the first page's files are decompressed
+        // meanwhile, instead of on this thread when the page asks for them.
+        if (first_page)
+            m_asset_prefetch =
+                std::make_unique<AssetPrefetch>(m_context.assets, asset_key_for_path(*first_page));
+    }
     if (m_setup) {
         if (auto result = m_setup(*this); !result) {
             std::fprintf(stderr, "Failed to setup app: %s\n", result.error().c_str());

@@ -25,6 +25,8 @@
 
 namespace shell {
 
+class AssetPrefetch;
+
 enum class RunEventKind { Ready, ExitRequested, Exit, WindowCloseRequested, WindowDestroyed };
 
 struct RunEvent {
@@ -149,6 +151,8 @@ private:
     mutable std::mutex m_state_mutex;
     std::map<std::type_index, std::shared_ptr<void>> m_state;
 
+    // The first page's files, read ahead; outlives the windows that ask for them.
+    std::unique_ptr<AssetPrefetch> m_asset_prefetch;
     std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> m_windows;
 
     struct PageSubscription {

@@ -1,6 +1,7 @@
 #include "shell/asset_server.h"
 
 #include "shell/app.h"
+#include "shell/asset_prefetch.h"
 #include "shell/percent_decoding.h"
 #include "shell/utf8_lossy.h"
 
@@ -144,7 +145,7 @@ std::string content_security_policy(std::string_view policy, const std::vector<C
     return header;
 }
 
-AssetResponse serve_asset(const AppContext& context, const std::string& raw_path) {
+AssetResponse serve_asset(const AppContext& context, const std::string& raw_path, AssetPrefetch* prefetch) {
     AssetResponse response;
     std::string key = asset_key_for_path(raw_path);
     std::optional<std::vector<std::uint8_t>> body;
@@ -153,7 +154,10 @@ AssetResponse serve_asset(const AppContext& context, const std::string& raw_path
          {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
         if (!context.assets)
             break;
-        body = context.assets->get(candidate);
+        if (auto taken = prefetch ? prefetch->take(candidate) : std::nullopt)
+            body = std::move(*taken);
+        else
+            body = context.assets->get(candidate);
         if (body) {
             answered = candidate;
             break;

@@ -2,7 +2,7 @@
 
 // Answers requests of the app's own scheme from the embedded asset table: path decoding, the fallbacks to
 // the entry page, content types, and for HTML the security policy extended with the page's hashes.
-// Stateless; safe on any thread.
+// Stateless apart from the prefetch it may be given; safe on any thread.
 
 #include "shell/assets.h"
 #include "shell/context.h"
@@ -17,7 +17,11 @@ namespace shell {
 inline constexpr std::string_view kScriptNoncePlaceholder = "__HOST_SCRIPT_NONCE__";
 inline constexpr std::string_view kStyleNoncePlaceholder = "__HOST_STYLE_NONCE__";
 
-AssetResponse serve_asset(const AppContext& context, const std::string& raw_path);
+class AssetPrefetch;
+
+// `prefetch`, when given, answers first for the files it holds.
+AssetResponse serve_asset(const AppContext& context, const std::string& raw_path,
+                          AssetPrefetch* prefetch = nullptr);
 
 // The asset key a request path stands for: percent-decoded (invalid UTF-8 replaced), one trailing "/"
 // removed, empty meaning "index.html", components joined with "/" after a leading "/".

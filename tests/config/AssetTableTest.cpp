@@ -4,9 +4,11 @@
 #include "config/app_config.h"
 #include "config/asset_table.h"
 #include "config/assetgen/asset_pack.h"
+#include "shell/asset_prefetch.h"
 #include "shell/asset_server.h"
 #include "support/process_harness.h"
 
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -244,6 +246,60 @@ TEST_F(AssetTableTest, EntryPagePolicyAddsScriptSrcWithSelfAndTheScriptHashes) {
     shell::AppContext without_policy = context();
     without_policy.config.csp.reset();
     EXPECT_EQ(header(shell::serve_asset(without_policy, "/"), "Content-Security-Policy"), "<absent>");
+}
+
+// Counts the reads of the table, to tell an answer from the prefetch from one read at request time.
+class CountingProvider final : public shell::AssetProvider {
+public:
+    explicit CountingProvider(std::shared_ptr<const shell::AssetProvider> inner)
+        : m_inner(std::move(inner)) {}
+    std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
+        ++reads;
+        return m_inner->get(key);
+    }
+    std::vector<std::pair<std::string, std::string_view>> list() const override { return m_inner->list(); }
+    std::vector<shell::CspHash> page_hashes(std::string_view key) const override {
+        return m_inner->page_hashes(key);
+    }
+    mutable std::atomic<int> reads{0};
+
+private:
+    std::shared_ptr<const shell::AssetProvider> m_inner;
+};
+
+TEST_F(AssetTableTest, PrefetchAnswersThePageAndItsFilesOnceWithTheTablesBytes) {
+    auto counting = std::make_shared<CountingProvider>(fixture->table);
+    shell::AppContext c = context();
+    c.assets = counting;
+    auto plain_page = shell::serve_asset(context(), "/index.html");
+    {
+        shell::AssetPrefetch prefetch(counting, "/index.html");
+        auto page = shell::serve_asset(c, "/index.html", &prefetch);
+        auto script = shell::serve_asset(c, "/assets/index-AAA.js", &prefetch);
+        EXPECT_EQ(counting->reads, 2); // both read ahead, once each
+        EXPECT_EQ(body_of(page), body_of(plain_page));
+        EXPECT_EQ(header(page, "Content-Security-Policy"), header(plain_page, "Content-Security-Policy"));
+        EXPECT_EQ(page.mime_type, "text/html");
+        EXPECT_EQ(body_of(script), "console.log('main');");
+        EXPECT_EQ(script.mime_type, "text/javascript");
+
+        // Handed out once: a reload, and a file the page does not link, read the table.
+        EXPECT_EQ(body_of(shell::serve_asset(c, "/assets/index-AAA.js", &prefetch)), "console.log('main');");
+        EXPECT_EQ(body_of(shell::serve_asset(c, "/assets/index-CCC.css", &prefetch)), "body { color: red; }");
+        EXPECT_EQ(counting->reads, 4);
+    }
+    // A page the table lacks falls back to the entry page, as without a prefetch.
+    shell::AssetPrefetch missing(counting, "/nowhere.html");
+    EXPECT_EQ(body_of(shell::serve_asset(c, "/nowhere.html", &missing)), kIndexHtml);
+}
+
+TEST(AssetPrefetch, FollowsOnlyTheOriginsOwnPathsAPageLinks) {
+    std::string html = R"(<script src="./assets/a.js?v=1"></script><link href="/assets/b.css">)"
+                       R"(<link href="assets/a.js"><img src="https://cdn.example/x.png"><a href="#top">)"
+                       R"(<img src="data:image/png;base64,AA"><script src="//cdn.example/y.js"></script>)"
+                       R"(<img src="index.html">)";
+    EXPECT_EQ(shell::linked_asset_keys("/docs/index.html", html),
+              (std::vector<std::string>{"/docs/assets/a.js", "/assets/b.css"}));
 }
 
 TEST(ContentSecurityPolicy, ExtendsExistingDirectivesAndFillsNonces) {
