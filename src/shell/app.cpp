@@ -22,14 +22,6 @@ std::string not_found(std::string_view command) {
     return "Command " + std::string(command) + " not found";
 }
 
-// One statement per line: a line feed never occurs inside one, since every value in it is printed as
-// escaped JSON.
-void append_statement(std::string& script, const std::string& statement) {
-    if (!script.empty())
-        script += '\n';
-    script += statement;
-}
-
 } // namespace
 
 App::App(AppContext context, std::unique_ptr<Backend> backend, std::unique_ptr<EventLoop> loop)
@@ -122,7 +114,7 @@ void App::handle_page_message(const PageMessage& message) {
     std::uint64_t id = request->id;
     Responder responder([this, label, document, id](bool ok, Json value) {
         PageOutput answer;
-        answer.value = std::move(value);
+        answer.literal = to_script_literal(value);
         answer.label = label;
         answer.document = document;
         answer.id = id;
@@ -240,6 +232,7 @@ void App::emit(std::string_view event, Json payload, std::shared_ptr<void> hold)
     PageOutput output;
     output.is_event = true;
     output.name = std::string(event);
+    output.literal = to_script_literal(payload);
     output.value = std::move(payload);
     output.hold = std::move(hold);
     queue_page_output(std::move(output));
@@ -288,7 +281,7 @@ void App::flush_page_output(bool posted_flush) {
     // event's `hold` until the page has run it; an event nobody listens to lets go with the batch.
     struct WindowScript {
         std::string label;
-        std::string script;
+        PageScript script;
         std::vector<std::shared_ptr<void>> holds;
     };
     std::vector<WindowScript> scripts;
@@ -314,14 +307,12 @@ void App::flush_page_output(bool posted_flush) {
     };
     for (const auto& output : batch) {
         if (!output.is_event) {
-            auto& target = script_for(output.label);
-            append_statement(target.script,
-                             reply_script(output.document, output.id, output.ok, output.value));
+            script_for(output.label).script.add_reply(output.document, output.id, output.ok, output.literal);
             continue;
         }
         for (const auto& [label, document] : documents_for(output.name)) {
             auto& target = script_for(label);
-            append_statement(target.script, event_script(document, output.name, output.value));
+            target.script.add_event(document, output.name, output.literal);
             if (output.hold)
                 target.holds.push_back(output.hold);
         }
@@ -333,7 +324,7 @@ void App::flush_page_output(bool posted_flush) {
         std::function<void()> done;
         if (!target.holds.empty())
             done = [holds = std::move(target.holds)] {};
-        page->evaluate_script(target.script, std::move(done));
+        page->evaluate_script(target.script.take(), std::move(done));
     }
 
     std::vector<std::function<void(const Json&)>> handlers;

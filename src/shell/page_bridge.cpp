@@ -2,6 +2,8 @@
 
 #include "shell/json_text.h"
 
+#include <utility>
+
 namespace shell {
 
 const std::string& core_page_script() {
@@ -59,16 +61,22 @@ const std::string& core_page_script() {
       if (ok) call.resolve(value);
       else call.reject(value);
     },
-    dispatch: function (document, event, payload) {
+    // A run of events of one name: each goes to every listener of that name before the next one does.
+    dispatch: function (document, event, payloads) {
       if (document !== doc) return;
-      handlers.forEach(function (entry, id) {
+      var payload;
+      function deliver(entry, id) {
         if (entry.event !== event) return;
         try {
           entry.handler({ event: event, id: id, payload: payload });
         } catch (e) {
           console.error(e);
         }
-      });
+      }
+      for (var i = 0; i < payloads.length; i++) {
+        payload = payloads[i];
+        handlers.forEach(deliver);
+      }
     }
   });
   Object.defineProperty(window, "__hostBridgeInternal", { value: internal });
@@ -112,16 +120,74 @@ std::string to_script_literal(const Json& value) {
     return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
+namespace {
+
+constexpr std::string_view kInternal = "window.__hostBridgeInternal&&window.__hostBridgeInternal.";
+
+void append_text_literal(std::string& script, std::string_view text) {
+    script += to_script_literal(Json(std::string(text)));
+}
+
+} // namespace
+
+void PageScript::close_run() {
+    if (m_run_open)
+        m_script += "]);";
+    m_run_open = false;
+}
+
+void PageScript::add_reply(std::string_view document, std::uint64_t id, bool ok,
+                           std::string_view value_literal) {
+    close_run();
+    if (!m_script.empty())
+        m_script += '\n';
+    m_script += kInternal;
+    m_script += "reply(";
+    append_text_literal(m_script, document);
+    m_script += ',';
+    m_script += std::to_string(id);
+    m_script += ok ? ",true," : ",false,";
+    m_script += value_literal;
+    m_script += ");";
+}
+
+void PageScript::add_event(std::string_view document, std::string_view event,
+                           std::string_view payload_literal) {
+    if (m_run_open && m_run_document == document && m_run_event == event) {
+        m_script += ',';
+        m_script += payload_literal;
+        return;
+    }
+    close_run();
+    if (!m_script.empty())
+        m_script += '\n';
+    m_script += kInternal;
+    m_script += "dispatch(";
+    append_text_literal(m_script, document);
+    m_script += ',';
+    append_text_literal(m_script, event);
+    m_script += ",[";
+    m_script += payload_literal;
+    m_run_open = true;
+    m_run_document = document;
+    m_run_event = event;
+}
+
+std::string PageScript::take() {
+    close_run();
+    return std::exchange(m_script, {});
+}
+
 std::string reply_script(std::string_view document, std::uint64_t id, bool ok, const Json& value) {
-    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.reply(" +
-           to_script_literal(Json(std::string(document))) + "," + std::to_string(id) + "," +
-           (ok ? "true" : "false") + "," + to_script_literal(value) + ");";
+    PageScript script;
+    script.add_reply(document, id, ok, to_script_literal(value));
+    return script.take();
 }
 
 std::string event_script(std::string_view document, std::string_view event, const Json& payload) {
-    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.dispatch(" +
-           to_script_literal(Json(std::string(document))) + "," +
-           to_script_literal(Json(std::string(event))) + "," + to_script_literal(payload) + ");";
+    PageScript script;
+    script.add_event(document, event, to_script_literal(payload));
+    return script.take();
 }
 
 } // namespace shell
