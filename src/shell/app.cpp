@@ -59,7 +59,7 @@ void App::on_ready() {
         auto data_dir = app_data_dir();
         std::string label = definition.label;
         WindowCallbacks callbacks;
-        callbacks.on_page_message = [this](PageMessage message) { handle_page_message(message); };
+        callbacks.on_page_message = [this](PageMessage message) { handle_page_message(std::move(message)); };
         callbacks.serve_asset = [this](const std::string& raw_path) {
             return serve_asset(m_context, raw_path);
         };
@@ -97,8 +97,8 @@ void App::on_ready() {
         m_on_run_event(*this, RunEvent{RunEventKind::Ready, {}, 0});
 }
 
-void App::handle_page_message(const PageMessage& message) {
-    auto request = message.request ? message.request : parse_bridge_request(message.body);
+void App::handle_page_message(PageMessage message) {
+    auto request = message.request ? std::move(message.request) : parse_bridge_request(message.body);
     if (!request) {
         std::fprintf(stderr, "tavrelin: ignoring a malformed message from the page\n");
         return;

@@ -104,7 +104,7 @@ public:
     bool restart_requested() const { return m_restart_requested; }
 
     // Delivers one page message; the backend calls this on the UI thread.
-    void handle_page_message(const PageMessage& message);
+    void handle_page_message(PageMessage message);
 
 private:
     friend class Builder;

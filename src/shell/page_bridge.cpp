@@ -2,6 +2,7 @@
 
 #include "shell/json_text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace shell {
@@ -106,11 +107,11 @@ std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
         return std::nullopt;
     BridgeRequest request;
     request.id = id->get<std::uint64_t>();
-    request.command = cmd->get<std::string>();
+    request.command = std::move(cmd->get_ref<std::string&>());
     if (auto token = parsed.find("token"); token != parsed.end() && token->is_string())
-        request.token = token->get<std::string>();
+        request.token = std::move(token->get_ref<std::string&>());
     if (auto document = parsed.find("doc"); document != parsed.end() && document->is_string())
-        request.document = document->get<std::string>();
+        request.document = std::move(document->get_ref<std::string&>());
     if (auto args = parsed.find("args"); args != parsed.end() && args->is_object())
         request.args = std::move(*args);
     return request;
@@ -124,8 +125,18 @@ namespace {
 
 constexpr std::string_view kInternal = "window.__hostBridgeInternal&&window.__hostBridgeInternal.";
 
+// Document ids and event names are plain ASCII as a rule: those are copied as they are, anything else
+// goes through the JSON printer.
 void append_text_literal(std::string& script, std::string_view text) {
-    script += to_script_literal(Json(std::string(text)));
+    bool plain = std::all_of(text.begin(), text.end(),
+                             [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+        script += to_script_literal(Json(std::string(text)));
+        return;
+    }
+    script += '"';
+    script += text;
+    script += '"';
 }
 
 } // namespace
