@@ -120,7 +120,8 @@ TEST(EventBatch, AnEventEmittedWhileTheAppIsTornDownIsDroppedAndItsHoldLetGo) {
 }
 
 TEST(EventBatch, NoNotificationIsLostOrReorderedWhileThePageFallsBehind) {
-    constexpr int kCount = 3000;
+    // Past the delivery window several times over, so that the reader has to wait for the page.
+    constexpr int kCount = 3 * static_cast<int>(rpc::kEventsInFlight);
     auto log = std::make_shared<FakeBackendLog>();
     log->defer_done = true;
     auto app = shell::Builder().build(config::build_app_context(nullptr), make_fake_backend(log));
