@@ -147,15 +147,20 @@ void PageScript::close_run() {
     m_run_open = false;
 }
 
-void PageScript::add_reply(std::string_view document, std::uint64_t id, bool ok,
-                           std::string_view value_literal) {
+void PageScript::start_statement(std::string_view call, std::string_view document) {
     close_run();
     if (!m_script.empty())
         m_script += '\n';
     m_script += kInternal;
-    m_script += "reply(";
+    m_script += call;
+    m_script += '(';
     append_text_literal(m_script, document);
     m_script += ',';
+}
+
+void PageScript::add_reply(std::string_view document, std::uint64_t id, bool ok,
+                           std::string_view value_literal) {
+    start_statement("reply", document);
     m_script += std::to_string(id);
     m_script += ok ? ",true," : ",false,";
     m_script += value_literal;
@@ -169,13 +174,7 @@ void PageScript::add_event(std::string_view document, std::string_view event,
         m_script += payload_literal;
         return;
     }
-    close_run();
-    if (!m_script.empty())
-        m_script += '\n';
-    m_script += kInternal;
-    m_script += "dispatch(";
-    append_text_literal(m_script, document);
-    m_script += ',';
+    start_statement("dispatch", document);
     append_text_literal(m_script, event);
     m_script += ",[";
     m_script += payload_literal;

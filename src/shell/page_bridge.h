@@ -50,6 +50,8 @@ public:
 
 private:
     void close_run();
+    // Closes the last statement and opens `call(document,` on a line of its own.
+    void start_statement(std::string_view call, std::string_view document);
 
     std::string m_script;
     bool m_run_open = false; // the last statement is a run of events still taking payloads
