@@ -14,6 +14,7 @@
 #include "host/dispatch_command.h"
 #include "host/host_env.h"
 #include "platform/gtk/gtk_backend.h"
+#include "rpc/delivery_window.h"
 #include "rpc/rpc_client.h"
 #include "shell/app.h"
 #include "shell/page_bridge.h"
@@ -626,14 +627,19 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         "host " + fixed(median(host_ms), 1) + " ms, bare " + fixed(median(bare_ms), 1) + " ms";
     if (what == "events") {
         bool whole = field(last_host, "lost") == 0 && field(last_host, "ordered") == 1;
+        // What dominates beyond the anchor: the host's reader waits for the page to let go of each
+        // script's events (the delivery window), which the anchor never does.
         row("page events 10k", median(ratios), 1.5, "batched bare", whole,
             rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
                 (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
                 fixed(field(last_host, "rss_kb"), 0) + " KB over " + std::to_string(kEventRounds) +
-                " rounds");
+                " rounds; beyond the anchor: the reader waiting for the page to release the window of " +
+                std::to_string(rpc::kEventsInFlight) + " events");
     } else if (what == "bridge") {
         row("page bridge", median(ratios), 1.05, "bare", true,
-            rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures);
+            rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures +
+                "; beyond the anchor: the stat of host-env.json (about half of the host's own 7-9 us a "
+                "call), the token and capability checks, the dispatcher");
     } else {
         row("start-up", median(ratios), 1.05, "bare", true,
             rounds_note + "; exec to first page script; " + figures +

@@ -137,7 +137,7 @@ std::optional<FileStamp> stamp_of(const std::filesystem::path& path) {
 // The last file read by host_env_get and what it held.
 struct ReadCache {
     std::mutex mutex;
-    std::filesystem::path path;     // under `mutex`
+    std::string path;               // under `mutex`
     std::optional<FileStamp> stamp; // under `mutex`; unset: read the file next time
     HostEnv env;                    // under `mutex`
 };
@@ -157,12 +157,12 @@ HostEnv load_host_env_file_if_changed(const std::filesystem::path& path) {
     auto stamp = stamp_of(path);
     {
         std::lock_guard lock(cache.mutex);
-        if (stamp && cache.stamp == stamp && cache.path == path)
+        if (stamp && cache.stamp == stamp && cache.path == path.native())
             return cache.env;
     }
     HostEnv env = load_host_env_file(path);
     std::lock_guard lock(cache.mutex);
-    cache.path = path;
+    cache.path = path.native();
     cache.stamp = stamp && settled(*stamp) ? stamp : std::nullopt;
     cache.env = env;
     return env;
@@ -261,9 +261,22 @@ void apply_host_env(const HostEnv& env, std::map<std::string, std::string>& chil
     set_or_remove(child_env, kInsecurePaperAutounlockVar, env.insecure_paper_autounlock);
 }
 
-shell::Json host_env_get(const shell::App& app) {
-    auto path = host_env_path(app);
-    return host_env_to_json(path ? load_host_env_file_if_changed(*path) : HostEnv{});
+// The file's path, worked out once per app: the data folder does not move while the app runs.
+struct HostEnvPath {
+    std::filesystem::path path;
+};
+
+shell::Json host_env_get(shell::App& app) {
+    auto known = app.try_state<HostEnvPath>();
+    if (!known) {
+        auto path = host_env_path(app);
+        if (!path)
+            return host_env_to_json(HostEnv{});
+        known = std::make_shared<HostEnvPath>(HostEnvPath{std::move(*path)});
+        // Another thread may have been first; either record names the same file.
+        app.manage(known);
+    }
+    return host_env_to_json(load_host_env_file_if_changed(known->path));
 }
 
 shell::Result<void> write_host_env_file(const std::filesystem::path& path, const HostEnv& env) {

@@ -45,7 +45,7 @@ shell::Json host_env_to_json(const HostEnv& env);
 std::string host_env_file_text(const HostEnv& env);
 
 // Page command `host_env_get`.
-shell::Json host_env_get(const shell::App& app);
+shell::Json host_env_get(shell::App& app);
 // Page command `host_env_set`: writes through a temporary file and a rename.
 shell::Result<void> host_env_set(const shell::App& app, const HostEnv& env);
 shell::Result<void> write_host_env_file(const std::filesystem::path& path, const HostEnv& env);

@@ -19,8 +19,10 @@ namespace rpc {
 using DeliveryTicket = std::shared_ptr<void>;
 
 // Enough that the reader fills the next batches while the page runs one (the page takes everything that
-// waits at each turn of its loop as one script), few enough to stay small in memory.
-inline constexpr std::size_t kEventsInFlight = 1024;
+// waits at each turn of its loop as one script, and lets go of it once it has run it): at 1,024 the reader
+// still waited for the page on every round trip of a flood. Few enough to stay small in memory: a few MB
+// for runtime notifications of the usual size.
+inline constexpr std::size_t kEventsInFlight = 4096;
 
 class DeliveryWindow : public std::enable_shared_from_this<DeliveryWindow> {
 public:

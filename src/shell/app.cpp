@@ -23,14 +23,6 @@ std::string not_found(std::string_view command) {
     return "Command " + std::string(command) + " not found";
 }
 
-// One statement per line: a line feed never occurs inside one, since every value in it is printed as
-// escaped JSON.
-void append_statement(std::string& script, const std::string& statement) {
-    if (!script.empty())
-        script += '\n';
-    script += statement;
-}
-
 // The path of a window's page when it is one of ours: a bare path, or an address at the app's origin.
 std::optional<std::string> own_page_path(const std::string& url) {
     if (url.find("://") == std::string::npos)
@@ -80,7 +72,7 @@ void App::on_ready() {
         auto data_dir = app_data_dir();
         std::string label = definition.label;
         WindowCallbacks callbacks;
-        callbacks.on_page_message = [this](PageMessage message) { handle_page_message(message); };
+        callbacks.on_page_message = [this](PageMessage message) { handle_page_message(std::move(message)); };
         callbacks.serve_asset = [this](const std::string& raw_path) {
             return serve_asset(m_context, raw_path, m_asset_prefetch.get());
         };
@@ -126,8 +118,8 @@ void App::on_ready() {
         m_on_run_event(*this, RunEvent{RunEventKind::Ready, {}, 0});
 }
 
-void App::handle_page_message(const PageMessage& message) {
-    auto request = message.request ? message.request : parse_bridge_request(message.body);
+void App::handle_page_message(PageMessage message) {
+    auto request = message.request ? std::move(message.request) : parse_bridge_request(message.body);
     if (!request) {
         std::fprintf(stderr, "tavrelin: ignoring a malformed message from the page\n");
         return;
@@ -143,7 +135,7 @@ void App::handle_page_message(const PageMessage& message) {
     std::uint64_t id = request->id;
     Responder responder([this, label, document, id](bool ok, Json value) {
         PageOutput answer;
-        answer.value = std::move(value);
+        answer.literal = to_script_literal(value);
         answer.label = label;
         answer.document = document;
         answer.id = id;
@@ -261,6 +253,7 @@ void App::emit(std::string_view event, Json payload, std::shared_ptr<void> hold)
     PageOutput output;
     output.is_event = true;
     output.name = std::string(event);
+    output.literal = to_script_literal(payload);
     output.value = std::move(payload);
     output.hold = std::move(hold);
     queue_page_output(std::move(output));
@@ -309,7 +302,7 @@ void App::flush_page_output(bool posted_flush) {
     // event's `hold` until the page has run it; an event nobody listens to lets go with the batch.
     struct WindowScript {
         std::string label;
-        std::string script;
+        PageScript script;
         std::vector<std::shared_ptr<void>> holds;
     };
     std::vector<WindowScript> scripts;
@@ -335,14 +328,12 @@ void App::flush_page_output(bool posted_flush) {
     };
     for (const auto& output : batch) {
         if (!output.is_event) {
-            auto& target = script_for(output.label);
-            append_statement(target.script,
-                             reply_script(output.document, output.id, output.ok, output.value));
+            script_for(output.label).script.add_reply(output.document, output.id, output.ok, output.literal);
             continue;
         }
         for (const auto& [label, document] : documents_for(output.name)) {
             auto& target = script_for(label);
-            append_statement(target.script, event_script(document, output.name, output.value));
+            target.script.add_event(document, output.name, output.literal);
             if (output.hold)
                 target.holds.push_back(output.hold);
         }
@@ -354,7 +345,7 @@ void App::flush_page_output(bool posted_flush) {
         std::function<void()> done;
         if (!target.holds.empty())
             done = [holds = std::move(target.holds)] {};
-        page->evaluate_script(target.script, std::move(done));
+        page->evaluate_script(target.script.take(), std::move(done));
     }
 
     std::vector<std::function<void(const Json&)>> handlers;

@@ -106,7 +106,7 @@ public:
     bool restart_requested() const { return m_restart_requested; }
 
     // Delivers one page message; the backend calls this on the UI thread.
-    void handle_page_message(const PageMessage& message);
+    void handle_page_message(PageMessage message);
 
 private:
     friend class Builder;
@@ -119,7 +119,10 @@ private:
     struct PageOutput {
         bool is_event = false;
         std::string name; // event
-        Json value;       // event payload, or the answer
+        Json value;       // event payload, for the host's own listeners
+        // The payload or the answer as a script literal, printed by the thread that produced it, so the
+        // UI thread only joins texts.
+        std::string literal;
         std::shared_ptr<void> hold;
         std::string label; // answer: the window and document that asked
         std::string document;

@@ -2,6 +2,9 @@
 
 #include "shell/json_text.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace shell {
 
 const std::string& core_page_script() {
@@ -59,16 +62,22 @@ const std::string& core_page_script() {
       if (ok) call.resolve(value);
       else call.reject(value);
     },
-    dispatch: function (document, event, payload) {
+    // A run of events of one name: each goes to every listener of that name before the next one does.
+    dispatch: function (document, event, payloads) {
       if (document !== doc) return;
-      handlers.forEach(function (entry, id) {
+      var payload;
+      function deliver(entry, id) {
         if (entry.event !== event) return;
         try {
           entry.handler({ event: event, id: id, payload: payload });
         } catch (e) {
           console.error(e);
         }
-      });
+      }
+      for (var i = 0; i < payloads.length; i++) {
+        payload = payloads[i];
+        handlers.forEach(deliver);
+      }
     }
   });
   Object.defineProperty(window, "__hostBridgeInternal", { value: internal });
@@ -98,11 +107,11 @@ std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
         return std::nullopt;
     BridgeRequest request;
     request.id = id->get<std::uint64_t>();
-    request.command = cmd->get<std::string>();
+    request.command = std::move(cmd->get_ref<std::string&>());
     if (auto token = parsed.find("token"); token != parsed.end() && token->is_string())
-        request.token = token->get<std::string>();
+        request.token = std::move(token->get_ref<std::string&>());
     if (auto document = parsed.find("doc"); document != parsed.end() && document->is_string())
-        request.document = document->get<std::string>();
+        request.document = std::move(document->get_ref<std::string&>());
     if (auto args = parsed.find("args"); args != parsed.end() && args->is_object())
         request.args = std::move(*args);
     return request;
@@ -112,16 +121,83 @@ std::string to_script_literal(const Json& value) {
     return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
+namespace {
+
+constexpr std::string_view kInternal = "window.__hostBridgeInternal&&window.__hostBridgeInternal.";
+
+// Document ids and event names are plain ASCII as a rule: those are copied as they are, anything else
+// goes through the JSON printer.
+void append_text_literal(std::string& script, std::string_view text) {
+    bool plain = std::all_of(text.begin(), text.end(),
+                             [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+        script += to_script_literal(Json(std::string(text)));
+        return;
+    }
+    script += '"';
+    script += text;
+    script += '"';
+}
+
+} // namespace
+
+void PageScript::close_run() {
+    if (m_run_open)
+        m_script += "]);";
+    m_run_open = false;
+}
+
+void PageScript::start_statement(std::string_view call, std::string_view document) {
+    close_run();
+    if (!m_script.empty())
+        m_script += '\n';
+    m_script += kInternal;
+    m_script += call;
+    m_script += '(';
+    append_text_literal(m_script, document);
+    m_script += ',';
+}
+
+void PageScript::add_reply(std::string_view document, std::uint64_t id, bool ok,
+                           std::string_view value_literal) {
+    start_statement("reply", document);
+    m_script += std::to_string(id);
+    m_script += ok ? ",true," : ",false,";
+    m_script += value_literal;
+    m_script += ");";
+}
+
+void PageScript::add_event(std::string_view document, std::string_view event,
+                           std::string_view payload_literal) {
+    if (m_run_open && m_run_document == document && m_run_event == event) {
+        m_script += ',';
+        m_script += payload_literal;
+        return;
+    }
+    start_statement("dispatch", document);
+    append_text_literal(m_script, event);
+    m_script += ",[";
+    m_script += payload_literal;
+    m_run_open = true;
+    m_run_document = document;
+    m_run_event = event;
+}
+
+std::string PageScript::take() {
+    close_run();
+    return std::exchange(m_script, {});
+}
+
 std::string reply_script(std::string_view document, std::uint64_t id, bool ok, const Json& value) {
-    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.reply(" +
-           to_script_literal(Json(std::string(document))) + "," + std::to_string(id) + "," +
-           (ok ? "true" : "false") + "," + to_script_literal(value) + ");";
+    PageScript script;
+    script.add_reply(document, id, ok, to_script_literal(value));
+    return script.take();
 }
 
 std::string event_script(std::string_view document, std::string_view event, const Json& payload) {
-    return "window.__hostBridgeInternal&&window.__hostBridgeInternal.dispatch(" +
-           to_script_literal(Json(std::string(document))) + "," +
-           to_script_literal(Json(std::string(event))) + "," + to_script_literal(payload) + ");";
+    PageScript script;
+    script.add_event(document, event, to_script_literal(payload));
+    return script.take();
 }
 
 } // namespace shell

@@ -32,11 +32,35 @@ struct BridgeRequest {
 // Reads one message posted by the core script; nothing when it is not one.
 std::optional<BridgeRequest> parse_bridge_request(std::string_view body);
 
-// Scripts for one document of a page: any other document (after a reload) ignores them.
-std::string reply_script(std::string_view document, std::uint64_t id, bool ok, const Json& value);
-std::string event_script(std::string_view document, std::string_view event, const Json& payload);
-
 // JSON text that is safe to paste into a script: ASCII only, invalid UTF-8 replaced.
 std::string to_script_literal(const Json& value);
+
+// One window's script from answers and events, in the order they are added, one statement per line (a
+// line feed never occurs inside one: every value in it is escaped JSON). Consecutive events of one
+// document and name share one statement, which hands them to the listeners one by one; values come as
+// script literals (to_script_literal), so they can be printed on the thread that produced them. Every
+// statement is for one document of the page: any other document (after a reload) ignores it.
+class PageScript {
+public:
+    void add_reply(std::string_view document, std::uint64_t id, bool ok, std::string_view value_literal);
+    void add_event(std::string_view document, std::string_view event, std::string_view payload_literal);
+    bool empty() const { return m_script.empty(); }
+    // The script so far, its last statement closed; the builder starts afresh.
+    std::string take();
+
+private:
+    void close_run();
+    // Closes the last statement and opens `call(document,` on a line of its own.
+    void start_statement(std::string_view call, std::string_view document);
+
+    std::string m_script;
+    bool m_run_open = false; // the last statement is a run of events still taking payloads
+    std::string m_run_document;
+    std::string m_run_event;
+};
+
+// Single statements, as PageScript writes them.
+std::string reply_script(std::string_view document, std::uint64_t id, bool ok, const Json& value);
+std::string event_script(std::string_view document, std::string_view event, const Json& payload);
 
 } // namespace shell

@@ -249,7 +249,7 @@ TEST(PageBridge, DeliversEmittedEventsOnlyToSubscribedWindows) {
     ASSERT_EQ(scripts.size(), 2u);
     // The answer and the event name the listening document, so that no other document takes them.
     EXPECT_NE(scripts[0].find(R"(reply("d1",1,true,9))"), std::string::npos) << scripts[0];
-    EXPECT_NE(scripts[1].find(R"(dispatch("d1","sidecar-event",{"type":"after"}))"), std::string::npos)
+    EXPECT_NE(scripts[1].find(R"(dispatch("d1","sidecar-event",[{"type":"after"}]))"), std::string::npos)
         << scripts[1];
     EXPECT_EQ(host_seen, (std::vector<std::string>{R"({"type":"before"})", R"({"type":"after"})"}));
 }

@@ -367,7 +367,8 @@ TEST(RpcClientFlow, APageThatFallsBehindStopsTheReadingAndLosesNothing) {
     auto pair = make_socket_pair(runtime);
     SlowPage page;
     RpcClient client = RpcClient::create(std::move(pair.client), page.sink());
-    constexpr int kEvents = 4000;
+    // Twice the delivery window, so that the reader has to stop.
+    constexpr int kEvents = 2 * static_cast<int>(rpc::kEventsInFlight);
     std::string flood;
     for (int i = 0; i < kEvents; ++i)
         flood += Json{{"kind", "event"}, {"event", {{"n", i}, {"pad", std::string(500, 'p')}}}}.dump() + "\n";

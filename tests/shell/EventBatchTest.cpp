@@ -33,8 +33,12 @@ std::vector<std::string> lines_of(const std::string& script) {
     return lines;
 }
 
-std::string dispatch_of(int n) {
-    return shell::event_script("d1", "sidecar-event", shell::Json{{"n", n}});
+// One statement handing the events numbered `ns` to document d1's listeners.
+std::string dispatch_of(std::initializer_list<int> ns) {
+    shell::PageScript script;
+    for (int n : ns)
+        script.add_event("d1", "sidecar-event", shell::to_script_literal(shell::Json{{"n", n}}));
+    return script.take();
 }
 
 } // namespace
@@ -73,14 +77,15 @@ TEST(EventBatch, OneScriptPerTurnInOrderWithAnswersFromOtherThreadsAndInlineAnsw
     ASSERT_EQ(scripts.size(), 3u);
     EXPECT_NE(scripts[0].find(R"(reply("d1",1,true,3))"), std::string::npos) << scripts[0];
     // The inline answer went out at once and took the event queued before it along.
-    EXPECT_EQ(
-        lines_of(scripts[1]),
-        (std::vector<std::string>{
-            dispatch_of(1), shell::reply_script("d1", 2, true, (*app)->package_info().version.to_string())}));
-    // The rest waited for the next turn and went out together, each in its place.
+    EXPECT_EQ(lines_of(scripts[1]),
+              (std::vector<std::string>{
+                  dispatch_of({1}),
+                  shell::reply_script("d1", 2, true, (*app)->package_info().version.to_string())}));
+    // The rest waited for the next turn and went out together, each in its place: events in a row share
+    // one statement, an answer between them starts the next.
     EXPECT_EQ(lines_of(scripts[2]),
-              (std::vector<std::string>{dispatch_of(2), dispatch_of(3),
-                                        shell::reply_script("d1", 3, true, "later"), dispatch_of(4)}));
+              (std::vector<std::string>{dispatch_of({2, 3}), shell::reply_script("d1", 3, true, "later"),
+                                        dispatch_of({4})}));
     // Every hold was let go once the page had run its script.
     EXPECT_EQ(hold.use_count(), 1);
 }
@@ -115,7 +120,8 @@ TEST(EventBatch, AnEventEmittedWhileTheAppIsTornDownIsDroppedAndItsHoldLetGo) {
 }
 
 TEST(EventBatch, NoNotificationIsLostOrReorderedWhileThePageFallsBehind) {
-    constexpr int kCount = 3000;
+    // Past the delivery window several times over, so that the reader has to wait for the page.
+    constexpr int kCount = 3 * static_cast<int>(rpc::kEventsInFlight);
     auto log = std::make_shared<FakeBackendLog>();
     log->defer_done = true;
     auto app = shell::Builder().build(config::build_app_context(nullptr), make_fake_backend(log));
@@ -142,9 +148,11 @@ TEST(EventBatch, NoNotificationIsLostOrReorderedWhileThePageFallsBehind) {
                     std::string marker = R"(dispatch("d1","sidecar-event",)";
                     if (line.find(marker) == std::string::npos)
                         continue;
-                    ++in_script;
                     std::string rest = line.substr(line.find(marker) + marker.size());
-                    delivered.push_back(shell::Json::parse(rest.substr(0, rest.rfind(");"))));
+                    for (auto& event : shell::Json::parse(rest.substr(0, rest.rfind(");")))) {
+                        ++in_script;
+                        delivered.push_back(std::move(event));
+                    }
                 }
                 most_in_flight = std::max(most_in_flight, in_script);
             }
@@ -196,9 +204,13 @@ TEST(EventBatch, NoNotificationIsLostOrReorderedWhileThePageFallsBehind) {
 // The core page script in Node with a stand-in for the web view's message channel.
 TEST(EventBatch, ThePageHandsABatchToItsListenersOneByOneAndAThrowingListenerStopsNothing) {
     TempDir dir;
-    std::string batch;
+    // Three events in one statement, then one for a document reloaded away and one more of ours.
+    shell::PageScript page_script;
     for (int n = 1; n <= 3; ++n)
-        batch += shell::event_script("DOC", "sidecar-event", shell::Json{{"n", n}}) + "\n";
+        page_script.add_event("DOC", "sidecar-event", shell::to_script_literal(shell::Json{{"n", n}}));
+    page_script.add_event("gone", "sidecar-event", shell::to_script_literal(shell::Json{{"n", 0}}));
+    page_script.add_event("DOC", "sidecar-event", shell::to_script_literal(shell::Json{{"n", 4}}));
+    std::string batch = page_script.take();
     std::string script = R"JS(
 const posted = [];
 globalThis.window = globalThis;
@@ -221,5 +233,6 @@ setTimeout(() => {
     auto path = dir.path() / "batch.js";
     std::ofstream(path) << script;
     Process node({find_node().string(), path.string()}, base_env(dir.path()), dir.path(), "node");
-    EXPECT_TRUE(node.wait_for_output("a1,b1,a2,b2,a3,b3", 20s)) << node.stdout_text() << node.stderr_text();
+    EXPECT_TRUE(node.wait_for_output("a1,b1,a2,b2,a3,b3,a4,b4", 20s))
+        << node.stdout_text() << node.stderr_text();
 }

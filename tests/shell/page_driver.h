@@ -66,7 +66,11 @@ public:
         for (const auto& s : m_log->windows.at(0)->scripts)
             for (auto at = s.find(marker); at != std::string::npos; at = s.find(marker, at + marker.size())) {
                 std::string rest = statement_rest(s, at + marker.size());
-                out.push_back(shell::Json::parse(rest.substr(0, rest.rfind(");")), nullptr, false));
+                // Events in a row share one statement, their payloads in one array.
+                auto payloads = shell::Json::parse(rest.substr(0, rest.rfind("]);") + 1), nullptr, false);
+                if (payloads.is_array())
+                    for (auto& payload : payloads)
+                        out.push_back(std::move(payload));
             }
         return out;
     }
