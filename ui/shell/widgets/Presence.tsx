@@ -33,20 +33,23 @@ function frames(from: { opacity: number; y: number }, to: { opacity: number; y: 
 export function Presence({ id, enter, exit, initial = false, className, children }: PresenceProps) {
   const still = usePrefersReducedMotion();
   const ref = useRef<HTMLDivElement>(null);
+  // Every change of key is a new visit, counted, so that going back to the key still fading out brings in a
+  // fresh view after the fade (a form opened again starts anew) instead of keeping the old one's state.
+  const visit = useRef({ id, serial: 0 });
+  if (visit.current.id !== id) visit.current = { id, serial: visit.current.serial + 1 };
   // The view on screen: the current one, or the one still fading out after the key changed.
-  const [shown, setShown] = useState({ id, entering: initial });
-  const leaving = shown.id !== id;
-  // A leaving view keeps what it last showed; the next view is whichever key is current when it is gone.
+  const [shown, setShown] = useState({ id, serial: 0, entering: initial });
+  const leaving = shown.serial !== visit.current.serial;
+  // A leaving view keeps what it last showed; the next view is whichever visit is current when it is gone.
   const last = useRef({ children, className });
   if (!leaving) last.current = { children, className };
-  const current = useRef(id);
-  current.current = id;
 
   useLayoutEffect(() => {
     const element = ref.current;
     if (!leaving || !element) return;
+    const next = () => setShown({ ...visit.current, entering: true });
     if (!canAnimate()) {
-      setShown({ id: current.current, entering: true });
+      next();
       return;
     }
     const animation = element.animate(frames({ opacity: 1, y: 0 }, { opacity: 0, y: exit.y }, still), {
@@ -54,14 +57,12 @@ export function Presence({ id, enter, exit, initial = false, className, children
       easing: exit.easing ?? "ease-in-out",
       fill: "forwards",
     });
-    animation.onfinish = () => setShown({ id: current.current, entering: true });
-    // Back to the shown key before the fade ended: the view simply stays.
+    animation.onfinish = next;
     return () => {
       animation.onfinish = null;
-      animation.cancel();
     };
-    // A newer key while fading restarts nothing: the fade ends, then the newest key comes in.
-  }, [leaving, shown.id]);
+    // A newer key while fading restarts nothing: the fade ends, then the newest visit comes in.
+  }, [leaving, shown.serial]);
 
   useLayoutEffect(() => {
     const element = ref.current;
@@ -72,10 +73,10 @@ export function Presence({ id, enter, exit, initial = false, className, children
       fill: "backwards",
     });
     // Each view comes in once, when it is first shown.
-  }, [shown.id]);
+  }, [shown.serial]);
 
   return (
-    <div key={shown.id} ref={ref} className={last.current.className}>
+    <div key={shown.serial} ref={ref} className={last.current.className}>
       {last.current.children}
     </div>
   );
