@@ -6,7 +6,7 @@ import "./chat.css";
 import type { ChatListClient } from "./chatClient";
 import { errorText } from "../shell/kit";
 import { useChatThreads, useInFlightThreads } from "./chatHooks";
-import { archiveChatThread, refreshChatThreads, renameChatThread } from "./chatOperations";
+import { archiveChatThread, refreshChatThreadsOnOpen, renameChatThread } from "./chatOperations";
 import { chatThreadTitle } from "./chatThreadTitle";
 import { ChatThreadMenu } from "./ChatThreadMenu";
 import type { ChatThreadSummary } from "./chatTypes";
@@ -38,7 +38,7 @@ export function ChatListScreen({ client, navigate }: ChatListScreenProps) {
 
   useEffect(() => {
     // The list shows what the store holds when the runtime cannot answer.
-    refreshChatThreads(client).catch(() => undefined);
+    refreshChatThreadsOnOpen(client).catch(() => undefined);
   }, [client]);
 
   // Stable across renders, so rows that did not change are not rendered again.

@@ -4,10 +4,13 @@ import { chatErrorText, classifyChatError } from "./chatErrors";
 import {
   archiveChatThread,
   dismissChatNotice,
+  endChatThreadsStart,
   loadChatHistory,
+  loadStartChatThreads,
   mergeChatHistory,
   recoverPendingQuestions,
   refreshChatThreads,
+  refreshChatThreadsOnOpen,
   renameChatThread,
   retryChatTurn,
   sendChatMessage,
@@ -333,6 +336,32 @@ describe("thread list operations", () => {
     expect(chatStore.threads[0]).toBe(a);
     expect(chatStore.threads[1]).not.toBe(b);
     expect(chatStore.threads[1]).toMatchObject({ threadId: "b", title: "B2" });
+  });
+
+  it("lets only the first opening of the list share the start's load, and asks again when that load failed", async () => {
+    const t = (threadId: string) => ({ threadId, sessionId: "s", target: "supervisor", title: null, archived: false, updatedAt: 1, spentToday: 0 });
+    const { client, calls } = scriptedClient({
+      chatSessions: [{ threads: [t("a")] }, { threads: [t("a"), t("b")] }, new Error("down"), { threads: [t("c")] }, { threads: [t("d")] }],
+    });
+    const start = loadStartChatThreads(client);
+    await refreshChatThreadsOnOpen(client);
+    await start;
+    expect(calls).toHaveLength(1);
+    expect(chatStore.threads.map((s) => s.threadId)).toEqual(["a"]);
+    await refreshChatThreadsOnOpen(client);
+    expect(calls).toHaveLength(2);
+    expect(chatStore.threads.map((s) => s.threadId)).toEqual(["a", "b"]);
+
+    const failed = loadStartChatThreads(client).catch(() => undefined);
+    await refreshChatThreadsOnOpen(client);
+    await failed;
+    expect(calls).toHaveLength(4);
+    expect(chatStore.threads.map((s) => s.threadId)).toEqual(["c"]);
+
+    void loadStartChatThreads(scriptedClient({ chatSessions: [{ threads: [] }] }).client);
+    endChatThreadsStart();
+    await refreshChatThreadsOnOpen(client);
+    expect(calls).toHaveLength(5);
   });
 
   it("drops a list answer older than the one already shown, so an archived thread stays gone", async () => {

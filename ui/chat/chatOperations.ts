@@ -62,6 +62,32 @@ export async function refreshChatThreads(client: Pick<ChatClient, "chatSessions"
   notifyChatStore();
 }
 
+// The App asks for the thread list as the page starts; the chat list screen shown in the first main layout
+// would ask again in the same moment and copy the same few thousand threads twice, so it takes the App's
+// answer instead. Only that first layout may: any later opening of the screen asks afresh.
+let startList: { client: unknown; answer: Promise<void> } | null = null;
+
+/** The thread list's load at page start; the chat list screen of the first main layout shares it. */
+export function loadStartChatThreads(client: Pick<ChatClient, "chatSessions">): Promise<void> {
+  const answer = refreshChatThreads(client);
+  startList = { client, answer };
+  return answer;
+}
+
+/** Ends the sharing of the start's load: called once the first main layout (or the onboarding) is up. */
+export function endChatThreadsStart(): void {
+  startList = null;
+}
+
+/** The chat list screen's load as it opens: the start's load when it opens with the first main layout. */
+export function refreshChatThreadsOnOpen(client: Pick<ChatClient, "chatSessions">): Promise<void> {
+  const start = startList;
+  startList = null;
+  // A start load that failed is asked again, as the screen's own load would have been.
+  if (start && start.client === client) return start.answer.catch(() => refreshChatThreads(client));
+  return refreshChatThreads(client);
+}
+
 function sameFields(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
   const keys = Object.keys(a);
   if (keys.length !== Object.keys(b).length) return false;

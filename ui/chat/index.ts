@@ -11,6 +11,8 @@ export {
 } from "./chatHooks";
 export {
   refreshChatThreads,
+  loadStartChatThreads,
+  endChatThreadsStart,
   loadChatHistory,
   recoverPendingQuestions,
   mergeChatHistory,

@@ -3,7 +3,7 @@
 // onboarding and the main layout.
 
 import { startTransition, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
-import { applyChatEvent, refreshChatThreads, useChatThreads, useInFlightThreads } from "../chat";
+import { applyChatEvent, endChatThreadsStart, loadStartChatThreads, useChatThreads, useInFlightThreads } from "../chat";
 import { currentDeployment } from "../runtime-client/endpoints";
 import { onActivationBusy } from "../runtime-client/activation";
 import { subscribeSidecarEvents } from "../runtime-client/events";
@@ -122,9 +122,9 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   // 6. Pushed runtime events reach only the chat store.
   useEffect(() => subscribeSidecarEvents(applyChatEvent), []);
 
-  // 7.
+  // 7. The chat list screen of the first main layout shares this load instead of asking again.
   useEffect(() => {
-    refreshChatThreads(client).catch(() => undefined);
+    loadStartChatThreads(client).catch(() => undefined);
   }, [client]);
 
   // 8. Every screen starts again against the relaunched runtime.
@@ -185,6 +185,10 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   }, [client]);
 
   useEffect(() => (needsOnboarding === false ? schedulePreload() : undefined), [needsOnboarding]);
+  // Runs after the effects of the screen shown with the first layout, which may take the start's load.
+  useEffect(() => {
+    if (needsOnboarding !== null) endChatThreadsStart();
+  }, [needsOnboarding]);
 
   // 15.
   useEffect(() => {

@@ -3,7 +3,7 @@
 // End-to-end tests and the benchmarks reach their screens through it. Not part of the application.
 
 import { hostInvoke } from "../../runtime-client/host";
-import { pageMockRuntime } from "../../runtime-client/mock";
+import { loadMockRuntime } from "../../runtime-client/mockRuntime";
 import { applySeed, isSeedName, seedNames } from "../../runtime-client/mock/seeds";
 import { mountApp } from "../mountApp";
 
@@ -22,9 +22,11 @@ if (hostInvoke()) {
 } else if (!isSeedName(seed)) {
   refuse(`unknown seed ${JSON.stringify(seed)}: open this page with ?seed=${seedNames.join("|")}`);
 } else {
-  // The benchmarks leave the seeding out of what they measure.
+  // The benchmarks leave the seeding out of what they measure. The mock stands in for the runtime, which
+  // the desktop window never loads as a script, so fetching and starting it is part of the seeding too.
   performance.mark("seed-start");
-  await applySeed(pageMockRuntime(), seed);
+  const mock = await loadMockRuntime();
+  await applySeed(mock.pageMockRuntime(), seed);
   performance.mark("seed-end");
   mountApp(query.get("route") ?? undefined);
 }
