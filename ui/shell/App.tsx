@@ -12,11 +12,9 @@ import { SidecarClient } from "../runtime-client/sidecarClient";
 import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from "../runtime-client/transport";
 import type { WalletStatus } from "../runtime-client/types";
 import { CreditUsageDock } from "../wallet-account/CreditUsageDock";
-import { ProfileDialog } from "../wallet-account/ProfileDialog";
 import { UnlockDialog } from "../wallet-account/UnlockDialog";
 import { anyModalOpen, ConfirmDialog } from "./dialogs";
 import { agentLabel, maxAgents } from "./format";
-import { CommandPalette } from "./frame/CommandPalette";
 import { ShellBanners, type BannerActions } from "./frame/banners";
 import { buildPaletteCommands } from "./frame/paletteCommands";
 import { Sidebar } from "./frame/Sidebar";
@@ -28,7 +26,7 @@ import { useAvailableUpdate } from "./hooks/useUpdater";
 import { useLocale, useTranslate } from "./i18n";
 import { isChatRoute, stoppedAgentIds, useNavigation, type RouteId } from "./navigation";
 import { lazyPart } from "./lazyPart";
-import { renderRoute } from "./renderRoute";
+import { renderRoute, routeScreenPart } from "./renderRoute";
 import { preloadScreens } from "./routeScreens";
 import { Presence } from "./widgets/Presence";
 import { watchSkillInstallLinks } from "./state/deepLinks";
@@ -55,8 +53,20 @@ const Onboarding = lazyPart(
   () => <SplashScreen />,
 );
 
+// Dialogs that start closed come in chunks of their own, fetched the first time they open (or when the
+// other screens' chunks are preloaded); once open they stay mounted, so they close as they always did.
+const CommandPalette = lazyPart(() => import("./frame/CommandPalette").then((m) => m.CommandPalette), () => null);
+const ProfileDialog = lazyPart(() => import("../wallet-account/ProfileDialog").then((m) => m.ProfileDialog), () => null);
+
+/** Whether `open` has been true at least once. */
+function useOpenedOnce(open: boolean): boolean {
+  const [opened, setOpened] = useState(open);
+  if (open && !opened) setOpened(true);
+  return opened || open;
+}
+
 // The other screens' chunks are fetched once the first screen has had its turn, one per idle moment.
-function schedulePreload(): () => void {
+function schedulePreload(dialogs: readonly { preload: () => void }[]): () => void {
   let cancel = () => {};
   const later = (then: () => void) => {
     const idle = globalThis.requestIdleCallback;
@@ -68,7 +78,7 @@ function schedulePreload(): () => void {
       cancel = () => clearTimeout(timer);
     }
   };
-  later(() => preloadScreens(later));
+  later(() => preloadScreens(later, dialogs));
   return () => cancel();
 }
 
@@ -90,6 +100,20 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   const chatThreads = useChatThreads();
   const inFlightThreads = useInFlightThreads();
   const [needsOnboarding, setNeedsOnboarding] = useState<boolean | null>(null);
+  // Made again only when the threads change: the App renders on every poll, and the list holds thousands.
+  const sidebarThreads = useMemo(
+    () =>
+      chatThreads.map((thread) => ({
+        threadId: thread.threadId,
+        title: thread.title,
+        preview: thread.preview ?? null,
+        target: thread.target,
+        inFlight: inFlightThreads.has(thread.threadId),
+      })),
+    [chatThreads, inFlightThreads],
+  );
+  const paletteMounted = useOpenedOnce(state.paletteOpen);
+  const profileMounted = useOpenedOnce(state.profileOpen);
   const reloadRef = useRef(reloadPage);
   reloadRef.current = reloadPage;
   const { navigate, back, current } = navigation;
@@ -121,6 +145,11 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 
   // 6. Pushed runtime events reach only the chat store.
   useEffect(() => subscribeSidecarEvents(applyChatEvent), []);
+
+  // The shown screen's chunk is fetched at once: at start beside the splash, so the main layout seldom waits.
+  useEffect(() => {
+    routeScreenPart(current)?.preload();
+  }, [current]);
 
   // 7. The chat list screen of the first main layout shares this load instead of asking again.
   useEffect(() => {
@@ -184,7 +213,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     };
   }, [client]);
 
-  useEffect(() => (needsOnboarding === false ? schedulePreload() : undefined), [needsOnboarding]);
+  useEffect(() => (needsOnboarding === false ? schedulePreload([CommandPalette, ProfileDialog]) : undefined), [needsOnboarding]);
   // Runs after the effects of the screen shown with the first layout, which may take the start's load.
   useEffect(() => {
     if (needsOnboarding !== null) endChatThreadsStart();
@@ -286,13 +315,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
           onStopAll={() => store.update({ confirmStopOpen: true })}
           onResumeAll={() => store.update({ confirmResumeOpen: true })}
           {...(updateVersion !== null ? { update: { version: updateVersion, onUpdate: () => navigate("settings:application") } } : {})}
-          chatThreads={chatThreads.map((thread) => ({
-            threadId: thread.threadId,
-            title: thread.title,
-            preview: thread.preview ?? null,
-            target: thread.target,
-            inFlight: inFlightThreads.has(thread.threadId),
-          }))}
+          chatThreads={sidebarThreads}
           onNewChat={() => navigate("chat-new")}
           onRenameThread={(threadId, title) => actions.renameThreadFromSidebar(client, threadId, title)}
           onArchiveThread={(threadId, routeWhenChosen) =>
@@ -325,7 +348,9 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
           ) : null}
         </div>
       </div>
-      <CommandPalette open={state.paletteOpen} onClose={() => store.update({ paletteOpen: false })} commands={commands} />
+      {paletteMounted && (
+        <CommandPalette open={state.paletteOpen} onClose={() => store.update({ paletteOpen: false })} commands={commands} />
+      )}
       <UnlockDialog
         open={state.unlockOpen && state.walletLocked}
         client={client}
@@ -335,14 +360,16 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
         }}
         onDismiss={() => store.update({ unlockOpen: false })}
       />
-      <ProfileDialog
-        open={state.profileOpen}
-        onOpenChange={(open) => store.update({ profileOpen: open })}
-        client={client}
-        {...(state.avatarSeed ? { address: state.avatarSeed } : {})}
-        creditUusd={state.creditUusd}
-        onNavigate={navigate}
-      />
+      {profileMounted && (
+        <ProfileDialog
+          open={state.profileOpen}
+          onOpenChange={(open) => store.update({ profileOpen: open })}
+          client={client}
+          {...(state.avatarSeed ? { address: state.avatarSeed } : {})}
+          creditUusd={state.creditUusd}
+          onNavigate={navigate}
+        />
+      )}
       <ConfirmDialog
         open={state.confirmStopOpen}
         title={t("shell.confirm.stopTitle")}

@@ -99,6 +99,9 @@ describe("credit formatters", () => {
   it("formatWholeCredits rounds halves upward and groups; the total counts a negative balance as none", () => {
     expect(formatWholeCredits(1_550_000)).toBe("1,550");
     expect(formatWholeCredits(1_499)).toBe("1");
+    expect(formatWholeCredits(-999_400)).toBe("-999");
+    expect(formatWholeCredits(1_234_567_890_123)).toBe("1,234,567,890");
+    expect(formatWholeCredits(1e27)).toBe("1,000,000,000,000,000,000,000,000");
     expect(creditTotalUusd(2_000_000, -500_000)).toBe(2_000_000);
     expect(creditTotalUusd(2_000_000, 500_000)).toBe(2_500_000);
   });

@@ -20,27 +20,36 @@ export const polymarketSiteUrl = "https://polymarket.com";
 
 export type TimeInput = number | string;
 
+/**
+ * A formatter made the first time it is used. The page's first Intl object costs tens of milliseconds
+ * (the locale data is loaded then), which a first screen that shows no number or date need not pay.
+ */
+function madeOnUse<F>(make: () => F): () => F {
+  let made: F | undefined;
+  return () => (made ??= make());
+}
+
 // "negative" drops the sign of amounts that round to zero, so -0.001 never reads "$-0".
-const usd2 = new Intl.NumberFormat(undefined, {
+const usd2 = madeOnUse(() => new Intl.NumberFormat(undefined, {
   maximumFractionDigits: 2,
   signDisplay: "negative",
-} as unknown as Intl.NumberFormatOptions);
-const amountFormat = new Intl.NumberFormat(undefined, {
+} as unknown as Intl.NumberFormatOptions));
+const amountFormat = madeOnUse(() => new Intl.NumberFormat(undefined, {
   minimumFractionDigits: 2,
   maximumFractionDigits: 6,
-});
-const probabilityFine = new Intl.NumberFormat(undefined, { maximumFractionDigits: 2 });
-const probabilityWhole = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
-const limitFormat = new Intl.NumberFormat(undefined);
-const creditFormat = new Intl.NumberFormat("en-US", { maximumFractionDigits: 3 });
+}));
+const probabilityFine = madeOnUse(() => new Intl.NumberFormat(undefined, { maximumFractionDigits: 2 }));
+const probabilityWhole = madeOnUse(() => new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 }));
+const limitFormat = madeOnUse(() => new Intl.NumberFormat(undefined));
+const creditFormat = madeOnUse(() => new Intl.NumberFormat("en-US", { maximumFractionDigits: 3 }));
 
-const shortDateFormat = new Intl.DateTimeFormat("en-US", { month: "short", day: "numeric" });
-const timeFormat = new Intl.DateTimeFormat("en-US", {
+const shortDateFormat = madeOnUse(() => new Intl.DateTimeFormat("en-US", { month: "short", day: "numeric" }));
+const timeFormat = madeOnUse(() => new Intl.DateTimeFormat("en-US", {
   hour: "numeric",
   minute: "2-digit",
   hour12: true,
-});
-const dateTimeFormat = new Intl.DateTimeFormat("en-US", {
+}));
+const dateTimeFormat = madeOnUse(() => new Intl.DateTimeFormat("en-US", {
   month: "short",
   day: "numeric",
   year: "numeric",
@@ -48,11 +57,11 @@ const dateTimeFormat = new Intl.DateTimeFormat("en-US", {
   minute: "2-digit",
   second: "2-digit",
   hour12: true,
-});
+}));
 
 /** "$" and the amount with at most 2 fraction digits; a negative amount keeps its minus after the "$". */
 export function formatUsd(x: number): string {
-  return `$${usd2.format(x)}`;
+  return `$${usd2().format(x)}`;
 }
 
 export function formatSignedUsd(x: number): string {
@@ -61,7 +70,7 @@ export function formatSignedUsd(x: number): string {
 
 /** Prices per share: at least 2 and at most 6 fraction digits. */
 export function formatAmount(x: number): string {
-  return amountFormat.format(x);
+  return amountFormat().format(x);
 }
 
 export function formatCompact(n: number): string {
@@ -72,7 +81,7 @@ export function formatCompact(n: number): string {
 
 export function formatProbability(p: number): string {
   const percent = 100 * p;
-  const format = percent < 1 || percent > 99 ? probabilityFine : probabilityWhole;
+  const format = percent < 1 || percent > 99 ? probabilityFine() : probabilityWhole();
   return `${format.format(percent)}%`;
 }
 
@@ -82,10 +91,10 @@ export function formatSignedPercent(r: number): string {
 
 /** A micro-USD amount in credits (1 credit = 1,000 micro-USD), grouped as in US English. */
 export function formatCredits(uusd: number): string {
-  return `${uusd < 0 ? "-" : ""}${creditFormat.format(Math.abs(uusd) / 1000)}`;
+  return `${uusd < 0 ? "-" : ""}${creditFormat().format(Math.abs(uusd) / 1000)}`;
 }
 
-const wholeCreditFormat = new Intl.NumberFormat("en-US", { maximumFractionDigits: 0 });
+const wholeCreditFormat = madeOnUse(() => new Intl.NumberFormat("en-US", { maximumFractionDigits: 0 }));
 
 /** Whole credits of a micro-USD amount, halves upward, grouped as in US English. */
 function wholeCredits(uusd: number): { sign: string; credits: number } {
@@ -97,7 +106,16 @@ function wholeCredits(uusd: number): { sign: string; credits: number } {
 /** A micro-USD amount in whole credits with US-English grouping: 1,550,000 gives 1,550. */
 export function formatWholeCredits(uusd: number): string {
   const { sign, credits } = wholeCredits(uusd);
-  return `${sign}${wholeCreditFormat.format(credits)}`;
+  return `${sign}${groupedWhole(credits)}`;
+}
+
+/**
+ * A whole number of at most 21 digits grouped by thousands as in US English, without Intl: the credit dock
+ * shows it in the main layout's first frame, which then need not load the locale data.
+ */
+function groupedWhole(n: number): string {
+  const digits = String(n);
+  return /^\d+$/.test(digits) ? digits.replace(/\B(?=(\d{3})+$)/g, ",") : wholeCreditFormat().format(n);
 }
 
 const compactFormats = new Map<string, Intl.NumberFormat>();
@@ -129,7 +147,7 @@ export function creditTotalUusd(spentUusd: number, balanceUusd: number): number 
 
 export function formatUsdLimit(x: number, t: TranslateFn = translate): string {
   if (x >= unlimitedUsd) return t("account.onboarding.agent.unlimited");
-  return `$${limitFormat.format(x)}`;
+  return `$${limitFormat().format(x)}`;
 }
 
 /** A daily order limit: the unlimited word at or above `unlimitedCount`, else the plain number. */
@@ -153,17 +171,17 @@ const noTime = "—";
 
 export function formatShortDate(time: TimeInput): string {
   const date = toDate(time);
-  return date ? plainSpaces(shortDateFormat.format(date)) : noTime;
+  return date ? plainSpaces(shortDateFormat().format(date)) : noTime;
 }
 
 export function formatTime(time: TimeInput): string {
   const date = toDate(time);
-  return date ? plainSpaces(timeFormat.format(date)) : noTime;
+  return date ? plainSpaces(timeFormat().format(date)) : noTime;
 }
 
 export function formatDateTime(time: TimeInput): string {
   const date = toDate(time);
-  return date ? plainSpaces(dateTimeFormat.format(date)) : noTime;
+  return date ? plainSpaces(dateTimeFormat().format(date)) : noTime;
 }
 
 /**

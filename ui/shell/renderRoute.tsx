@@ -1,9 +1,8 @@
 // The route switch: the screen of the current route id and the part of the shell's state it gets. The
-// first matching row wins; an id nobody knows shows the dashboard. Screens other than the first ones come
+// first matching row wins; an id nobody knows shows the dashboard. Screens other than the chat list come
 // in chunks of their own (routeScreens.ts).
 
 import type { ReactElement } from "react";
-import { DashboardScreen } from "../agent-ops/DashboardScreen";
 import { ChatListScreen } from "../chat/ChatListScreen";
 import {
   agentRoutePrefix,
@@ -13,12 +12,14 @@ import {
   pinnedWalletIndexOf,
   settingsRoutePrefix,
   stoppedAgentIds,
+  type RouteId,
 } from "./navigation";
 import type { RouteProps } from "./routeProps";
 import {
   AgentsScreen,
   AgentWorkspace,
   ChatThreadScreen,
+  DashboardScreen,
   MarketsScreen,
   NewAgentWizard,
   SettingsScreen,
@@ -26,6 +27,19 @@ import {
 } from "./routeScreens";
 
 export type { RouteProps, ApplicationPrefs } from "./routeProps";
+
+/** The chunk of the screen `route` shows (none for the chat list, which is in the entry), as `renderRoute` picks it. */
+export function routeScreenPart(route: RouteId): { preload: () => void } | null {
+  if (route === "chats") return null;
+  if (isChatRoute(route)) return ChatThreadScreen;
+  if (route === "topics") return TopicsScreen;
+  // The agents list and the new-agent wizard share one chunk.
+  if (route === "agents" || isNewAgentRoute(route)) return AgentsScreen;
+  if (isSettingsRoute(route)) return SettingsScreen;
+  if (route.startsWith(agentRoutePrefix)) return AgentWorkspace;
+  if (route === "markets") return MarketsScreen;
+  return DashboardScreen;
+}
 
 export function renderRoute(props: RouteProps): ReactElement {
   const { route, client, navigate } = props;
