@@ -65,7 +65,8 @@ function useOpenedOnce(open: boolean): boolean {
   return opened || open;
 }
 
-// The other screens' chunks are fetched once the first screen has had its turn, one per idle moment.
+// The other screens' chunks are fetched once the first screen has had its turn, one per idle moment, and
+// never before the main layout's first frame: a chunk evaluated earlier would hold that frame back.
 function schedulePreload(dialogs: readonly { preload: () => void }[]): () => void {
   let cancel = () => {};
   const later = (then: () => void) => {
@@ -78,7 +79,8 @@ function schedulePreload(dialogs: readonly { preload: () => void }[]): () => voi
       cancel = () => clearTimeout(timer);
     }
   };
-  later(() => preloadScreens(later, dialogs));
+  const frame = requestAnimationFrame(() => later(() => preloadScreens(later, dialogs)));
+  cancel = () => cancelAnimationFrame(frame);
   return () => cancel();
 }
 

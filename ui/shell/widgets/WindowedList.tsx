@@ -137,7 +137,9 @@ function Windowed<T>(props: WindowedListProps<T>) {
     getScrollElement: () => scroller,
     estimateSize: () => estimateSize,
     getItemKey: (index) => keys[index] ?? index,
-    overscan: overscanRows,
+    // The first frame, drawn before the scroller is known, holds only the rows in view; the rows beyond
+    // them, there for scrolling, join once it is found.
+    overscan: scroller ? overscanRows : 0,
     gap,
     scrollMargin,
     rangeExtractor,
