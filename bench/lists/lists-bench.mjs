@@ -209,13 +209,16 @@ async function main() {
     const key = median(app.keys);
     const note = `median of ${rounds} interleaved loads at ${viewport.width}x${viewport.height}`;
     const split = `app ${median(app.paint).toFixed(0)} ms (scripts loaded and started ${median(app.scripts).toFixed(0)} ms, seeding's end to rows ${median(app.mount).toFixed(0)} ms), plain DOM ${median(plain.paint).toFixed(0)} ms`;
-    // What dominates, from Chromium traces of seeded loads: the scripts' part is fetching, compiling and
-    // evaluating the modules (their evaluation is one task); after seeding, the main layout's render (in
-    // slices, the splash's animation frames running between them), its commit and the page's first style
-    // and layout (font matching and text shaping).
-    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules; rows part = main layout's render in slices (splash frames between), commit, first style and layout`;
+    // What dominates, from Chromium traces and CPU profiles of seeded loads: the scripts' part is fetching
+    // (six connections to one host), compiling and evaluating the modules in one task, whose largest single
+    // item is the class merger's set-up (tailwind-merge, 30-40 ms); after seeding, React's render of the
+    // main layout in slices (splash frames between) and its commit, the runtime's answers (the 2,000
+    // threads copied over the mock's wire) and the first style and layout, mostly font matching.
+    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules (class merger set-up 30-40 ms); rows part = main layout's render in slices and commit, the 2,000 threads' answer, first style and layout (font matching)`;
     row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}${ratio <= 1.1 ? "" : `; ${profile}`}`);
-    const layoutLine = "profile: the longest is the frame of the main layout's first style and layout";
+    // Each new font face costs a fontconfig match (3-9 ms, the page's first 13-38 ms); the plain page meets
+    // fewer faces than the sidebar, top bar and rows together.
+    const layoutLine = "profile: the longest is the frame of the main layout's first style and layout, mostly matching its font faces";
     row(`lists longest task to first paint`, `${longest.toFixed(0)} ms`, "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
     row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms`);
   } finally {

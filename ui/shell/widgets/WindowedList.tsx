@@ -137,9 +137,7 @@ function Windowed<T>(props: WindowedListProps<T>) {
     getScrollElement: () => scroller,
     estimateSize: () => estimateSize,
     getItemKey: (index) => keys[index] ?? index,
-    // The first frame, drawn before the scroller is known, holds only the rows in view; the rows beyond
-    // them, there for scrolling, join once it is found.
-    overscan: scroller ? overscanRows : 0,
+    overscan: overscanRows,
     gap,
     scrollMargin,
     rangeExtractor,
