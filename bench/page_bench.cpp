@@ -54,11 +54,14 @@ constexpr int kBridgeCalls = 2000;
 constexpr int kBridgeRounds = 5;
 constexpr const char* kFirstScriptMarker = "page-bench-first-script";
 
-// What dominates, from CPU time per process up to the first page script: the host's own process takes
-// what the bare one takes (its extra work before the window, the runtime's launch and the asset serving
-// come to a few milliseconds); what the host adds is the runtime's Node.js start beside WebKit's.
-constexpr const char* kStartupProfile = "by CPU time the host's own process matches the bare one; it adds "
-                                        "the runtime's Node.js start beside WebKit's";
+// What dominates, from timestamps along the way (exec, GTK up, window, each file served, first script): the
+// host's own work before its window is a few milliseconds (the context about 2, the plugins about 3) and a
+// file is served in about 1; the toolkit's and WebKit's start (Mesa's GLX and EGL set-up included) take
+// what they take in the bare window, only in another order. What the host adds is the runtime's Node.js
+// start beside WebKit's, which under load delays the web process's first request.
+constexpr const char* kStartupProfile =
+    "the host's own work before the window is ~5 ms and ~1 ms a file served; it adds the runtime's Node.js "
+    "start beside WebKit's, which under load delays the web process's first request";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -22,11 +22,12 @@ constexpr const char* kPortalXml = R"(<node>
   </interface>
 </node>)";
 
-// Serves org.freedesktop.portal.Settings.Read on `address` from its own thread and main context.
+// Serves org.freedesktop.portal.Settings.Read on `address` from its own thread and main context, each answer
+// `delay` late (a portal that is still starting).
 class FakePortal {
 public:
-    explicit FakePortal(const std::string& address)
-        : m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE)) {
+    explicit FakePortal(const std::string& address, std::chrono::milliseconds delay = 0ms)
+        : m_delay(delay), m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE)) {
         m_thread = std::thread([this, address] {
             g_main_context_push_thread_default(m_context);
             GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
@@ -38,7 +39,8 @@ public:
                 GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kPortalXml, nullptr);
                 static const GDBusInterfaceVTable vtable = {
                     [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                       GVariant* params, GDBusMethodInvocation* invocation, gpointer) {
+                       GVariant* params, GDBusMethodInvocation* invocation, gpointer self) {
+                        std::this_thread::sleep_for(static_cast<FakePortal*>(self)->m_delay);
                         const gchar* ns = nullptr;
                         const gchar* key = nullptr;
                         g_variant_get(params, "(&s&s)", &ns, &key);
@@ -55,7 +57,7 @@ public:
                     nullptr,
                     {}};
                 g_dbus_connection_register_object(bus, "/org/freedesktop/portal/desktop", info->interfaces[0],
-                                                  &vtable, nullptr, nullptr, nullptr);
+                                                  &vtable, this, nullptr, nullptr);
                 g_bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop",
                                              G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
                 // Ready only once the loop runs, so that a quit can no longer be missed.
@@ -89,6 +91,7 @@ public:
     bool ready() const { return m_ready; }
 
 private:
+    std::chrono::milliseconds m_delay;
     GMainContext* m_context;
     GMainLoop* m_loop;
     std::atomic<bool> m_failed{false};
@@ -96,17 +99,18 @@ private:
     std::thread m_thread;
 };
 
-class ColorScheme : public RealWindowTest {};
+// The portal's answer delay: at once, and late enough that GTK has started before it comes.
+class ColorScheme : public RealWindowTest, public ::testing::WithParamInterface<int> {};
 
 } // namespace
 
-TEST_F(ColorScheme, FollowsTheDesktopsDarkPreference) {
+TEST_P(ColorScheme, FollowsTheDesktopsDarkPreference) {
     Process bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, env, home.path(),
                 "bus");
     ASSERT_TRUE(bus.wait_for_output("unix:", 10s)) << bus.stderr_text();
     std::string address = bus.stdout_text();
     address = address.substr(0, address.find('\n'));
-    FakePortal portal(address);
+    FakePortal portal(address, std::chrono::milliseconds(GetParam()));
     ASSERT_TRUE(portal.ready());
 
     env["DBUS_SESSION_BUS_ADDRESS"] = address;
@@ -121,3 +125,6 @@ TEST_F(ColorScheme, FollowsTheDesktopsDarkPreference) {
     EXPECT_TRUE(host.wait_for_exit(10s).has_value());
     bus.kill_and_wait();
 }
+
+INSTANTIATE_TEST_SUITE_P(PortalAnswers, ColorScheme, ::testing::Values(0, 400),
+                         [](const auto& info) { return "after" + std::to_string(info.param) + "ms"; });

@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
+#include <optional>
 #include <string>
 #include <sys/random.h>
 #include <thread>
@@ -478,6 +480,10 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     return std::unique_ptr<shell::WebWindow>(std::move(self));
 }
 
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kPortalSettings = "org.freedesktop.portal.Settings";
+
 // The desktop's colour preference (org.freedesktop.appearance color-scheme: 1 means prefer dark) as the
 // GTK dark-theme switch, which the web view turns into prefers-color-scheme.
 void apply_color_scheme(GVariant* value) {
@@ -494,33 +500,63 @@ void apply_color_scheme(GVariant* value) {
     g_variant_unref(value);
 }
 
-void follow_desktop_color_scheme() {
-    // Without a known session bus GLib would autolaunch one; a desktop without a bus has no preference.
+// What the desktop said about its colour scheme: the session bus (null without one) and the portal's
+// reply (null when it did not answer).
+struct DesktopColorScheme {
+    GDBusConnection* bus = nullptr;
+    GVariant* reply = nullptr;
+};
+
+// The session bus's address, read before GTK starts (GTK edits the environment while it starts, and the
+// lookup runs beside it). Without a known session bus GLib would autolaunch one; a desktop without a bus
+// has no preference.
+std::optional<std::string> session_bus_address() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     bool known_bus =
         (address && *address) ||
         (runtime && *runtime && g_file_test((std::string(runtime) + "/bus").c_str(), G_FILE_TEST_EXISTS));
     if (!known_bus)
-        return;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus)
-        return; // No session bus: keep the toolkit's own theme.
-    constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-    constexpr const char* kPath = "/org/freedesktop/portal/desktop";
-    constexpr const char* kSettings = "org.freedesktop.portal.Settings";
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus, kPortal, kPath, kSettings, "Read",
+        return std::nullopt;
+    gchar* found = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!found)
+        return std::nullopt;
+    std::string text(found);
+    g_free(found);
+    return text;
+}
+
+// Only GIO calls on a bus of its own, so that it can run on a thread of its own while GTK starts.
+DesktopColorScheme read_desktop_color_scheme(std::optional<std::string> address) {
+    if (!address)
+        return {};
+    DesktopColorScheme found;
+    found.bus = g_dbus_connection_new_for_address_sync(
+        address->c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (!found.bus)
+        return {}; // No session bus: keep the toolkit's own theme.
+    found.reply =
+        g_dbus_connection_call_sync(found.bus, kPortal, kPortalPath, kPortalSettings, "Read",
                                     g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
                                     G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
-    if (reply) {
+    return found;
+}
+
+// On the UI thread, after GTK has started and before any window exists.
+void follow_desktop_color_scheme(DesktopColorScheme found) {
+    if (!found.bus)
+        return;
+    if (found.reply) {
         GVariant* value = nullptr;
-        g_variant_get(reply, "(v)", &value);
+        g_variant_get(found.reply, "(v)", &value);
         apply_color_scheme(value);
-        g_variant_unref(reply);
+        g_variant_unref(found.reply);
     }
     g_dbus_connection_signal_subscribe(
-        bus, kPortal, kSettings, "SettingChanged", kPath, "org.freedesktop.appearance",
+        found.bus, kPortal, kPortalSettings, "SettingChanged", kPortalPath, "org.freedesktop.appearance",
         G_DBUS_SIGNAL_FLAGS_NONE,
         [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
            gpointer) {
@@ -537,12 +573,27 @@ void follow_desktop_color_scheme() {
     // The connection stays open for the signal for the life of the process.
 }
 
+void release(DesktopColorScheme found) {
+    if (found.reply)
+        g_variant_unref(found.reply);
+    if (found.bus)
+        g_object_unref(found.bus);
+}
+
 class GtkBackend final : public shell::Backend {
 public:
     shell::Result<std::unique_ptr<shell::EventLoop>> create_event_loop() override {
-        if (!gtk_init_check(nullptr, nullptr))
+        // The desktop's colour scheme is asked for while GTK starts (both take a while; a portal that is
+        // not running yet may take up to the call's 500 ms), and still applied before any window exists.
+        auto color_scheme = std::async(std::launch::async | std::launch::deferred, read_desktop_color_scheme,
+                                       session_bus_address());
+        bool started = gtk_init_check(nullptr, nullptr);
+        DesktopColorScheme found = color_scheme.get();
+        if (!started) {
+            release(found);
             return shell::make_error("failed to initialise GTK: cannot open the display");
-        follow_desktop_color_scheme();
+        }
+        follow_desktop_color_scheme(found);
         return std::unique_ptr<shell::EventLoop>(std::make_unique<GtkEventLoop>());
     }
     shell::Result<std::unique_ptr<shell::WebWindow>> create_window(shell::WindowSetup setup) override {
