@@ -34,6 +34,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -533,19 +534,25 @@ std::optional<std::string> await_line(const Child& child, const std::string& pre
     }
 }
 
+// Ends the child's whole process group and waits until every process of it is gone: the web and network
+// processes and the runtime outlive the leader by a moment, and the next round must not start beside them
+// (whichever side went first would pay for this one's exit). The driver is a subreaper, so they are ours
+// to reap.
 void finish(Child& child) {
-    ::kill(-child.pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (::waitpid(child.pid, nullptr, WNOHANG) == child.pid) {
-            child.pid = -1;
-            break;
+    pid_t group = child.pid;
+    ::kill(-group, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        while (::waitpid(-group, nullptr, WNOHANG) > 0) {
         }
+        if (::kill(-group, 0) != 0 && errno == ESRCH)
+            break;
+        if (i == 100)
+            ::kill(-group, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (child.pid > 0) {
-        ::kill(-child.pid, SIGKILL);
-        ::waitpid(child.pid, nullptr, 0);
+    while (::waitpid(-group, nullptr, WNOHANG) > 0) {
     }
+    child.pid = -1;
     ::close(child.out);
 }
 
@@ -575,6 +582,7 @@ std::string temp_home() {
 
 int drive(const std::string& what, const std::string& self, int rounds, const char* host_binary,
           const char* ui_folder) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::vector<double> ratios, host_ms, bare_ms, no_runtime_ms;
     std::string last_host;
     // Start-up also runs the host once per round without launching the runtime (a socket given, which
