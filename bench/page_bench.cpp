@@ -237,7 +237,7 @@ int run_host(const std::string& mode) {
                     shell::App* application = &app;
                     client = rpc::RpcClient::create(
                         std::move(socket), std::make_shared<const rpc::EventSinkFunction>(
-                                               [application](Json event, rpc::DeliveryTicket ticket) {
+                                               [application](shell::JsonValue event, rpc::DeliveryTicket ticket) {
                                                    application->emit("sidecar-event", std::move(event),
                                                                      std::move(ticket));
                                                }));
