@@ -241,7 +241,7 @@ int run_host(const std::string& mode) {
                     shell::App* application = &app;
                     client = rpc::RpcClient::create(
                         std::move(socket), std::make_shared<const rpc::EventSinkFunction>(
-                                               [application](Json event, rpc::DeliveryTicket ticket) {
+                                               [application](shell::JsonValue event, rpc::DeliveryTicket ticket) {
                                                    application->emit("sidecar-event", std::move(event),
                                                                      std::move(ticket));
                                                }));
@@ -310,8 +310,8 @@ void evaluate(WebKitWebView* view, const std::string& script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-// Reads the socket as the host's reader does (each line parsed) and hands each read to the page as one
-// script, on the main loop.
+// Reads the socket, parsing each line and printing its event again (more than the host's reader does, which
+// hands the event's text on as it came), and hands each read to the page as one script, on the main loop.
 void bare_reader(Bare* bare) {
     std::string buffer;
     char chunk[8192];

@@ -1,17 +1,39 @@
 // The reader's side of the runtime socket: split a byte stream into lines and interpret each one.
 #include "../tests/rpc/described_line.h"
 #include "rpc/line_protocol.h"
+#include "shell/json_text.h"
+#include "shell/page_bridge.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
+// A value handed on as its text must read in the page's script as its tree: one line, no separator that
+// older engines end a line at, and the same value.
+void check_literal(const rpc::ReceivedLine& received) {
+    const shell::JsonValue* value = nullptr;
+    if (auto* n = std::get_if<rpc::RpcNotification>(&received))
+        value = &n->event;
+    if (auto* r = std::get_if<rpc::RpcResponse>(&received))
+        value = std::get_if<shell::JsonValue>(&r->outcome);
+    if (!value || !value->text())
+        return;
+    std::string literal = shell::to_script_literal(*value);
+    for (std::string_view bad : {"\n", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+        if (literal.find(bad) != std::string::npos)
+            __builtin_trap();
+    if (shell::parse_json(literal) != value->json())
+        __builtin_trap();
+}
+
 // Routing by the envelope must read every line as parsing the whole line does.
 void interpret(const std::string& line) {
     using testing_support::describe;
-    if (describe(rpc::interpret_line(line)) != describe(rpc::interpret_line_as_tree(line)))
+    auto received = rpc::interpret_line(line);
+    if (describe(received) != describe(rpc::interpret_line_as_tree(line)))
         __builtin_trap();
+    check_literal(received);
 }
 
 } // namespace

@@ -28,9 +28,9 @@ shell::Result<std::shared_ptr<T>> managed(const shell::App& app, const char* nam
     return shell::make_error(std::string("state not managed: ") + name);
 }
 
-void answer(const PageCall& call, const shell::Result<Json>& result) {
+void answer(const PageCall& call, shell::Result<shell::JsonValue> result) {
     if (result)
-        call.responder.resolve(*result);
+        call.responder.resolve(std::move(*result));
     else
         call.responder.reject(result.error());
 }
@@ -131,8 +131,15 @@ const std::map<std::string, InlineCommand, std::less<>>& inline_commands() {
     return commands;
 }
 
+// Stopping and restarting answer with a value of the host's own.
+shell::Result<shell::JsonValue> passed_on(shell::Result<Json> result) {
+    if (!result)
+        return std::move(result).take_error();
+    return shell::JsonValue(std::move(*result));
+}
+
 // The body of one sidecar command, run as a task: reads the arguments there, in order, and answers.
-asio::awaitable<shell::Result<Json>> run_sidecar_command(shell::App& app, const PageCall& call) {
+asio::awaitable<shell::Result<shell::JsonValue>> run_sidecar_command(shell::App& app, const PageCall& call) {
     auto state = managed<SidecarState>(app, "SidecarState");
     if (!state)
         co_return std::move(state).take_error();
@@ -146,8 +153,8 @@ asio::awaitable<shell::Result<Json>> run_sidecar_command(shell::App& app, const 
         co_return co_await sidecar::sidecar_rpc(app, *state, std::move(*method), std::move(*params));
     }
     if (call.command == "sidecar_stop")
-        co_return co_await sidecar::sidecar_stop(*state);
-    co_return co_await sidecar::sidecar_restart(app, *state);
+        co_return passed_on(co_await sidecar::sidecar_stop(*state));
+    co_return passed_on(co_await sidecar::sidecar_restart(app, *state));
 }
 
 // Owns its copy of the call for the task's whole life; exceptions end here, as the call's rejection.

@@ -7,10 +7,10 @@ asio::awaitable<ClientCell::Locked> ClientCell::lock() {
     co_return Locked(this, std::move(guard));
 }
 
-asio::awaitable<shell::Result<shell::Json>> call_and_invalidate(ClientCell& cell, RpcClient client,
-                                                                std::string method, shell::Json params) {
+asio::awaitable<shell::Result<shell::JsonValue>> call_and_invalidate(ClientCell& cell, RpcClient client,
+                                                                     std::string method, shell::Json params) {
     auto outcome = co_await client.request(method, params);
-    if (auto* value = std::get_if<shell::Json>(&outcome))
+    if (auto* value = std::get_if<shell::JsonValue>(&outcome))
         co_return std::move(*value);
     auto& error = std::get<RpcError>(outcome);
     if (!error.remote) {

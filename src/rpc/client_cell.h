@@ -41,7 +41,8 @@ private:
 
 // Runs one request for the page. A transport failure drops the cached client when it is still this one,
 // so the next call reconnects; a failure reply keeps it. The error is the text the page receives.
-asio::awaitable<shell::Result<shell::Json>> call_and_invalidate(ClientCell& cell, RpcClient client,
-                                                                std::string method, shell::Json params);
+// The result is the reply's own text where its envelope routed it (see interpret_line).
+asio::awaitable<shell::Result<shell::JsonValue>> call_and_invalidate(ClientCell& cell, RpcClient client,
+                                                                     std::string method, shell::Json params);
 
 } // namespace rpc

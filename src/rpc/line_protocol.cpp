@@ -116,8 +116,9 @@ std::string remote_error_message(const Json& error) {
     return std::string(kRemoteErrorFallback);
 }
 
-// The line routed by its envelope: only the member a caller receives is parsed. Nothing when the envelope
-// alone cannot tell (an escaped kind or id, a member the parser refuses): the whole tree then decides.
+// The line routed by its envelope: the member a caller receives goes on as its text, which the envelope scan
+// checked. Nothing when the envelope alone cannot tell (an escaped kind or id, an error the parser
+// refuses): the whole tree then decides.
 std::optional<ReceivedLine> interpret_envelope(const Envelope& envelope) {
     if (envelope.kind.empty() || envelope.kind.front() != '"')
         return std::monostate{};
@@ -127,10 +128,7 @@ std::optional<ReceivedLine> interpret_envelope(const Envelope& envelope) {
     if (*kind == "event") {
         if (envelope.event.empty())
             return std::monostate{};
-        Json event = shell::parse_js_json(envelope.event);
-        if (event.is_discarded())
-            return std::nullopt;
-        return RpcNotification{std::move(event)};
+        return RpcNotification{shell::JsonValue::from_checked_text(std::string(envelope.event))};
     }
     if (*kind != "res")
         return std::monostate{};
@@ -139,17 +137,17 @@ std::optional<ReceivedLine> interpret_envelope(const Envelope& envelope) {
     auto id = plain_string(envelope.id);
     if (!id)
         return std::nullopt;
-    RpcResponse response{std::string(*id), Json()};
+    RpcResponse response{std::string(*id), shell::JsonValue()};
     // Only the literal true counts as success; "true", 1 or a missing key are failures.
-    const bool ok = envelope.ok == "true";
-    auto& member = ok ? envelope.result : envelope.error;
-    Json value = member.empty() ? Json() : shell::parse_js_json(member);
-    if (value.is_discarded())
+    if (envelope.ok == "true") {
+        if (!envelope.result.empty())
+            response.outcome = shell::JsonValue::from_checked_text(std::string(envelope.result));
+        return response;
+    }
+    Json error = envelope.error.empty() ? Json() : shell::parse_js_json(envelope.error);
+    if (error.is_discarded())
         return std::nullopt;
-    if (ok)
-        response.outcome = std::move(value);
-    else
-        response.outcome = RpcError{true, remote_error_message(value)};
+    response.outcome = RpcError{true, remote_error_message(error)};
     return response;
 }
 
@@ -203,7 +201,7 @@ ReceivedLine interpret_line_as_tree(std::string_view line) {
     auto id = value.find("id");
     if (id == value.end() || !id->is_string())
         return std::monostate{};
-    RpcResponse response{id->get<std::string>(), Json()};
+    RpcResponse response{id->get<std::string>(), shell::JsonValue()};
 
     // Only the literal true counts as success; "true", 1 or a missing key are failures.
     auto ok = value.find("ok");

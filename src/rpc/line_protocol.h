@@ -6,6 +6,7 @@
 
 #include "rpc/utf8.h"
 #include "shell/json.h"
+#include "shell/json_value.h"
 
 #include <optional>
 #include <string>
@@ -21,8 +22,9 @@ struct RpcError {
     std::string message;
 };
 
-// What a request ends with: the reply's result, or an error.
-using RpcOutcome = std::variant<shell::Json, RpcError>;
+// What a request ends with: the reply's result, or an error. A result routed by its envelope is the text it
+// arrived in; one read from the whole tree is a tree.
+using RpcOutcome = std::variant<shell::JsonValue, RpcError>;
 
 inline constexpr std::string_view kConnectionClosed = "sidecar connection closed";
 inline constexpr std::string_view kRemoteErrorFallback = "rpc error";
@@ -36,7 +38,7 @@ struct RpcResponse {
 };
 
 struct RpcNotification {
-    shell::Json event;
+    shell::JsonValue event; // as the result above
 };
 
 // A well-formed line refused for its shape (nested too deep) that names no waiting call: dropped, and worth
@@ -49,8 +51,9 @@ struct RefusedLine {
 using ReceivedLine = std::variant<std::monostate, RpcResponse, RpcNotification, RefusedLine>;
 
 // Interprets one line whose line feed (and carriage return before it) was already removed. A line is
-// routed by its envelope, and only the member its caller receives is parsed; a line the envelope cannot
-// tell is read as interpret_line_as_tree reads it, which every line reads alike.
+// routed by its envelope, and the member its caller receives is handed on as its text, checked but not
+// parsed (a failure reply's error is parsed for its message); a line the envelope cannot tell is read as
+// interpret_line_as_tree reads it, which every line reads alike.
 ReceivedLine interpret_line(std::string_view line);
 
 // The same, reading the whole line into a tree first: what interpret_line falls back to.

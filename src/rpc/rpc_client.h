@@ -11,6 +11,7 @@
 #include "rpc/line_protocol.h"
 #include "rpc/one_shot.h"
 #include "shell/json.h"
+#include "shell/json_value.h"
 
 #include <asio.hpp>
 #include <functional>
@@ -28,7 +29,7 @@ using Socket = asio::local::stream_protocol::socket;
 
 // Receives the payload of every notification of a connection, in line order, on the reader's thread, with
 // a ticket to release once the event has reached the page: the reader reads on only while few are out.
-using EventSinkFunction = std::function<void(shell::Json, DeliveryTicket)>;
+using EventSinkFunction = std::function<void(shell::JsonValue, DeliveryTicket)>;
 using EventSink = std::shared_ptr<const EventSinkFunction>;
 
 // Requests waiting for their replies. Closed once, by the reader, when the connection ends; a closed table

@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "shell/asset_prefetch.h"
 #include "shell/asset_server.h"
+#include "shell/json_text.h"
 #include "shell/page_bridge.h"
 
 #include <algorithm>
@@ -133,9 +134,9 @@ void App::handle_page_message(PageMessage message) {
     std::string label = message.window_label;
     std::string document = request->document;
     std::uint64_t id = request->id;
-    Responder responder([this, label, document, id](bool ok, Json value) {
+    Responder responder([this, label, document, id](bool ok, JsonValue value) {
         PageOutput answer;
-        answer.literal = to_script_literal(value);
+        answer.literal = to_script_literal(std::move(value));
         answer.label = label;
         answer.document = document;
         answer.id = id;
@@ -250,11 +251,21 @@ bool App::handle_core_command(std::string_view plugin, const std::string& comman
 }
 
 void App::emit(std::string_view event, Json payload, std::shared_ptr<void> hold) {
+    emit(event, JsonValue(std::move(payload)), std::move(hold));
+}
+
+void App::emit(std::string_view event, JsonValue payload, std::shared_ptr<void> hold) {
     PageOutput output;
     output.is_event = true;
     output.name = std::string(event);
-    output.literal = to_script_literal(payload);
-    output.value = std::move(payload);
+    if (payload.text()) {
+        // The host's own listeners, if any, read it from the literal, which is JSON of the same value.
+        output.literal = to_script_literal(std::move(payload));
+    } else {
+        Json tree = std::move(payload).json();
+        output.literal = to_script_literal(tree);
+        output.value = std::move(tree);
+    }
     output.hold = std::move(hold);
     queue_page_output(std::move(output));
 }
@@ -349,7 +360,7 @@ void App::flush_page_output(bool posted_flush) {
     }
 
     std::vector<std::function<void(const Json&)>> handlers;
-    for (const auto& output : batch) {
+    for (auto& output : batch) {
         if (!output.is_event)
             continue;
         handlers.clear();
@@ -359,8 +370,12 @@ void App::flush_page_output(bool posted_flush) {
                 if (l.event == output.name)
                     handlers.push_back(l.handler);
         }
+        if (handlers.empty())
+            continue;
+        if (!output.value)
+            output.value = parse_js_json(output.literal);
         for (auto& handler : handlers)
-            handler(output.value);
+            handler(*output.value);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -83,6 +84,8 @@ public:
     // released once every page has run the event (or none listens), which lets a producer keep pace.
     // Events emitted before the UI thread's next turn reach each window together, as one script, in order.
     void emit(std::string_view event, Json payload, std::shared_ptr<void> hold = nullptr);
+    // The same for a payload that may be the runtime's own text: it reaches the page as it came.
+    void emit(std::string_view event, JsonValue payload, std::shared_ptr<void> hold = nullptr);
     using ListenerId = std::uint64_t;
     // Host-side listener of an event; the handler runs on the UI thread.
     ListenerId listen(std::string event, std::function<void(const Json&)> handler);
@@ -119,7 +122,9 @@ private:
     struct PageOutput {
         bool is_event = false;
         std::string name; // event
-        Json value;       // event payload, for the host's own listeners
+        // Event payload for the host's own listeners; a payload that came as text is read from `literal`
+        // only when one listens.
+        std::optional<Json> value;
         // The payload or the answer as a script literal, printed by the thread that produced it, so the
         // UI thread only joins texts.
         std::string literal;

@@ -1,9 +1,7 @@
 #include "shell/json_text.h"
 
 namespace shell {
-namespace {
 
-// The code unit of the \uXXXX escape whose backslash is at text[at], when its four digits are hex.
 std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
     if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
         return std::nullopt;
@@ -20,6 +18,8 @@ std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
     }
     return unit;
 }
+
+namespace {
 
 // The library's own tree builder, refusing the first array or object that opens past the limit. The parser
 // drives it from a loop of its own, so neither building nor refusing recurses.

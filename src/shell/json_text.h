@@ -13,6 +13,9 @@
 
 namespace shell {
 
+// The code unit of the \uXXXX escape whose backslash is at text[at], when its four digits are hex.
+std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at);
+
 // `text` with every lone surrogate escape inside a string replaced by \uFFFD; nothing when it has none.
 std::optional<std::string> replace_lone_surrogates(std::string_view text);
 

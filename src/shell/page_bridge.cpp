@@ -123,6 +123,80 @@ std::string to_script_literal(const Json& value) {
 
 namespace {
 
+// What a checked JSON text needs before it stands in a script for its value.
+struct SpliceNeeds {
+    bool print = false;      // it could read otherwise there: print it from its tree
+    bool surrogates = false; // a surrogate escape, maybe a lone one
+    bool separators = false; // U+2028 or U+2029, which older engines end a line at
+};
+
+SpliceNeeds splice_needs(std::string_view text) {
+    SpliceNeeds needs;
+    auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size() && !needs.print; ++i) {
+        unsigned c = byte(i);
+        if (!in_string) {
+            if (c == '"')
+                in_string = true;
+            else if (c == '-' && byte(i + 1) == '0' && byte(i + 2) != '.')
+                needs.print = true;
+            continue;
+        }
+        if (c == '"') {
+            in_string = false;
+        } else if (c == '\\') {
+            if (auto unit = escaped_unit(text, i)) {
+                needs.surrogates = needs.surrogates || (*unit >= 0xD800 && *unit <= 0xDFFF);
+                needs.print = *unit >= 0x20 && *unit < 0x80;
+                i += 5;
+            } else {
+                ++i;
+            }
+        } else if (c == '_') {
+            needs.print = text.substr(i, 9) == "__proto__";
+        } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
+            needs.separators = true;
+        }
+    }
+    return needs;
+}
+
+// `text` with U+2028 and U+2029 written as escapes; both occur only inside strings of JSON text.
+std::string escape_separators(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 2) == "\xE2\x80" && i + 2 < text.size() &&
+            (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+            escaped += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+            continue;
+        }
+        escaped += text[i];
+    }
+    return escaped;
+}
+
+} // namespace
+
+std::string to_script_literal(JsonValue value) {
+    std::string* text = value.text();
+    if (!text)
+        return to_script_literal(std::move(value).json());
+    SpliceNeeds needs = splice_needs(*text);
+    if (needs.print)
+        return to_script_literal(std::move(value).json());
+    if (needs.surrogates)
+        if (auto mended = replace_lone_surrogates(*text))
+            *text = std::move(*mended);
+    if (needs.separators)
+        *text = escape_separators(*text);
+    return std::move(*text);
+}
+
+namespace {
+
 constexpr std::string_view kInternal = "window.__hostBridgeInternal&&window.__hostBridgeInternal.";
 
 // Document ids and event names are plain ASCII as a rule: those are copied as they are, anything else

@@ -4,6 +4,7 @@
 // messages it posts, and the scripts that carry answers and events back.
 
 #include "shell/json.h"
+#include "shell/json_value.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,12 @@ std::optional<BridgeRequest> parse_bridge_request(std::string_view body);
 
 // JSON text that is safe to paste into a script: ASCII only, invalid UTF-8 replaced.
 std::string to_script_literal(const Json& value);
+// The same for a value that may still be the text it arrived in. That text goes in as it is, which reads
+// in a script as the printer's literal of its tree would: only U+2028 and U+2029 are escaped as the printer
+// escapes them, and lone surrogate escapes become U+FFFD as the parser reads them. Text that could read
+// otherwise (an escaped ASCII character or `__proto__`, which an object literal treats apart, or -0,
+// which the tree reads as 0) is printed from its tree.
+std::string to_script_literal(JsonValue value);
 
 // One window's script from answers and events, in the order they are added, one statement per line (a
 // line feed never occurs inside one: every value in it is escaped JSON). Consecutive events of one

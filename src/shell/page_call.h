@@ -4,6 +4,7 @@
 // a call dropped without an answer is rejected, so no promise on the page is left hanging.
 
 #include "shell/json.h"
+#include "shell/json_value.h"
 
 #include <atomic>
 #include <functional>
@@ -15,11 +16,13 @@ namespace shell {
 class Responder {
 public:
     // `deliver(ok, value)` runs once, on whichever thread answers.
-    using Deliver = std::function<void(bool ok, Json value)>;
+    using Deliver = std::function<void(bool ok, JsonValue value)>;
 
     explicit Responder(Deliver deliver) : m_state(std::make_shared<State>(std::move(deliver))) {}
 
     void resolve(Json value) const { m_state->answer(true, std::move(value)); }
+    // A value that may be the runtime's own text, handed on as it came.
+    void resolve(JsonValue value) const { m_state->answer(true, std::move(value)); }
     void reject(Json value) const { m_state->answer(false, std::move(value)); }
     void reject(const std::string& message) const { m_state->answer(false, Json(message)); }
     void reject(const char* message) const { m_state->answer(false, Json(std::string(message))); }
@@ -32,7 +35,7 @@ private:
             if (!done.load())
                 answer(false, Json("the host dropped this call without an answer"));
         }
-        void answer(bool ok, Json value) {
+        void answer(bool ok, JsonValue value) {
             if (done.exchange(true))
                 return;
             if (deliver)

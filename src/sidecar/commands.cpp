@@ -27,8 +27,9 @@ Result<rpc::PipeServerCheck> choose_server_check(const SidecarState& state) {
 
 } // namespace
 
-asio::awaitable<Result<Json>> sidecar_rpc(SidecarServices services, std::shared_ptr<SidecarState> state,
-                                          std::string method, Json params) {
+asio::awaitable<Result<shell::JsonValue>> sidecar_rpc(SidecarServices services,
+                                                      std::shared_ptr<SidecarState> state, std::string method,
+                                                      Json params) {
     std::optional<rpc::RpcClient> client;
     bool fresh = false;
     {
@@ -99,8 +100,8 @@ asio::awaitable<Result<Json>> sidecar_restart(SidecarServices services, std::sha
     co_return Json();
 }
 
-asio::awaitable<Result<Json>> sidecar_rpc(shell::App& app, std::shared_ptr<SidecarState> state,
-                                          std::string method, Json params) {
+asio::awaitable<Result<shell::JsonValue>> sidecar_rpc(shell::App& app, std::shared_ptr<SidecarState> state,
+                                                      std::string method, Json params) {
     co_return co_await sidecar_rpc(sidecar_services(app), std::move(state), std::move(method),
                                    std::move(params));
 }

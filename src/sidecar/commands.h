@@ -20,16 +20,17 @@ namespace sidecar {
 inline constexpr std::string_view kExitingText =
     "the sidecar was stopped but could not be restarted: the application is exiting";
 
-asio::awaitable<shell::Result<shell::Json>> sidecar_rpc(shell::App& app, std::shared_ptr<SidecarState> state,
-                                                        std::string method, shell::Json params);
+// The result is the runtime's own text where the page is its only reader (see rpc::interpret_line).
+asio::awaitable<shell::Result<shell::JsonValue>> sidecar_rpc(shell::App& app, std::shared_ptr<SidecarState> state,
+                                                             std::string method, shell::Json params);
 asio::awaitable<shell::Result<shell::Json>> sidecar_stop(std::shared_ptr<SidecarState> state);
 asio::awaitable<shell::Result<shell::Json>> sidecar_restart(shell::App& app,
                                                             std::shared_ptr<SidecarState> state);
 
 // The same commands over explicit services (the App forms above use the application's own).
-asio::awaitable<shell::Result<shell::Json>> sidecar_rpc(SidecarServices services,
-                                                        std::shared_ptr<SidecarState> state,
-                                                        std::string method, shell::Json params);
+asio::awaitable<shell::Result<shell::JsonValue>> sidecar_rpc(SidecarServices services,
+                                                             std::shared_ptr<SidecarState> state,
+                                                             std::string method, shell::Json params);
 asio::awaitable<shell::Result<shell::Json>> sidecar_stop(SidecarServices services,
                                                          std::shared_ptr<SidecarState> state);
 asio::awaitable<shell::Result<shell::Json>> sidecar_restart(SidecarServices services,

@@ -8,7 +8,8 @@ SidecarServices sidecar_services(shell::App& app) {
     services.blocking = &app.runtime().blocking_pool();
     // The App outlives its runtime's tasks, which are the only users of these functions.
     shell::App* application = &app;
-    services.emit = [application](std::string_view event, shell::Json payload, rpc::DeliveryTicket ticket) {
+    services.emit = [application](std::string_view event, shell::JsonValue payload,
+                                  rpc::DeliveryTicket ticket) {
         // A failure to emit is the page's loss only; the watcher and the reader go on.
         try {
             application->emit(event, std::move(payload), std::move(ticket));
@@ -25,7 +26,7 @@ SidecarServices sidecar_services(shell::App& app) {
 
 rpc::EventSink forward_sidecar_event(const SidecarServices& services) {
     return std::make_shared<const rpc::EventSinkFunction>(
-        [emit = services.emit](shell::Json event, rpc::DeliveryTicket ticket) {
+        [emit = services.emit](shell::JsonValue event, rpc::DeliveryTicket ticket) {
             emit("sidecar-event", std::move(event), std::move(ticket));
         });
 }

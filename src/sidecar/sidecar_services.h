@@ -27,7 +27,7 @@ struct SidecarServices {
     asio::thread_pool* blocking = nullptr;
     // Sends an event to every page, releasing `ticket` once the pages have it; failures are the
     // framework's business.
-    std::function<void(std::string_view event, shell::Json payload, rpc::DeliveryTicket ticket)> emit;
+    std::function<void(std::string_view event, shell::JsonValue payload, rpc::DeliveryTicket ticket)> emit;
     // The registered SidecarState, or nothing before set-up registered it.
     std::function<std::shared_ptr<SidecarState>()> find_state;
     // Starts one sidecar (blocking).

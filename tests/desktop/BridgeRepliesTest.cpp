@@ -1,6 +1,7 @@
 // The real host binary against the test's own runtime (external mode): replies that JavaScript wrote with a
-// lone surrogate settle their calls, a reply line that is not JSON fails its own call, and a page reload
-// never lets a reply meant for the old document settle a call of the new one.
+// lone surrogate settle their calls, a reply line that is not JSON fails its own call, a result and an event
+// reach the page as the runtime wrote them, and a page reload never lets a reply meant for the old document
+// settle a call of the new one.
 
 #include "desktop/desktop_session.h"
 
@@ -45,6 +46,36 @@ TEST_F(BridgeReplies, LoneSurrogatesReadAsReplacementCharactersAndAnUnreadableRe
         << answer->dump();
     // The connection survives the bad line.
     EXPECT_EQ((*answer)["after"]["ok"], true) << answer->dump();
+}
+
+TEST_F(BridgeReplies, AResultAndAnEventReachThePageAsTheRuntimeWroteThem) {
+    auto runtime = start_external_runtime();
+    start_host(std::string(kSettle) + R"(
+(async () => {
+  const events = [];
+  await hostBridge.listen('sidecar-event', (e) => events.push(JSON.stringify(e.payload)));
+  // Each as JSON.stringify writes it, so the page can compare what it got byte for byte.
+  const texts = [
+    JSON.stringify({
+      separators: 'line\u2028para\u2029end', quotes: '"\\/\\u0041', controls: '\u0000\u0001\n\r\t',
+      emoji: '😀', cjk: '訊息', markup: '</script><!-- */', numbers: [0, -1.5, 1234567, 0.1],
+    }),
+    '['.repeat(255) + ']'.repeat(255),
+  ];
+  const results = [];
+  for (const text of texts) {
+    const outcome = await settle(rpc('test.raw', {text}));
+    results.push(outcome.ok === true && JSON.stringify(outcome.value) === text);
+  }
+  for (let i = 0; i < 100 && events.length < texts.length; i++) await new Promise((r) => setTimeout(r, 50));
+  report('raw', {results, events: texts.map((text, i) => events[i] === text)});
+})().catch((e) => report('raw', {error: failed(e)}));
+)");
+    auto answer = reported("raw");
+    ASSERT_TRUE(answer) << host_output() << "\nruntime stderr:\n" << runtime->stderr_text();
+    ASSERT_FALSE(answer->contains("error")) << answer->dump();
+    EXPECT_EQ((*answer)["results"], shell::Json::parse("[true,true]")) << answer->dump();
+    EXPECT_EQ((*answer)["events"], shell::Json::parse("[true,true]")) << answer->dump();
 }
 
 TEST_F(BridgeReplies, AReplyForTheDocumentBeforeAReloadSettlesNothingInTheNewOne) {

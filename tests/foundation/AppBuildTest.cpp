@@ -241,6 +241,8 @@ TEST(PageBridge, DeliversEmittedEventsOnlyToSubscribedWindows) {
                 "main",
                 R"({"id":1,"doc":"d1","cmd":"plugin:event|listen","args":{"event":"sidecar-event","handler":9}})"));
             a.emit("sidecar-event", shell::Json{{"type", "after"}});
+            // A payload that came as the runtime's text: the page gets the text, the host the tree.
+            a.emit("sidecar-event", shell::JsonValue::from_checked_text(R"({"type" : "as sent","n":[1, 2]})"));
             a.emit("other-event", 1);
             a.request_exit(0);
         });
@@ -249,7 +251,10 @@ TEST(PageBridge, DeliversEmittedEventsOnlyToSubscribedWindows) {
     ASSERT_EQ(scripts.size(), 2u);
     // The answer and the event name the listening document, so that no other document takes them.
     EXPECT_NE(scripts[0].find(R"(reply("d1",1,true,9))"), std::string::npos) << scripts[0];
-    EXPECT_NE(scripts[1].find(R"(dispatch("d1","sidecar-event",[{"type":"after"}]))"), std::string::npos)
+    EXPECT_NE(
+        scripts[1].find(R"(dispatch("d1","sidecar-event",[{"type":"after"},{"type" : "as sent","n":[1, 2]}]))"),
+        std::string::npos)
         << scripts[1];
-    EXPECT_EQ(host_seen, (std::vector<std::string>{R"({"type":"before"})", R"({"type":"after"})"}));
+    EXPECT_EQ(host_seen, (std::vector<std::string>{R"({"type":"before"})", R"({"type":"after"})",
+                                                   R"({"type":"as sent","n":[1,2]})"}));
 }

@@ -47,8 +47,8 @@ protected:
         auto promise = std::make_shared<std::promise<Answer>>();
         auto future = promise->get_future();
         shell::PageCall page_call{command, std::move(args), "main",
-                                  shell::Responder([promise](bool ok, Json value) {
-                                      promise->set_value(Answer{ok, std::move(value)});
+                                  shell::Responder([promise](bool ok, shell::JsonValue value) {
+                                      promise->set_value(Answer{ok, std::move(value).json()});
                                   })};
         bool took = host::dispatch_command(*app, page_call);
         if (handled)
@@ -175,10 +175,10 @@ TEST_F(DispatcherTest, AcceptedArgumentsReachTheBody) {
 TEST_F(DispatcherTest, InlineCommandsAnswerBeforeTheDispatcherReturns) {
     bool answered = false;
     shell::PageCall page_call{
-        "host_env_get", Json::object(), "main", shell::Responder([&](bool ok, Json value) {
+        "host_env_get", Json::object(), "main", shell::Responder([&](bool ok, shell::JsonValue value) {
             answered = true;
             EXPECT_TRUE(ok);
-            EXPECT_EQ(value, (Json{{"debugJudgment", true}, {"insecurePaperAutounlock", false}}));
+            EXPECT_EQ(value.json(), (Json{{"debugJudgment", true}, {"insecurePaperAutounlock", false}}));
         })};
     EXPECT_TRUE(host::dispatch_command(*app, page_call));
     EXPECT_TRUE(answered);
@@ -188,7 +188,7 @@ TEST_F(DispatcherTest, SidecarCommandsAnswerFromTheRuntimeNotTheCallingThread) {
     auto caller = std::this_thread::get_id();
     auto promise = std::make_shared<std::promise<std::thread::id>>();
     auto future = promise->get_future();
-    shell::PageCall page_call{"sidecar_stop", Json::object(), "main", shell::Responder([promise](bool, Json) {
+    shell::PageCall page_call{"sidecar_stop", Json::object(), "main", shell::Responder([promise](bool, shell::JsonValue) {
                                   promise->set_value(std::this_thread::get_id());
                               })};
     EXPECT_TRUE(host::dispatch_command(*app, page_call));

@@ -210,9 +210,9 @@ TEST(DeepLinkService, GetCurrentAnswersTheLinksOrNull) {
             ASSERT_TRUE(plugin.initialize(app, shell::Json{{"desktop", {{"schemes", {"tavrelin"}}}}}));
             shell::Json answer = "unanswered";
             shell::PageCall call{"get_current", shell::Json::object(), "main",
-                                 shell::Responder([&](bool ok, shell::Json value) {
+                                 shell::Responder([&](bool ok, shell::JsonValue value) {
                                      EXPECT_TRUE(ok);
-                                     answer = std::move(value);
+                                     answer = std::move(value).json();
                                  })};
             EXPECT_TRUE(plugin.handle(app, "get_current", call));
             EXPECT_EQ(answer, expected);

@@ -129,10 +129,10 @@ TEST(ReceivedLine, InterpretsRepliesNotificationsAndSkipsTheRest) {
         auto received = rpc::interpret_line(c.line);
         std::string got = "skip";
         if (auto* n = std::get_if<rpc::RpcNotification>(&received))
-            got = "event:" + n->event.dump();
+            got = "event:" + n->event.json().dump();
         if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
-            if (auto* value = std::get_if<Json>(&r->outcome))
-                got = "ok:" + r->id + ":" + value->dump();
+            if (auto* value = std::get_if<shell::JsonValue>(&r->outcome))
+                got = "ok:" + r->id + ":" + value->json().dump();
             else {
                 const auto& error = std::get<rpc::RpcError>(r->outcome);
                 EXPECT_TRUE(error.remote);
@@ -169,7 +169,7 @@ TEST(ReceivedLine, ValuesNestedPastTheLimitAreRefusedWhileParsing) {
         if (auto* refused = std::get_if<rpc::RefusedLine>(&received))
             got = "refused:" + refused->reason;
         if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
-            if (std::holds_alternative<Json>(r->outcome))
+            if (std::holds_alternative<shell::JsonValue>(r->outcome))
                 got = "ok:" + r->id;
             else
                 got = "err:" + r->id + ":" + std::get<rpc::RpcError>(r->outcome).message;
@@ -239,9 +239,13 @@ TEST(ReceivedLine, AResultArrivesAsTheRuntimeWroteIt) {
     auto* response = std::get_if<rpc::RpcResponse>(&received);
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->id, "r-1");
-    ASSERT_TRUE(std::holds_alternative<Json>(response->outcome));
-    EXPECT_EQ(std::get<Json>(response->outcome).dump(), Json::parse(result).dump());
-    EXPECT_EQ(std::get<Json>(response->outcome).dump(-1, ' ', false),
+    auto* value = std::get_if<shell::JsonValue>(&response->outcome);
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(value->text(), nullptr);
+    EXPECT_EQ(*value->text(), result);
+    // Read by the host, it is the tree the runtime wrote.
+    EXPECT_EQ(value->json().dump(), Json::parse(result).dump());
+    EXPECT_EQ(value->json().dump(-1, ' ', false),
               R"({"zeta":[1,-2.5,"hé 😀 \\ \"",{"b":null,"a":true}],"alpha":"訊息"})");
 }
 

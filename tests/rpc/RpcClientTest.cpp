@@ -22,9 +22,9 @@ struct EventLog {
     std::mutex mutex;
     std::vector<Json> events;
     rpc::EventSink sink() {
-        return std::make_shared<const rpc::EventSinkFunction>([this](Json e, rpc::DeliveryTicket) {
+        return std::make_shared<const rpc::EventSinkFunction>([this](shell::JsonValue e, rpc::DeliveryTicket) {
             std::lock_guard lock(mutex);
-            events.push_back(std::move(e));
+            events.push_back(std::move(e).json());
         });
     }
     std::vector<Json> snapshot() {
@@ -54,7 +54,7 @@ std::string id_of(const std::string& line) {
 std::string text_of(const RpcOutcome& outcome) {
     if (auto* e = std::get_if<RpcError>(&outcome))
         return std::string(e->remote ? "remote: " : "transport: ") + e->message;
-    return std::get<Json>(outcome).dump();
+    return std::get<shell::JsonValue>(outcome).json().dump();
 }
 
 class RpcClientTest : public ::testing::Test {
@@ -240,7 +240,7 @@ namespace {
 
 asio::awaitable<shell::Result<Json>> invalidate_call(rpc::ClientCell& cell, RpcClient client,
                                                      std::string method) {
-    co_return co_await rpc::call_and_invalidate(cell, client, method, nullptr);
+    co_return parsed(co_await rpc::call_and_invalidate(cell, client, method, nullptr));
 }
 
 asio::awaitable<std::optional<RpcClient>> cached(rpc::ClientCell& cell) {
@@ -330,9 +330,9 @@ struct SlowPage {
     std::vector<rpc::DeliveryTicket> held;
     bool hold = true;
     rpc::EventSink sink() {
-        return std::make_shared<const rpc::EventSinkFunction>([this](Json e, rpc::DeliveryTicket ticket) {
+        return std::make_shared<const rpc::EventSinkFunction>([this](shell::JsonValue e, rpc::DeliveryTicket ticket) {
             std::lock_guard lock(mutex);
-            events.push_back(std::move(e));
+            events.push_back(std::move(e).json());
             if (hold)
                 held.push_back(std::move(ticket));
         });

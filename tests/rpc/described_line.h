@@ -11,12 +11,12 @@ namespace testing_support {
 
 inline std::string describe(const rpc::ReceivedLine& received) {
     if (auto* n = std::get_if<rpc::RpcNotification>(&received))
-        return "event:" + n->event.dump();
+        return "event:" + n->event.json().dump();
     if (auto* refused = std::get_if<rpc::RefusedLine>(&received))
         return "refused:" + refused->reason;
     if (auto* r = std::get_if<rpc::RpcResponse>(&received)) {
-        if (auto* value = std::get_if<shell::Json>(&r->outcome))
-            return "ok:" + r->id + ":" + value->dump();
+        if (auto* value = std::get_if<shell::JsonValue>(&r->outcome))
+            return "ok:" + r->id + ":" + value->json().dump();
         const auto& error = std::get<rpc::RpcError>(r->outcome);
         return std::string(error.remote ? "err:" : "local-err:") + r->id + ":" + error.message;
     }

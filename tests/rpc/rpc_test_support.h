@@ -4,6 +4,7 @@
 // runtime peer that a test drives line by line over a real socket.
 
 #include "rpc/rpc_client.h"
+#include "shell/result.h"
 #include "shell/runtime.h"
 #include "support/process_harness.h"
 
@@ -49,6 +50,13 @@ T run_sync(shell::AsyncRuntime& runtime, asio::awaitable<T> task,
     if (future.wait_for(timeout) != std::future_status::ready)
         throw std::runtime_error("task did not finish in time");
     return future.get();
+}
+
+// A result as the host reads it: the runtime's text parsed into a tree.
+inline shell::Result<shell::Json> parsed(shell::Result<shell::JsonValue> result) {
+    if (!result)
+        return std::move(result).take_error();
+    return std::move(*result).json();
 }
 
 // One end of a connection, read and written with blocking calls bounded by poll.

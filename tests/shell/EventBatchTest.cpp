@@ -174,7 +174,7 @@ TEST(EventBatch, NoNotificationIsLostOrReorderedWhileThePageFallsBehind) {
         shell::App* application = &a;
         client = rpc::RpcClient::create(
             std::move(socket), std::make_shared<const rpc::EventSinkFunction>(
-                                   [application](shell::Json e, rpc::DeliveryTicket ticket) {
+                                   [application](shell::JsonValue e, rpc::DeliveryTicket ticket) {
                                        application->emit("sidecar-event", std::move(e), std::move(ticket));
                                    }));
         writer = std::thread([fd = fds[1]] {

@@ -113,7 +113,7 @@ TEST(SidecarLoad, AThousandCallsAcrossACrashAndRelaunchAllSettle) {
 
     constexpr int kCalls = 1000;
     constexpr long kKeptBoundKib = 2 * 1024;
-    std::vector<std::future<shell::Result<Json>>> calls;
+    std::vector<std::future<shell::Result<shell::JsonValue>>> calls;
     for (int i = 0; i < kCalls; ++i)
         calls.push_back(call("load." + std::to_string(i)));
     // Crash the runtime while most calls wait for their replies; the watcher relaunches it.

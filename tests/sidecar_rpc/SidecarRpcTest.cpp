@@ -21,10 +21,10 @@ protected:
 
     shell::Result<Json> rpc(TestServices& services, std::shared_ptr<sidecar::SidecarState> state,
                             std::string method, Json params = nullptr) {
-        return run_sync(runtime, sidecar::sidecar_rpc(services.services(), state, method, params),
-                        std::chrono::seconds(20));
+        return parsed(run_sync(runtime, sidecar::sidecar_rpc(services.services(), state, method, params),
+                               std::chrono::seconds(20)));
     }
-    std::future<shell::Result<Json>>
+    std::future<shell::Result<shell::JsonValue>>
     start_rpc(TestServices& services, std::shared_ptr<sidecar::SidecarState> state, std::string method) {
         return start(runtime, sidecar::sidecar_rpc(services.services(), state, method, nullptr));
     }
@@ -138,8 +138,8 @@ TEST_F(SidecarRpcTest, AnUnansweredHelloGivesUpWithinTheConnectBudgetAndFreesThe
     ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const std::string expected = "the sidecar did not answer ipc.hello within the 30 s connect budget";
-    EXPECT_EQ(error_of(first.get()), expected);
-    EXPECT_EQ(error_of(second.get()), expected);
+    EXPECT_EQ(error_of(parsed(first.get())), expected);
+    EXPECT_EQ(error_of(parsed(second.get())), expected);
     EXPECT_EQ(runtime_double.connections(), 2) << "each waiting call makes its own connect";
 }
 

@@ -41,8 +41,8 @@ protected:
     }
 
     shell::Result<Json> rpc(std::string method) {
-        return run_sync(runtime, sidecar::sidecar_rpc(services.services(), state, method, nullptr),
-                        std::chrono::seconds(20));
+        return parsed(run_sync(runtime, sidecar::sidecar_rpc(services.services(), state, method, nullptr),
+                               std::chrono::seconds(20)));
     }
     shell::Result<Json> stop() {
         return run_sync(runtime, sidecar::sidecar_stop(services.services(), state));

@@ -250,9 +250,9 @@ public:
         m_services.executor = runtime.executor();
         m_services.blocking = &runtime.blocking_pool();
         m_services.clock = std::move(clock);
-        m_services.emit = [this](std::string_view name, shell::Json payload, rpc::DeliveryTicket) {
+        m_services.emit = [this](std::string_view name, shell::JsonValue payload, rpc::DeliveryTicket) {
             std::lock_guard lock(m_mutex);
-            m_events.push_back({std::string(name), std::move(payload)});
+            m_events.push_back({std::string(name), std::move(payload).json()});
         };
         m_services.find_state = [this] {
             std::lock_guard lock(m_mutex);

@@ -8,7 +8,8 @@
 //                                  `test.notify` first writes each of params.events as a notification line,
 //                                  `test.delay` echoes after params.ms, `test.never` is never answered,
 //                                  `test.cut` answers text with a lone surrogate, `test.garbled` answers a
-//                                  reply line that is not JSON but whose id can be read
+//                                  reply line that is not JSON but whose id can be read, `test.raw` writes
+//                                  params.text as it is as an event and then as the result
 //   {"hang": true}                 stay alive until killed
 // With TAVRELIN_TEST_REQUESTS set, the method of every request served is appended to that file, one a line.
 // Without a plan it writes the pid file and stays alive. The record ({argv, execPath, env, pid, cwd}) goes
@@ -73,6 +74,13 @@ function serve() {
                 }
                 if (request.method === 'test.garbled') {
                     connection.write(`{"kind":"res","id":${JSON.stringify(request.id)},"ok":true,"result":{"a":}}\n`);
+                    continue;
+                }
+                if (request.method === 'test.raw') {
+                    // params.text as it is: first as an event, then as the result.
+                    connection.write(`{"kind":"event","event":${request.params.text}}\n`);
+                    connection.write(
+                        `{"kind":"res","id":${JSON.stringify(request.id)},"ok":true,"result":${request.params.text}}\n`);
                     continue;
                 }
                 if (request.method === 'test.notify')
