@@ -221,8 +221,8 @@ RpcClient RpcClient::create(Socket socket, EventSink sink) {
     // made blocking for the reader; writes that must not wait say so themselves.
     asio::error_code ignored;
     int fd = socket.is_open() ? socket.release(ignored) : -1;
-    if (fd >= 0)
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1; flags >= 0 && (flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // The reader gets its own descriptor of the connection, so that the write side may be released first;
     // the connection closes once both are.
     auto read_fd = std::make_shared<OwnedFd>(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
