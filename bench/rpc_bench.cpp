@@ -2,8 +2,8 @@
 //   raw        one blocking client writes a request line and reads its reply, over and over (the anchor);
 //   sequential RpcClient::request awaited one after another;
 //   inflight64 64 tasks sharing one RpcClient, each awaiting its own requests;
-//   one_worker sequential requests on a runtime of one worker thread, which shows how much of the
-//              sequential figure is the runtime's threads handing work to each other.
+//   one_worker sequential requests on a runtime of one worker thread; the calls are resumed on the
+//              connection's reader either way, so it should match the sequential figure.
 // All talk to the same kind of server thread, which answers every request line it reads. The ways take
 // turns within each round, in an order that rotates, so that each sees the same load on the machine; the
 // figures are the medians of the per-round ratios. Prints one `bench` row per target on stdout (see
@@ -152,9 +152,9 @@ std::string fixed(double value, const char* suffix) {
 
 // Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
 constexpr const char* kSequentialProfile =
-    "profile: per call the io worker makes 4 system calls to the bare client's 2 (send, a speculative "
-    "recv that finds nothing yet, epoll_wait, the recv of the reply): ~60% of its samples are in the kernel; "
-    "JSON ~8%, allocation ~6%";
+    "profile: per call the connection's reader makes the bare client's 2 system calls (send, a blocking "
+    "recv) and the round trip is the two threads' wake-ups; beyond them the request's encode, the envelope "
+    "pass and the result's parse";
 constexpr const char* kInflightProfile =
     "profile: the worker's own time dominates: the envelope pass, the result's parse and the request's "
     "encode are ~45% of its samples";

@@ -6,24 +6,25 @@ std::shared_ptr<DeliveryWindow> DeliveryWindow::create(std::size_t capacity) {
     return std::shared_ptr<DeliveryWindow>(new DeliveryWindow(capacity == 0 ? 1 : capacity));
 }
 
-asio::awaitable<DeliveryTicket> DeliveryWindow::acquire() {
-    for (;;) {
-        std::optional<OneShotReceiver<bool>> room;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_out < m_capacity) {
-                ++m_out;
-                break;
-            }
-            auto [sender, receiver] = make_one_shot<bool>();
-            m_waiter.emplace(std::move(sender));
-            room.emplace(std::move(receiver));
-        }
-        co_await room->receive();
+std::optional<DeliveryTicket> DeliveryWindow::acquire() {
+    {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] { return m_closed || m_out < m_capacity; });
+        if (m_closed)
+            return std::nullopt;
+        ++m_out;
     }
     auto self = shared_from_this();
     void* place = self.get();
-    co_return DeliveryTicket(place, [self = std::move(self)](void*) { self->release(); });
+    return DeliveryTicket(place, [self = std::move(self)](void*) { self->release(); });
+}
+
+void DeliveryWindow::close() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    m_room.notify_all();
 }
 
 std::size_t DeliveryWindow::in_flight() const {
@@ -32,14 +33,11 @@ std::size_t DeliveryWindow::in_flight() const {
 }
 
 void DeliveryWindow::release() {
-    std::optional<OneShotSender<bool>> waiter;
     {
         std::lock_guard lock(m_mutex);
         --m_out;
-        waiter.swap(m_waiter);
     }
-    if (waiter)
-        waiter->send(true);
+    m_room.notify_one();
 }
 
 } // namespace rpc

@@ -3,11 +3,9 @@
 // Back-pressure between a connection's reader and the page: at most `capacity` notifications are handed on
 // and not yet taken by the page. When the page falls behind, the reader waits here instead of reading on,
 // so a flood from the runtime stops in the socket (its writes block) rather than in the host's memory, and
-// nothing is dropped. One task (the reader) waits at a time; tickets may be released on any thread.
+// nothing is dropped. One thread (the reader) waits at a time; tickets may be released on any thread.
 
-#include "rpc/one_shot.h"
-
-#include <asio.hpp>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -28,8 +26,11 @@ class DeliveryWindow : public std::enable_shared_from_this<DeliveryWindow> {
 public:
     static std::shared_ptr<DeliveryWindow> create(std::size_t capacity = kEventsInFlight);
 
-    // A ticket for one more notification, once fewer than `capacity` are out.
-    asio::awaitable<DeliveryTicket> acquire();
+    // A ticket for one more notification, once fewer than `capacity` are out; blocks the calling thread
+    // until then. Nothing once the window is closed.
+    std::optional<DeliveryTicket> acquire();
+    // Wakes a waiting acquire() for good: the reader is ending.
+    void close();
     std::size_t in_flight() const;
 
 private:
@@ -38,8 +39,9 @@ private:
 
     const std::size_t m_capacity;
     mutable std::mutex m_mutex;
-    std::size_t m_out = 0;                       // under m_mutex
-    std::optional<OneShotSender<bool>> m_waiter; // under m_mutex: the reader, while the window is full
+    std::condition_variable m_room;
+    std::size_t m_out = 0; // under m_mutex
+    bool m_closed = false; // under m_mutex
 };
 
 } // namespace rpc

@@ -22,7 +22,7 @@ struct OneShotState {
     bool closed = false; // sent or dropped: nothing more will come
     Completion<std::optional<T>> waiter;
 
-    void finish(std::optional<T> outcome) {
+    void finish(std::optional<T> outcome, bool run_here = false) {
         std::unique_lock lock(mutex);
         if (closed)
             return;
@@ -30,9 +30,11 @@ struct OneShotState {
         if (waiter) {
             auto resume = std::move(waiter);
             lock.unlock();
-            // The receiver usually shares the sender's io thread; resuming it there saves a trip through
-            // the scheduler per reply.
-            resume.dispatch(std::move(outcome));
+            // Resuming the receiver on the sender's thread saves a trip through the scheduler per reply.
+            if (run_here)
+                resume.run_here(std::move(outcome));
+            else
+                resume.dispatch(std::move(outcome));
             return;
         }
         value = std::move(outcome);
@@ -59,6 +61,12 @@ public:
     void send(T value) {
         if (auto state = std::exchange(m_state, nullptr))
             state->finish(std::move(value));
+    }
+    // Like send, but resumes the receiver on this thread even when it is not one of the runtime's workers
+    // (see Completion::run_here). Only for a caller holding no lock.
+    void send_here(T value) {
+        if (auto state = std::exchange(m_state, nullptr))
+            state->finish(std::move(value), true);
     }
 
 private:

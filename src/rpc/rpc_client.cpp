@@ -4,22 +4,41 @@
 #include "rpc/delivery_window.h"
 #include "rpc/uuid.h"
 
-#include <array>
-#include <asio/experimental/as_tuple.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace rpc {
 namespace {
 
-constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
-// Large results arrive in few reads; the buffer lives once per connection, in the reader's frame.
+// Large results arrive in few reads; the buffer lives once per connection, on its reader.
 constexpr std::size_t kReadBufferBytes = 65536;
 
 RpcError connection_closed() {
     return RpcError{false, std::string(kConnectionClosed)};
+}
+
+// A descriptor shared by a reader and the wake-up that ends it: closed only once neither can use it, so a
+// late wake-up never reaches a descriptor number taken by something else since.
+struct OwnedFd {
+    explicit OwnedFd(int descriptor) : fd(descriptor) {}
+    ~OwnedFd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    const int fd;
+};
+
+// Waits until `fd` is ready for `events`; only reached when someone set the connection non-blocking.
+void wait_ready(int fd, short events) {
+    pollfd ready{fd, events, 0};
+    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
 }
 
 void deliver(PendingTable& pending, RpcResponse response) {
@@ -33,7 +52,8 @@ void deliver(PendingTable& pending, RpcResponse response) {
         waiter = std::move(found->second);
         pending.waiters.erase(found);
     }
-    waiter.send(std::move(response.outcome));
+    // The call goes on right here, on the reader: its next request joins the reader's next write.
+    waiter.send_here(std::move(response.outcome));
 }
 
 // What the reader of one connection keeps between lines.
@@ -46,22 +66,20 @@ struct ReaderState {
     RpcClient::Weak client;                  // the write side, corked while replies are handed out
     std::optional<RpcClient> corked;
 
-    // Out of line: inlined into the reader's coroutine, they make GCC 12 warn falsely about how the
-    // coroutine's frame is freed.
-    [[gnu::noinline]] void cork() {
+    void cork() {
         if (corked)
             return;
         if ((corked = client.lock()))
             corked->cork();
     }
-    [[gnu::noinline]] void uncork() {
+    void uncork() {
         if (auto write_side = std::exchange(corked, std::nullopt))
             write_side->uncork();
     }
 };
 
 // Handles one line, except a notification for the sink, which it returns; sets `close_reason` when the line
-// ends the connection. Not a coroutine: a reply is handed out without a frame of its own.
+// ends the connection.
 std::optional<RpcNotification> take_line(LineSplitter::Status status, const std::string& line,
                                          ReaderState& state) {
     if (status == LineSplitter::Status::Broken) {
@@ -90,43 +108,148 @@ std::optional<RpcNotification> take_line(LineSplitter::Status status, const std:
 }
 
 // A notification waits for room in the delivery window first, which is what stops the reading when the
-// page falls behind.
-asio::awaitable<void> hand_on(RpcNotification notification, ReaderState& state) {
+// page falls behind. False when the window closed meanwhile: the runtime is shutting down.
+bool hand_on(RpcNotification notification, ReaderState& state) {
     // The wait for room may be long: lines queued so far must not wait with it.
     state.uncork();
-    auto ticket = co_await state.window->acquire();
-    (*state.sink)(std::move(notification.event), std::move(ticket));
+    auto ticket = state.window->acquire();
+    if (!ticket)
+        return false;
+    (*state.sink)(std::move(notification.event), std::move(*ticket));
+    return true;
 }
 
 // Handles one line, waiting for the delivery window when it is a notification.
-asio::awaitable<void> handle_line(LineSplitter::Status status, const std::string& line, ReaderState& state) {
+bool handle_line(LineSplitter::Status status, const std::string& line, ReaderState& state) {
     auto notification = take_line(status, line, state);
-    if (notification)
-        co_await hand_on(std::move(*notification), state);
+    return !notification || hand_on(std::move(*notification), state);
+}
+
+// The reader of one connection: runs until end of stream, a read error or bytes that are not UTF-8, then
+// fails every waiter with "sidecar connection closed" (or the text of what ended it). When the runtime
+// shuts down it just stops: no task is resumed any more.
+void read_connection(int fd, ReaderState& state, const std::atomic<bool>& stopping) {
+    LineSplitter splitter;
+    auto buffer = std::make_unique<char[]>(kReadBufferBytes);
+    std::string line;
+    bool open = fd >= 0;
+    try {
+        while (open) {
+            ssize_t size = ::recv(fd, buffer.get(), kReadBufferBytes, 0);
+            if (size < 0 && errno == EINTR)
+                continue;
+            if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                wait_ready(fd, POLLIN);
+                continue;
+            }
+            if (stopping)
+                return;
+            const bool ended = size <= 0;
+            if (size > 0)
+                splitter.feed(buffer.get(), static_cast<std::size_t>(size));
+            state.cork();
+            for (;;) {
+                auto status = splitter.next_line(line);
+                if (status == LineSplitter::Status::NeedMore)
+                    break;
+                if (!handle_line(status, line, state))
+                    return;
+                if (state.close_reason)
+                    break;
+            }
+            if (size == 0 && !state.close_reason) {
+                // Text after the last line feed still counts when the runtime closes the pipe.
+                if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
+                    if (!handle_line(status, line, state))
+                        return;
+            }
+            state.uncork();
+            open = !ended && !state.close_reason;
+        }
+    } catch (const std::exception&) {
+        // Out of memory or a throwing sink: the connection ends as at a read error, and nobody is left
+        // waiting.
+    }
+    state.uncork();
+    // Ended by the host: the runtime learns at once that nobody reads or writes this connection any more.
+    if (state.close_reason)
+        ::shutdown(fd, SHUT_RDWR);
+    RpcError closed{false, state.close_reason.value_or(std::string(kConnectionClosed))};
+
+    std::unordered_map<std::string, OneShotSender<RpcOutcome>> orphans;
+    {
+        std::lock_guard lock(state.pending->mutex);
+        state.pending->closed = true;
+        orphans.swap(state.pending->waiters);
+    }
+    for (auto& [id, waiter] : orphans)
+        waiter.send_here(closed);
+}
+
+// Sends the rest of `batch` from `written` on; without `wait`, only what the socket takes at once. Returns
+// 0, or the error that stopped it (EAGAIN: the socket is full and `wait` is off).
+int send_batch(int fd, const std::string& batch, std::size_t& written, bool wait) {
+    const int flags = MSG_NOSIGNAL | (wait ? 0 : MSG_DONTWAIT);
+    while (written < batch.size()) {
+        ssize_t sent = ::send(fd, batch.data() + written, batch.size() - written, flags);
+        if (sent >= 0) {
+            written += static_cast<std::size_t>(sent);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno;
+        if (!wait)
+            return EAGAIN;
+        wait_ready(fd, POLLOUT);
+    }
+    return 0;
 }
 
 } // namespace
 
+RpcClient::Writer::~Writer() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
 RpcClient RpcClient::create(Socket socket, EventSink sink) {
-    auto executor = socket.get_executor();
-    // The reader gets its own descriptor of the connection, so the write side and the read side are
-    // separate objects used by separate tasks; the connection closes once both are released.
-    Socket read_side(executor);
-    int read_fd = ::fcntl(socket.native_handle(), F_DUPFD_CLOEXEC, 0);
+    asio::execution_context& context = asio::query(socket.get_executor(), asio::execution::context);
+    auto& threads = asio::use_service<shell::RuntimeThreads>(context);
+    // The descriptor leaves the reactor, whose registration would wake a worker at every reply, and is
+    // made blocking for the reader; writes that must not wait say so themselves.
     asio::error_code ignored;
-    if (read_fd >= 0)
-        read_side.assign(asio::local::stream_protocol(), read_fd, ignored);
-    socket.non_blocking(true, ignored); // so that a direct write never blocks the io thread
-    RpcClient client(std::make_shared<Writer>(std::move(socket)), std::make_shared<PendingTable>());
-    asio::co_spawn(executor,
-                   rpc_reader_task(std::move(read_side), client.m_pending, std::move(sink), client.weak()),
-                   asio::detached);
+    int fd = socket.is_open() ? socket.release(ignored) : -1;
+    if (int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1; flags >= 0 && (flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The reader gets its own descriptor of the connection, so that the write side may be released first;
+    // the connection closes once both are.
+    auto read_fd = std::make_shared<OwnedFd>(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+    RpcClient client(std::make_shared<Writer>(fd, &threads), std::make_shared<PendingTable>());
+    auto state = std::make_shared<ReaderState>();
+    state->pending = client.m_pending;
+    state->sink = std::move(sink);
+    state->client = client.weak();
+    bool started = threads.start(
+        "tavrelin-rpc-rd",
+        [read_fd, state](const std::atomic<bool>& stopping) {
+            read_connection(read_fd->fd, *state, stopping);
+        },
+        [read_fd, window = state->window] {
+            ::shutdown(read_fd->fd, SHUT_RDWR);
+            window->close();
+        });
+    if (!started) {
+        std::lock_guard lock(client.m_pending->mutex);
+        client.m_pending->closed = true;
+    }
     return client;
 }
 
 void RpcClient::shutdown() const {
-    // Only the descriptor is read here, so this is safe beside a write in progress on another thread.
-    ::shutdown(m_writer->socket.native_handle(), SHUT_RDWR);
+    // Only the descriptor is used here, so this is safe beside a write in progress on another thread.
+    ::shutdown(m_writer->fd, SHUT_RDWR);
 }
 
 RpcClient::Weak RpcClient::weak() const {
@@ -168,9 +291,10 @@ asio::awaitable<RpcOutcome> RpcClient::request(std::string_view method, const sh
         m_writer->outbox_ids.push_back(std::move(id));
         flush = !m_writer->corked && !std::exchange(m_writer->flushing, true);
     }
+    // An idle write side is written from here; otherwise the writer under way takes the line along.
     if (flush) {
         if (auto rest = write_queued())
-            co_await finish_flush(*this, std::move(*rest));
+            start_flusher(std::move(*rest));
     }
 
     // A failed write reaches us through the waiter too, as does the end of the connection.
@@ -180,40 +304,54 @@ asio::awaitable<RpcOutcome> RpcClient::request(std::string_view method, const sh
     co_return std::move(*outcome);
 }
 
+std::optional<RpcClient::Unwritten> RpcClient::take_outbox() const {
+    Unwritten next;
+    std::lock_guard lock(m_writer->mutex);
+    if (m_writer->outbox.empty()) {
+        m_writer->flushing = false;
+        return std::nullopt;
+    }
+    next.batch.swap(m_writer->outbox);
+    next.ids.swap(m_writer->outbox_ids);
+    return next;
+}
+
 std::optional<RpcClient::Unwritten> RpcClient::write_queued() const {
     // Lines queued while a write is under way go out together in the next one.
-    for (;;) {
-        Unwritten next;
-        {
-            std::lock_guard lock(m_writer->mutex);
-            if (m_writer->outbox.empty()) {
-                m_writer->flushing = false;
-                return std::nullopt;
-            }
-            next.batch.swap(m_writer->outbox);
-            next.ids.swap(m_writer->outbox_ids);
-        }
-        asio::error_code error;
-        // Most batches fit the socket buffer at once: write directly and leave only a remainder to wait for.
-        next.written = m_writer->socket.write_some(asio::buffer(next.batch), error);
-        if (error == asio::error::would_block || error == asio::error::try_again) {
-            next.written = 0;
-            return next;
-        }
-        if (!error && next.written < next.batch.size())
+    while (auto next = take_outbox()) {
+        // Most batches fit the socket buffer at once: only a remainder is left to wait for.
+        int error = send_batch(m_writer->fd, next->batch, next->written, false);
+        if (error == EAGAIN)
             return next;
         // A socket has no buffer of ours to flush: once the write returns, the lines are with the kernel.
         if (error)
-            fail_unwritten(next.ids, "write: " + platform::os_error_text(error.value()));
+            fail_unwritten(next->ids, "write: " + platform::os_error_text(error));
     }
+    return std::nullopt;
 }
 
-asio::awaitable<void> RpcClient::finish_flush(RpcClient self, Unwritten rest) {
-    for (std::optional<Unwritten> next = std::move(rest); next; next = self.write_queued()) {
-        auto [error, written] = co_await asio::async_write(
-            self.m_writer->socket, asio::buffer(next->batch) + next->written, kNoThrow);
-        if (error)
-            self.fail_unwritten(next->ids, "write: " + platform::os_error_text(error.value()));
+void RpcClient::start_flusher(Unwritten rest) const {
+    auto job = std::make_shared<Unwritten>(std::move(rest));
+    std::weak_ptr<Writer> writer = m_writer;
+    bool started = m_writer->threads->start(
+        "tavrelin-rpc-wr",
+        [self = *this, job](const std::atomic<bool>&) { self.finish_flush(std::move(*job)); },
+        [writer] {
+            if (auto alive = writer.lock())
+                ::shutdown(alive->fd, SHUT_RDWR);
+        });
+    if (started)
+        return;
+    // The runtime is shutting down: nothing more goes out.
+    fail_unwritten(job->ids, std::string(kConnectionClosed));
+    while (auto queued = take_outbox())
+        fail_unwritten(queued->ids, std::string(kConnectionClosed));
+}
+
+void RpcClient::finish_flush(Unwritten rest) const {
+    for (std::optional<Unwritten> next = std::move(rest); next; next = take_outbox()) {
+        if (int error = send_batch(m_writer->fd, next->batch, next->written, true))
+            fail_unwritten(next->ids, "write: " + platform::os_error_text(error));
     }
 }
 
@@ -233,8 +371,7 @@ void RpcClient::uncork() const {
         return;
     // The reader must not wait for the socket: the runtime may be waiting for it to read on.
     if (auto rest = write_queued())
-        asio::co_spawn(m_writer->socket.get_executor(), finish_flush(*this, std::move(*rest)),
-                       asio::detached);
+        start_flusher(std::move(*rest));
 }
 
 void RpcClient::fail_unwritten(const std::vector<std::string>& ids, const std::string& text) const {
@@ -250,59 +387,6 @@ void RpcClient::fail_unwritten(const std::vector<std::string>& ids, const std::s
     }
     for (auto& waiter : failed)
         waiter.send(RpcError{false, text});
-}
-
-asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending, EventSink sink,
-                                      RpcClient::Weak client) {
-    LineSplitter splitter;
-    ReaderState state{pending, std::move(sink)};
-    state.client = std::move(client);
-    std::array<char, kReadBufferBytes> buffer;
-    std::string line;
-    bool open = read_side.is_open();
-    try {
-        while (open) {
-            auto [ec, size] = co_await read_side.async_read_some(asio::buffer(buffer), kNoThrow);
-            splitter.feed(buffer.data(), size);
-            state.cork();
-            for (;;) {
-                auto status = splitter.next_line(line);
-                if (status == LineSplitter::Status::NeedMore)
-                    break;
-                auto notification = take_line(status, line, state);
-                if (notification)
-                    co_await hand_on(std::move(*notification), state);
-                if (state.close_reason)
-                    break;
-            }
-            if (ec == asio::error::eof && !state.close_reason) {
-                // Text after the last line feed still counts when the runtime closes the pipe.
-                if (auto status = splitter.take_last_line(line); status != LineSplitter::Status::NeedMore)
-                    co_await handle_line(status, line, state);
-            }
-            state.uncork();
-            open = !ec && !state.close_reason;
-        }
-    } catch (const std::exception&) {
-        // Out of memory or a throwing sink: the connection ends as at a read error, and nobody is left
-        // waiting.
-    }
-    state.uncork();
-    // Ended by the host: the runtime learns at once that nobody reads or writes this connection any more.
-    if (state.close_reason) {
-        asio::error_code ignored;
-        read_side.shutdown(Socket::shutdown_both, ignored);
-    }
-    RpcError closed{false, state.close_reason.value_or(std::string(kConnectionClosed))};
-
-    std::unordered_map<std::string, OneShotSender<RpcOutcome>> orphans;
-    {
-        std::lock_guard lock(pending->mutex);
-        pending->closed = true;
-        orphans.swap(pending->waiters);
-    }
-    for (auto& [id, waiter] : orphans)
-        waiter.send(closed);
 }
 
 } // namespace rpc

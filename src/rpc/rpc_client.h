@@ -1,10 +1,12 @@
 #pragma once
 
 // The host's end of one connection to the agent runtime. RpcClient is a cheap, shareable handle; its copies
-// share the connection's write side and its table of requests waiting for replies. One reader task per
-// connection, started by create(), matches replies to waiters and hands notifications to the EventSink;
-// a call waiting on the runtime is resumed on the thread that read its reply, inside the reader's turn.
-// Every member may be used from any thread of the asynchronous runtime.
+// share the connection's write side and its table of requests waiting for replies. One reader per
+// connection, started by create() on a thread of the runtime outside its pool, blocks in the socket (the
+// two system calls of a plain blocking client per round trip, where the reactor needs four), matches
+// replies to waiters and hands notifications to the EventSink; a call waiting on the runtime is resumed
+// on the reader's thread, inside the reader's turn. Every member may be used from any thread of the
+// asynchronous runtime.
 
 #include "rpc/async_mutex.h"
 #include "rpc/delivery_window.h"
@@ -12,6 +14,7 @@
 #include "rpc/one_shot.h"
 #include "shell/json.h"
 #include "shell/json_value.h"
+#include "shell/runtime.h"
 
 #include <asio.hpp>
 #include <functional>
@@ -43,7 +46,8 @@ struct PendingTable {
 
 class RpcClient {
 public:
-    // Takes a connected, verified socket, starts the reader task on `socket`'s executor and returns at once.
+    // Takes a connected, verified socket of the runtime, starts its reader and returns at once. The
+    // connection leaves the reactor: the client writes and reads the descriptor itself.
     static RpcClient create(Socket socket, EventSink sink);
 
     // Sends one request and waits for its outcome, with no time-out. Any number may run at once.
@@ -71,7 +75,7 @@ public:
 
     // The reader corks the write side while it hands out the replies of one read: the calls they resume
     // queue their next lines, and uncork() sends them all in one write. Uncorking never waits for the
-    // socket; a rest the socket does not take at once goes out from a task of its own.
+    // socket; a rest the socket does not take at once goes out from a thread of its own.
     void cork() const;
     void uncork() const;
 
@@ -82,23 +86,31 @@ private:
         std::size_t written = 0;
         std::vector<std::string> ids;
     };
+    // The lines queued so far as one batch, or nothing (and the write side idle) when none are.
+    std::optional<Unwritten> take_outbox() const;
+    // Writes what the socket takes without waiting; returns the rest of a batch it did not take whole.
     std::optional<Unwritten> write_queued() const;
-    // Waits for the socket to take `rest`, then writes what was queued meanwhile. Holds its own handle, so
-    // that it may run as a task of its own.
-    static asio::awaitable<void> finish_flush(RpcClient self, Unwritten rest);
+    // Hands `rest` to a thread that waits for the socket to take it, then writes what was queued meanwhile.
+    void start_flusher(Unwritten rest) const;
+    void finish_flush(Unwritten rest) const;
     void fail_unwritten(const std::vector<std::string>& ids, const std::string& text) const;
 
 public:
-    // The write side. Request lines wait in `outbox` and one task at a time writes them out, so lines never
-    // interleave and lines queued together go out in one write.
+    // The write side. Request lines wait in `outbox` and one writer at a time writes them out, so lines
+    // never interleave and lines queued together go out in one write.
     struct Writer {
-        explicit Writer(Socket s) : socket(std::move(s)) {}
-        std::mutex mutex;                    // guards the next three; never held across co_await
+        Writer(int descriptor, shell::RuntimeThreads* runtime_threads)
+            : fd(descriptor), threads(runtime_threads) {}
+        ~Writer();
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+        std::mutex mutex;                    // guards the next four; never held across co_await
         std::string outbox;                  // whole lines, in the order they were queued
         std::vector<std::string> outbox_ids; // the ids of those lines
         bool flushing = false;
         bool corked = false; // the reader is handing out replies: leave the lines to its uncork()
-        Socket socket;       // written only by the flushing task
+        const int fd;        // the connection, in blocking mode; written only by the flushing writer
+        shell::RuntimeThreads* const threads; // where a rest the socket did not take at once is written
     };
 
 private:
@@ -108,11 +120,5 @@ private:
     std::shared_ptr<Writer> m_writer;
     std::shared_ptr<PendingTable> m_pending;
 };
-
-// The reader of one connection: runs until end of stream, a read error or bytes that are not UTF-8, then
-// fails every waiter with "sidecar connection closed".
-// `client`, when given, is the connection's write side, which the reader corks while it hands out replies.
-asio::awaitable<void> rpc_reader_task(Socket read_side, std::shared_ptr<PendingTable> pending, EventSink sink,
-                                      RpcClient::Weak client = {});
 
 } // namespace rpc

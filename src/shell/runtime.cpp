@@ -30,6 +30,10 @@ void AsyncRuntime::shutdown() {
     if (m_stopped)
         return;
     m_stopped = true;
+    // First the threads outside the pool: they resume tasks inline, which must not outlive the runtime.
+    asio::execution_context& context = m_io;
+    if (asio::has_service<RuntimeThreads>(context))
+        asio::use_service<RuntimeThreads>(context).stop_all();
     m_guard.reset();
     m_io.stop();
     for (auto& worker : m_workers)
@@ -37,6 +41,51 @@ void AsyncRuntime::shutdown() {
             worker.join();
     m_blocking.stop();
     m_blocking.join();
+}
+
+bool RuntimeThreads::start(const char* name, std::function<void(const std::atomic<bool>&)> body,
+                           std::function<void()> wake) {
+    std::vector<std::thread> finished;
+    std::lock_guard lock(m_mutex);
+    if (m_stopped)
+        return false;
+    // Threads that have returned are joined here, so that a long run of connections leaves none behind.
+    std::erase_if(m_entries, [&](Entry& entry) {
+        if (!*entry.done)
+            return false;
+        finished.push_back(std::move(entry.thread));
+        return true;
+    });
+    for (auto& thread : finished)
+        thread.join();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::string thread_name = std::string(name).substr(0, 15);
+    std::thread thread([this, body = std::move(body), done, thread_name] {
+        pthread_setname_np(pthread_self(), thread_name.c_str());
+        body(m_stopping);
+        *done = true;
+    });
+    m_entries.push_back(Entry{std::move(thread), std::move(wake), std::move(done)});
+    return true;
+}
+
+void RuntimeThreads::stop_all() {
+    std::vector<Entry> entries;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        entries.swap(m_entries);
+    }
+    m_stopping = true;
+    for (auto& entry : entries)
+        if (entry.wake)
+            entry.wake();
+    for (auto& entry : entries) {
+        if (entry.thread.get_id() == std::this_thread::get_id())
+            entry.thread.detach();
+        else if (entry.thread.joinable())
+            entry.thread.join();
+    }
 }
 
 } // namespace shell

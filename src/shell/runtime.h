@@ -4,12 +4,43 @@
 // for blocking jobs so that a task never blocks the io threads. Owned by the App.
 
 #include <asio.hpp>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 namespace shell {
+
+// Threads that run the runtime's work outside its workers: a connection's reader blocks in its socket
+// rather than in the reactor, so a reply costs the two system calls of a plain blocking client. The
+// runtime's shutdown stops and joins them before its workers, so that no task is resumed after it.
+class RuntimeThreads : public asio::execution_context::service {
+public:
+    static inline asio::execution_context::id id;
+    explicit RuntimeThreads(asio::execution_context& context) : service(context) {}
+    ~RuntimeThreads() override { stop_all(); }
+
+    // Runs `body` on a thread of its own; `stopping` is set when the runtime shuts down, after which `wake`
+    // is called to make the body return soon. Returns false, running nothing, once the runtime has stopped.
+    bool start(const char* name, std::function<void(const std::atomic<bool>& stopping)> body,
+               std::function<void()> wake);
+    void stop_all();
+
+private:
+    void shutdown() override { stop_all(); }
+
+    struct Entry {
+        std::thread thread;
+        std::function<void()> wake;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries; // under m_mutex
+    bool m_stopped = false;       // under m_mutex
+    std::atomic<bool> m_stopping{false};
+};
 
 class AsyncRuntime {
 public:

@@ -3,6 +3,7 @@
 #include "rpc_test_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -446,4 +447,26 @@ TEST_F(RpcClientTest, ALineLongerThanTheCapClosesTheConnectionWithAClearError) {
     writer.join();
     EXPECT_EQ(text_of(run_sync(runtime, call(client, "again", nullptr))),
               "transport: sidecar connection closed");
+}
+
+// The runtime's shutdown wakes the reader blocked in its socket and joins it before the workers: the
+// runtime sees the connection end, and a call still waiting is not resumed once the runtime has stopped.
+TEST(RpcClientFlow, ShuttingTheRuntimeDownEndsTheReaderWithoutResumingItsCalls) {
+    shell::AsyncRuntime runtime{2, 1};
+    auto pair = make_socket_pair(runtime);
+    RpcClient client = RpcClient::create(std::move(pair.client), nullptr);
+    std::atomic<bool> resumed{false};
+    auto wait_for_reply = [](RpcClient c, std::atomic<bool>& flag) -> asio::awaitable<void> {
+        (void)co_await c.request("slow", nullptr);
+        flag = true;
+    };
+    asio::co_spawn(runtime.executor(), wait_for_reply(client, resumed), asio::detached);
+    ASSERT_TRUE(pair.peer.read_line());
+
+    runtime.shutdown();
+    EXPECT_FALSE(resumed);
+    pollfd ended{pair.peer.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ended, 1, 10000), 1);
+    char byte;
+    EXPECT_EQ(::recv(pair.peer.fd(), &byte, 1, MSG_DONTWAIT), 0);
 }
