@@ -153,11 +153,10 @@ std::string fixed(double value, const char* suffix) {
 // Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
 constexpr const char* kSequentialProfile =
     "profile: per call the connection's reader makes the bare client's 2 system calls (send, a blocking "
-    "recv) and the round trip is the two threads' wake-ups; beyond them the request's encode, the envelope "
-    "pass and the result's parse";
+    "recv) and the round trip is the two threads' wake-ups; beyond them the request's encode and the "
+    "envelope pass (the result is handed on as its text)";
 constexpr const char* kInflightProfile =
-    "profile: the worker's own time dominates: the envelope pass, the result's parse and the request's "
-    "encode are ~45% of its samples";
+    "profile: the worker's own time dominates: the envelope pass and the request's encode";
 
 void print_row(const char* name, double measured, const char* unit, double target, const std::string& basis,
                const char* profile) {
