@@ -154,7 +154,8 @@ TEST(SidecarLoad, AThousandCallsAcrossACrashAndRelaunchAllSettle) {
     EXPECT_GT(rejected, 0) << "the crash came after every call was answered; nothing was tested";
     // Generous: what stays is the connection made after the relaunch and the allocator's caches, well under
     // 1 MiB; the thousand calls kept would be some 3 MiB more.
-    if (!kSanitized)
+    if (!kSanitized) {
         EXPECT_LE(after, before + kKeptBoundKib) << "the host kept the memory of settled calls";
+    }
     sidecar::stop_sidecar(*state->child);
 }
