@@ -1,5 +1,6 @@
 #include "shell/runtime.h"
 
+#include <algorithm>
 #include <pthread.h>
 #include <string>
 
@@ -45,46 +46,64 @@ void AsyncRuntime::shutdown() {
 
 bool RuntimeThreads::start(const char* name, std::function<void(const std::atomic<bool>&)> body,
                            std::function<void()> wake) {
-    std::vector<std::thread> finished;
     std::lock_guard lock(m_mutex);
     if (m_stopped)
         return false;
     // Threads that have returned are joined here, so that a long run of connections leaves none behind.
-    std::erase_if(m_entries, [&](Entry& entry) {
-        if (!*entry.done)
-            return false;
-        finished.push_back(std::move(entry.thread));
-        return true;
-    });
-    for (auto& thread : finished)
+    // Each is past its last use of the lock, so none of them can be waiting for it.
+    for (auto& thread : m_finished)
         thread.join();
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_finished.clear();
+    const std::uint64_t key = m_next_key++;
     std::string thread_name = std::string(name).substr(0, 15);
-    std::thread thread([this, body = std::move(body), done, thread_name] {
+    // The entry is pushed under the lock the thread's retire() takes, so the thread always finds it.
+    std::thread thread([this, body = std::move(body), key, thread_name]() mutable {
         pthread_setname_np(pthread_self(), thread_name.c_str());
         body(m_stopping);
-        *done = true;
+        body = nullptr; // what the body holds goes before the thread leaves the runtime's books
+        retire(key);
     });
-    m_entries.push_back(Entry{std::move(thread), std::move(wake), std::move(done)});
+    m_entries.push_back(Entry{key, std::move(thread), std::move(wake)});
     return true;
+}
+
+void RuntimeThreads::retire(std::uint64_t key) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [key](const Entry& entry) { return entry.key == key; });
+        // Not found: stop_all() has taken the entry and joins this thread itself.
+        if (found == m_entries.end())
+            return;
+        m_finished.push_back(std::move(found->thread));
+        wake = std::move(found->wake);
+        m_entries.erase(found);
+    }
+    // Dropped outside the lock; whoever joins this thread waits for it.
+    wake = nullptr;
 }
 
 void RuntimeThreads::stop_all() {
     std::vector<Entry> entries;
+    std::vector<std::thread> finished;
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
         entries.swap(m_entries);
+        finished.swap(m_finished);
     }
     m_stopping = true;
     for (auto& entry : entries)
         if (entry.wake)
             entry.wake();
-    for (auto& entry : entries) {
-        if (entry.thread.get_id() == std::this_thread::get_id())
-            entry.thread.detach();
-        else if (entry.thread.joinable())
-            entry.thread.join();
+    for (auto& entry : entries)
+        finished.push_back(std::move(entry.thread));
+    for (auto& thread : finished) {
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else if (thread.joinable())
+            thread.join();
     }
 }
 

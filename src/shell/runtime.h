@@ -5,6 +5,7 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -31,14 +32,20 @@ public:
 private:
     void shutdown() override { stop_all(); }
 
+    // Called by a thread whose body has returned: its entry goes at once, with the wake-up and what that
+    // holds (a reader's descriptor); only the thread itself is left for start() or stop_all() to join.
+    void retire(std::uint64_t key);
+
     struct Entry {
+        std::uint64_t key;
         std::thread thread;
         std::function<void()> wake;
-        std::shared_ptr<std::atomic<bool>> done;
     };
     std::mutex m_mutex;
-    std::vector<Entry> m_entries; // under m_mutex
-    bool m_stopped = false;       // under m_mutex
+    std::vector<Entry> m_entries;        // under m_mutex: threads whose body may still run
+    std::vector<std::thread> m_finished; // under m_mutex: threads past their body, not yet joined
+    std::uint64_t m_next_key = 0;        // under m_mutex
+    bool m_stopped = false;              // under m_mutex
     std::atomic<bool> m_stopping{false};
 };
 

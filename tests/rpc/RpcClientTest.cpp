@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <regex>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace testing_support;
@@ -469,4 +471,60 @@ TEST(RpcClientFlow, ShuttingTheRuntimeDownEndsTheReaderWithoutResumingItsCalls) 
     ASSERT_EQ(::poll(&ended, 1, 10000), 1);
     char byte;
     EXPECT_EQ(::recv(pair.peer.fd(), &byte, 1, MSG_DONTWAIT), 0);
+}
+
+namespace {
+
+// How many descriptors of this process are open on the socket with `inode`.
+int descriptors_on(ino_t inode) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == inode)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A connection the runtime ends by itself gives its reader's descriptor back when the reader ends, not at
+// the next connection or the runtime's shutdown; the handle's own descriptor stays while the handle does.
+TEST(RpcClientFlow, AConnectionThatEndsByItselfClosesItsReadersDescriptor) {
+    shell::AsyncRuntime runtime{2, 1};
+    auto pair = make_socket_pair(runtime);
+    struct stat info {};
+    ASSERT_EQ(::fstat(pair.client.native_handle(), &info), 0);
+    RpcClient client = RpcClient::create(std::move(pair.client), nullptr);
+    ASSERT_EQ(descriptors_on(info.st_ino), 2) << "the reader reads a descriptor of its own";
+
+    auto waiting = start(runtime, call(client, "a", nullptr));
+    ASSERT_TRUE(pair.peer.read_line());
+    pair.peer.close();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(text_of(waiting.get()), "transport: sidecar connection closed");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (descriptors_on(info.st_ino) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(descriptors_on(info.st_ino), 1);
+}
+
+// Connections ending by themselves just as the runtime stops: each reader is joined once, whether it has
+// already given back its entry or the shutdown takes it.
+TEST(RpcClientFlow, ConnectionsEndingAsTheRuntimeStopsAreJoinedOnce) {
+    for (int round = 0; round < 50; ++round) {
+        shell::AsyncRuntime runtime{2, 1};
+        std::vector<PeerEnd> peers;
+        std::vector<RpcClient> clients;
+        for (int i = 0; i < 3; ++i) {
+            auto pair = make_socket_pair(runtime);
+            clients.push_back(RpcClient::create(std::move(pair.client), nullptr));
+            peers.push_back(std::move(pair.peer));
+        }
+        for (auto& peer : peers)
+            peer.close();
+        if (round % 2)
+            std::this_thread::yield();
+        runtime.shutdown();
+    }
 }
