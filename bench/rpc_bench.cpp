@@ -2,8 +2,9 @@
 //   raw        one blocking client writes a request line and reads its reply, over and over (the anchor);
 //   sequential RpcClient::request awaited one after another;
 //   inflight64 64 tasks sharing one RpcClient, each awaiting its own requests;
-//   one_worker sequential requests on a runtime of one worker thread; the calls are resumed on the
-//              connection's reader either way, so it should match the sequential figure.
+//   one_worker sequential requests on a runtime of one worker thread, over a connection of its own; the
+//              calls are resumed on the connection's reader either way. Its connection never carries the
+//              64 tasks, which the sequential way's does, so the two compare more than the worker count.
 // All talk to the same kind of server thread, which answers every request line it reads. The ways take
 // turns within each round, in an order that rotates, so that each sees the same load on the machine; the
 // figures are the medians of the per-round ratios. Prints one `bench` row per target on stdout (see
@@ -152,9 +153,9 @@ std::string fixed(double value, const char* suffix) {
 
 // Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
 constexpr const char* kSequentialProfile =
-    "profile: per call the connection's reader makes the bare client's 2 system calls (send, a blocking "
-    "recv) and the round trip is the two threads' wake-ups; beyond them the request's encode and the "
-    "envelope pass (the result is handed on as its text)";
+    "profile: per call the reader makes the bare client's 2 system calls and its own code is about a tenth "
+    "of its samples; the rest is the kernel switching and waking the two threads on the virtual processors "
+    "(the task switch, the socket's wake-ups), as for the bare client, where they land decides the ratio";
 constexpr const char* kInflightProfile =
     "profile: the worker's own time dominates: the envelope pass and the request's encode";
 
