@@ -55,14 +55,20 @@ constexpr int kBridgeCalls = 2000;
 constexpr int kBridgeRounds = 5;
 constexpr const char* kFirstScriptMarker = "page-bench-first-script";
 
-// What dominates, from timestamps along the way (exec, GTK up, window, each file served, first script): the
-// host's own work before its window is a few milliseconds (the context about 2, the plugins about 3) and a
-// file is served in about 1; the toolkit's and WebKit's start (Mesa's GLX and EGL set-up included) take
-// what they take in the bare window, only in another order. What the host adds is the runtime's Node.js
-// start beside WebKit's, which under load delays the web process's first request.
+// What dominates, from timestamps along the way (exec, GTK up, window, each file served, first script) and
+// the runtime's CPU time: the host's own work before its window is a few milliseconds, its launch of the
+// runtime (a vfork-style spawn that closes the other descriptors with close_range) 1-3 and a file served
+// about 1; the toolkit's and WebKit's start take what they take in the bare window. What the host adds is
+// the runtime's Node.js start beside WebKit's processes, 200-400 ms of CPU by the load: Node 20 reads its
+// root certificates and NODE_EXTRA_CA_CERTS, when set (as on this machine), before V8 starts (a fifth to
+// a half of it), its bootstrap and ES module loader take most of the rest, the stand-in's own state and
+// listen about a sixth. The web process asks for the first script later than the bare window's because
+// the bridge's document-start scripts set up the page's script world first (one empty script costs the
+// same); asking for that script earlier (a preload header) moved the request, not the first script.
 constexpr const char* kStartupProfile =
     "the host's own work before the window is ~5 ms and ~1 ms a file served; it adds the runtime's Node.js "
-    "start beside WebKit's, which under load delays the web process's first request";
+    "start, 200-400 ms CPU beside WebKit's processes (Node 20 loading its root store and NODE_EXTRA_CA_CERTS "
+    "before V8, then its bootstrap and ES module loader; the stand-in's own part about a sixth)";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

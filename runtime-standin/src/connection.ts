@@ -1,7 +1,8 @@
 // One pipe connection: request lines in, replies and notification lines out. With a transport token,
 // nothing but `ipc.hello` carrying that token is served until the hello has succeeded.
 
-import { createHash, timingSafeEqual } from "node:crypto";
+import type * as Crypto from "node:crypto";
+import { createRequire } from "node:module";
 import type { Socket } from "node:net";
 import { LineReader } from "./lineReader";
 import type { Log } from "./log";
@@ -11,8 +12,14 @@ export type Runtime = (method: string, params: unknown) => Promise<unknown>;
 export const helloFirstMessage = "unauthenticated: send ipc.hello with the transport token first";
 export const wrongTokenMessage = "ipc.hello refused: wrong transport token";
 
+// Loaded at the first hello rather than before the socket listens: the runtime starts beside the app's
+// web view, and nothing else here needs it.
+let crypto: typeof Crypto | undefined;
+const loadCrypto = (): typeof Crypto => (crypto ??= createRequire(import.meta.url)("node:crypto") as typeof Crypto);
+
 function sameToken(given: unknown, expected: string): boolean {
   if (typeof given !== "string") return false;
+  const { createHash, timingSafeEqual } = loadCrypto();
   // Equal-length digests, compared in constant time, so the answer's timing says nothing about the token.
   const digest = (text: string) => createHash("sha256").update(text, "utf8").digest();
   return timingSafeEqual(digest(given), digest(expected));

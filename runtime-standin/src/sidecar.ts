@@ -38,10 +38,12 @@ async function main(): Promise<void> {
   // The mock's state lives on in the data folder between runs; it comes back with the wallet locked.
   let state = dataDir ? loadStateFile(dataDir, log, (text) => restoreMockState(text, Date.now())) : undefined;
   // What was queued for this start (a restore, a reset, the cache clear) runs before anything is served.
+  let maintained = false;
   if (state) {
     const queued = runQueuedMaintenance(state, Date.now());
     state = queued.state;
     for (const line of queued.done) log.info(line);
+    maintained = queued.done.length > 0;
   }
   // Without a data folder nothing survives a restart, so nothing can be queued for one.
   const runtime = createMockRuntime(undefined, { state, desktop: dataDir ? desktopFiles : undefined });
@@ -65,7 +67,11 @@ async function main(): Promise<void> {
     saveQueued = true;
     setImmediate(saveNow);
   };
-  saveNow();
+  // Maintenance that ran is on disk at once, so a kill before the first answer cannot run it twice. Any
+  // other start leaves the first write to the first answer (below) or to the stop, out of the app's
+  // start-up: until something is answered, starting again from the file on disk (or from none) comes to
+  // the same state as this one.
+  if (maintained) saveNow();
   // The state is on disk before the answer leaves: the host restarts the runtime by killing it, and a
   // restart asked for right after a queued reset or restore must find that queue in the file.
   const serve = (method: string, params: unknown) => runtime.call(method, params).finally(saveNow);

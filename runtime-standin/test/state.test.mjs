@@ -139,6 +139,28 @@ describe("state across restarts", { timeout: 60_000 }, () => {
     }
   });
 
+  it("has the maintenance of its start on disk once it listens, so a kill before any call never runs it twice", async () => {
+    let sidecar = await startSidecar();
+    try {
+      let client = await openClient(sidecar.socketPath);
+      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      await ok(client, "wallet.factoryReset", { confirm: "factory-reset" });
+      client.close();
+      sidecar = await restart(sidecar);
+      sidecar.child.kill("SIGKILL");
+      await withTimeout(sidecar.exited, "the killed sidecar");
+
+      sidecar = await startSidecar({ socketPath: sidecar.socketPath, dataDir: sidecar.dataDir });
+      client = await openClient(sidecar.socketPath);
+      assert.equal((await ok(client, "wallet.backupStatus")).resetPending, false);
+      client.close();
+      const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
+      assert.equal(log.match(/factory reset carried out/g)?.length, 1);
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
   it("has a change on disk when its answer arrives, so a kill right after it loses nothing", async () => {
     // The host stops the runtime with SIGKILL: a reset queued just before must still run at the next start.
     let sidecar = await startSidecar();
