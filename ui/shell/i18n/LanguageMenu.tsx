@@ -2,31 +2,16 @@
 // at the first sign of use (pointer over or focus on the button) or when the page is idle. A press before
 // it has arrived opens the menu as soon as it has.
 
-import { cloneElement, useRef, useState, useSyncExternalStore, type ComponentType, type KeyboardEvent, type PointerEvent } from "react";
-import { createListenerSet } from "../kit";
+import { cloneElement, useRef, useState, type KeyboardEvent, type PointerEvent } from "react";
 import { mergeClasses } from "../cn";
+import { lateComponent } from "../lateComponent";
 import { useLocale, useTranslate } from "./hooks";
 import { localeLabel } from "./locales";
-import type { LanguageMenuDropdownProps } from "./LanguageMenuDropdown";
 
-type Dropdown = ComponentType<LanguageMenuDropdownProps>;
-
-let loaded: Dropdown | null = null;
-let loading: Promise<void> | null = null;
-const arrivals = createListenerSet("eachSubscription");
+const dropdown = lateComponent(() => import("./LanguageMenuDropdown").then((m) => m.LanguageMenuDropdown));
 
 /** Fetches the menu's chunk; a failed fetch is tried again at the next use. */
-export function preloadLanguageMenu(): void {
-  loading ??= import("./LanguageMenuDropdown").then(
-    (m) => {
-      loaded = m.LanguageMenuDropdown;
-      arrivals.notify();
-    },
-    () => {
-      loading = null;
-    },
-  );
-}
+export const preloadLanguageMenu: () => void = dropdown.preload;
 
 // The keys that open the menu from its button, as the menu's own button does.
 const openingKeys = new Set(["Enter", " ", "ArrowDown"]);
@@ -90,7 +75,7 @@ export function LanguageMenu({ className, variant = "overlay" }: LanguageMenuPro
       </button>
     );
 
-  const Menu = useSyncExternalStore(arrivals.add, () => loaded);
+  const Menu = dropdown.useLoaded();
   const [pressed, setPressed] = useState(false);
   const standIn = useRef<HTMLButtonElement>(null);
 

@@ -2,8 +2,9 @@
 // shows its button until this arrives.
 
 import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
-import { useLayoutEffect, useRef, type ReactElement } from "react";
+import { useRef, type ReactElement } from "react";
 import { mergeClasses } from "../cn";
+import { useFocusAtMount } from "../lateComponent";
 import { useLocale } from "./hooks";
 import { setLocale } from "./localeStore";
 import { isLocale, locales } from "./locales";
@@ -19,11 +20,7 @@ export type LanguageMenuDropdownProps = {
 export function LanguageMenuDropdown({ trigger, openAtStart, focusAtStart }: LanguageMenuDropdownProps) {
   const locale = useLocale();
   const triggerRef = useRef<HTMLButtonElement>(null);
-  useLayoutEffect(() => {
-    if (focusAtStart) triggerRef.current?.focus();
-    // Only the first mount takes over from the stand-in.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  useFocusAtMount(triggerRef, focusAtStart);
 
   return (
     <DropdownMenu.Root defaultOpen={openAtStart}>

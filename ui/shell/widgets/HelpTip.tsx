@@ -2,32 +2,19 @@
 // own, fetched when a pointer or the focus first reaches a marker (or the page is idle), and shown then
 // if the pointer or the focus is still there.
 
-import { cloneElement, useRef, useSyncExternalStore, type ComponentType } from "react";
+import { cloneElement, useRef } from "react";
 import { useTranslate } from "../i18n";
-import { createListenerSet } from "../kit";
-import type { HelpTipTooltipProps } from "./HelpTipTooltip";
+import { lateComponent } from "../lateComponent";
 
-let loaded: ComponentType<HelpTipTooltipProps> | null = null;
-let loading: Promise<void> | null = null;
-const arrivals = createListenerSet("eachSubscription");
+const tooltip = lateComponent(() => import("./HelpTipTooltip").then((m) => m.HelpTipTooltip));
 
 /** Fetches the tooltip's chunk; a failed fetch is tried again at the next use. */
-export function preloadHelpTip(): void {
-  loading ??= import("./HelpTipTooltip").then(
-    (m) => {
-      loaded = m.HelpTipTooltip;
-      arrivals.notify();
-    },
-    () => {
-      loading = null;
-    },
-  );
-}
+export const preloadHelpTip: () => void = tooltip.preload;
 
 /** A "?" marker whose tooltip opens at once on hover or focus. */
 export function HelpTip({ text }: { text: string }) {
   const t = useTranslate();
-  const Tip = useSyncExternalStore(arrivals.add, () => loaded);
+  const Tip = tooltip.useLoaded();
   const standIn = useRef<HTMLSpanElement>(null);
   const hovered = useRef(false);
   const marker = (

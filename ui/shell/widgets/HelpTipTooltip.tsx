@@ -2,7 +2,8 @@
 // marker until this arrives.
 
 import * as Tooltip from "@radix-ui/react-tooltip";
-import { useLayoutEffect, useRef, type ReactElement } from "react";
+import { useRef, type ReactElement } from "react";
+import { useFocusAtMount } from "../lateComponent";
 
 export type HelpTipTooltipProps = {
   marker: ReactElement;
@@ -15,11 +16,7 @@ export type HelpTipTooltipProps = {
 export function HelpTipTooltip({ marker, text, openAtStart, focusAtStart }: HelpTipTooltipProps) {
   // Typed as the tooltip library types its trigger; the marker is a span.
   const markerRef = useRef<HTMLButtonElement>(null);
-  useLayoutEffect(() => {
-    if (focusAtStart) markerRef.current?.focus();
-    // Only the first mount takes over from the stand-in.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  useFocusAtMount(markerRef, focusAtStart);
   return (
     <Tooltip.Provider delayDuration={0} skipDelayDuration={0}>
       <Tooltip.Root delayDuration={0} defaultOpen={openAtStart}>
