@@ -209,12 +209,13 @@ async function main() {
     const key = median(app.keys);
     const note = `median of ${rounds} interleaved loads at ${viewport.width}x${viewport.height}`;
     const split = `app ${median(app.paint).toFixed(0)} ms (scripts loaded and started ${median(app.scripts).toFixed(0)} ms, seeding's end to rows ${median(app.mount).toFixed(0)} ms), plain DOM ${median(plain.paint).toFixed(0)} ms`;
-    // What dominates, from Chromium traces and CPU profiles of seeded loads: the scripts' part is fetching
-    // (six connections to one host), compiling and evaluating the modules in one task, whose largest single
-    // item is the class merger's set-up (tailwind-merge, 30-40 ms); after seeding, React's render of the
+    // What dominates, from Chromium traces and CPU profiles of seeded loads: the scripts' part is fetching,
+    // the background parse of the largest chunk (React's renderer with the English catalogue, whose end the
+    // evaluation waits for) and one evaluation task of the modules (about 20 ms; serving over one HTTP/2
+    // connection instead of six HTTP/1.1 ones changed nothing measurable); after seeding, React's render of the
     // main layout in slices (splash frames between) and its commit, the runtime's answers (the 2,000
     // threads copied over the mock's wire) and the first style and layout, mostly font matching.
-    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules (class merger set-up 30-40 ms); rows part = main layout's render in slices and commit, the 2,000 threads' answer, first style and layout (font matching)`;
+    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules (the largest chunk's parse, then about 20 ms of evaluation); rows part = main layout's render in slices and commit, the 2,000 threads' answer, first style and layout (font matching)`;
     row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}${ratio <= 1.1 ? "" : `; ${profile}`}`);
     // Each new font face costs a fontconfig match (3-9 ms, the page's first 13-38 ms); the plain page meets
     // fewer faces than the sidebar, top bar and rows together.

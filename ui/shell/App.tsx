@@ -23,11 +23,12 @@ import { TopBar } from "./frame/TopBar";
 import { useKeepAwake, useKeepAwakePreference } from "./hooks/keepAwake";
 import { useAutonomyControl } from "./hooks/useAutonomyControl";
 import { useAvailableUpdate } from "./hooks/useUpdater";
-import { useLocale, useTranslate } from "./i18n";
+import { preloadLanguageMenu, useLocale, useTranslate } from "./i18n";
 import { isChatRoute, stoppedAgentIds, useNavigation, type RouteId } from "./navigation";
 import { lazyPart } from "./lazyPart";
 import { renderRoute, routeScreenPart } from "./renderRoute";
 import { preloadScreens } from "./routeScreens";
+import { preloadHelpTip } from "./widgets/HelpTip";
 import { Presence } from "./widgets/Presence";
 import { watchSkillInstallLinks } from "./state/deepLinks";
 import { discardLegacyBackupFlag } from "./state/legacyBackupFlag";
@@ -215,7 +216,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     };
   }, [client]);
 
-  useEffect(() => (needsOnboarding === false ? schedulePreload([CommandPalette, ProfileDialog]) : undefined), [needsOnboarding]);
+  useEffect(() => (needsOnboarding === false ? schedulePreload([CommandPalette, ProfileDialog, { preload: preloadLanguageMenu }, { preload: preloadHelpTip }]) : undefined), [needsOnboarding]);
   // Runs after the effects of the screen shown with the first layout, which may take the start's load.
   useEffect(() => {
     if (needsOnboarding !== null) endChatThreadsStart();

@@ -1,9 +1,13 @@
 import { clsx, type ClassValue } from "clsx";
-import { twMerge } from "tailwind-merge";
+import { createTailwindMerge } from "tailwind-merge";
+import { classMergeConfig } from "./classGroups";
 
 export type { ClassValue };
 
+// Built from our own class groups on first use; see classGroups.ts.
+const mergeClassList = createTailwindMerge(classMergeConfig);
+
 /** Joins class values and resolves conflicting utility classes so that the later one wins. */
 export function mergeClasses(...values: ClassValue[]): string {
-  return twMerge(clsx(values));
+  return mergeClassList(clsx(values));
 }

@@ -1,8 +1,20 @@
-import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
+// The locale picker's button, shown at once; the menu with its libraries is a chunk of its own, fetched
+// at the first sign of use (pointer over or focus on the button) or when the page is idle. A press before
+// it has arrived opens the menu as soon as it has.
+
+import { cloneElement, useRef, useState, type KeyboardEvent, type PointerEvent } from "react";
 import { mergeClasses } from "../cn";
+import { lateComponent } from "../lateComponent";
 import { useLocale, useTranslate } from "./hooks";
-import { setLocale } from "./localeStore";
-import { isLocale, localeLabel, locales } from "./locales";
+import { localeLabel } from "./locales";
+
+const dropdown = lateComponent(() => import("./LanguageMenuDropdown").then((m) => m.LanguageMenuDropdown));
+
+/** Fetches the menu's chunk; a failed fetch is tried again at the next use. */
+export const preloadLanguageMenu: () => void = dropdown.preload;
+
+// The keys that open the menu from its button, as the menu's own button does.
+const openingKeys = new Set(["Enter", " ", "ArrowDown"]);
 
 export type LanguageMenuProps = {
   className?: string;
@@ -63,39 +75,31 @@ export function LanguageMenu({ className, variant = "overlay" }: LanguageMenuPro
       </button>
     );
 
-  return (
-    <DropdownMenu.Root>
-      <DropdownMenu.Trigger asChild>{trigger}</DropdownMenu.Trigger>
-      <DropdownMenu.Portal>
-        <DropdownMenu.Content
-          align="end"
-          sideOffset={6}
-          className="z-50 min-w-[180px] rounded-md border border-line bg-raised p-1 shadow-[var(--shadow-soft)]"
-        >
-          <DropdownMenu.RadioGroup
-            value={locale}
-            onValueChange={(id) => {
-              if (isLocale(id)) setLocale(id);
-            }}
-          >
-            {locales.map((l) => (
-              <DropdownMenu.RadioItem
-                key={l.id}
-                value={l.id}
-                className={mergeClasses(
-                  "flex cursor-default select-none items-center gap-2 rounded-sm px-2 py-1.5 outline-none data-[highlighted]:bg-surface-2",
-                  l.id === locale ? "text-text" : "text-muted",
-                )}
-              >
-                <span className="inline-flex w-3.5 justify-center" aria-hidden="true">
-                  <DropdownMenu.ItemIndicator>✓</DropdownMenu.ItemIndicator>
-                </span>
-                {l.label}
-              </DropdownMenu.RadioItem>
-            ))}
-          </DropdownMenu.RadioGroup>
-        </DropdownMenu.Content>
-      </DropdownMenu.Portal>
-    </DropdownMenu.Root>
-  );
+  const Menu = dropdown.useLoaded();
+  const [pressed, setPressed] = useState(false);
+  const standIn = useRef<HTMLButtonElement>(null);
+
+  // The first render with the menu still sees the stand-in, which may have the focus.
+  if (Menu) return <Menu trigger={trigger} openAtStart={pressed} focusAtStart={standIn.current !== null && document.activeElement === standIn.current} />;
+
+  const press = () => {
+    setPressed(true);
+    preloadLanguageMenu();
+  };
+  return cloneElement(trigger, {
+    ref: standIn,
+    "aria-haspopup": "menu",
+    "aria-expanded": false,
+    "data-state": "closed",
+    onPointerEnter: preloadLanguageMenu,
+    onFocus: preloadLanguageMenu,
+    onPointerDown: (event: PointerEvent) => {
+      if (event.button === 0 && !event.ctrlKey) press();
+    },
+    onKeyDown: (event: KeyboardEvent) => {
+      if (!openingKeys.has(event.key)) return;
+      event.preventDefault();
+      press();
+    },
+  });
 }

@@ -192,16 +192,40 @@ describe("mounted views", () => {
   });
 
   it("LanguageMenu lists the locales and switches on choice", async () => {
+    // Fresh modules: the menu's chunk must load the same locale store as the button's.
+    vi.resetModules();
+    const { LanguageMenu, loadLocale, translate } = await import(".");
+    await loadLocale("ms");
     const user = userEvent.setup();
     render(<LanguageMenu variant="toolbar" />);
     const trigger = screen.getByRole("button", { name: "English — Language" });
+    // The first press comes before the menu's chunk: the menu opens once it has arrived.
     await user.click(trigger);
-    const items = screen.getAllByRole("menuitemradio");
+    const items = await screen.findAllByRole("menuitemradio");
     expect(items.map((i) => i.textContent?.replace("✓", ""))).toEqual(locales.map((l) => l.label));
     expect(screen.getByRole("menuitemradio", { name: /English/ })).toHaveAttribute("aria-checked", "true");
     await user.click(screen.getByRole("menuitemradio", { name: /Bahasa Melayu/ }));
     expect(translate("common.save")).toBe("Simpan");
     expect(screen.queryByRole("menu")).not.toBeInTheDocument();
     expect(screen.getByRole("button", { name: "Bahasa Melayu — Bahasa" })).toBeInTheDocument();
+  });
+
+  it.each(["Enter", " ", "ArrowDown"])("LanguageMenu opens from the keyboard (%j) before and after its chunk has arrived", async (key) => {
+    vi.resetModules();
+    const fresh = await import(".");
+    const user = userEvent.setup();
+    const { unmount } = render(<fresh.LanguageMenu variant="toolbar" />);
+    for (const round of ["before", "after"]) {
+      const trigger = screen.getByRole("button", { name: "English — Language" });
+      expect(trigger, round).toHaveAttribute("aria-haspopup", "menu");
+      trigger.focus();
+      await user.keyboard(key === " " ? "[Space]" : `{${key}}`);
+      const menu = await screen.findByRole("menu");
+      expect(menu.contains(document.activeElement), round).toBe(true);
+      await user.keyboard("{Escape}");
+      expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+      expect(document.activeElement, round).toBe(screen.getByRole("button", { name: "English — Language" }));
+    }
+    unmount();
   });
 });

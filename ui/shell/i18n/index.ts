@@ -11,4 +11,4 @@ export {
 } from "./localeStore";
 export { useLocale, useTranslate } from "./hooks";
 export { substitute, placeholderNames, type TranslateVars } from "./substitute";
-export { LanguageMenu, type LanguageMenuProps } from "./LanguageMenu";
+export { LanguageMenu, preloadLanguageMenu, type LanguageMenuProps } from "./LanguageMenu";

@@ -1,6 +1,6 @@
 export { mergeClasses } from "../cn";
 export { StatusPill, ToneBadge, type StatusPillKind, type Tone } from "./Pills";
-export { HelpTip } from "./HelpTip";
+export { HelpTip, preloadHelpTip } from "./HelpTip";
 export { EmptyState, SectionHeading } from "./Layout";
 export { SegmentedControl, type SegmentedTab } from "./SegmentedControl";
 export { SkeletonBar, ListSkeleton, SectionSkeleton } from "./Skeletons";

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -278,6 +278,26 @@ describe("HeartbeatLine and IdenticonAvatar", () => {
 });
 
 describe("HelpTip", () => {
+  it("opens its tooltip on hovering, before and after its chunk has arrived", async () => {
+    vi.resetModules();
+    const { HelpTip } = await import("./HelpTip");
+    const user = userEvent.setup();
+    render(
+      <>
+        <HelpTip text="first" />
+        <HelpTip text="second" />
+      </>,
+    );
+    for (const [index, text] of ["first", "second"].entries()) {
+      const marker = screen.getAllByRole("button", { name: "What is this?" })[index]!;
+      await user.hover(marker);
+      expect(await screen.findByRole("tooltip")).toHaveTextContent(text);
+      await user.unhover(marker);
+      await user.keyboard("{Escape}");
+      await waitFor(() => expect(screen.queryByRole("tooltip")).not.toBeInTheDocument());
+    }
+  });
+
   it("opens its tooltip at once on keyboard focus and closes on leaving", async () => {
     const user = userEvent.setup();
     const { SectionHeading } = await import(".");
