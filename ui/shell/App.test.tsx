@@ -79,7 +79,8 @@ describe("the start decision", () => {
     const { transport } = runtime({ "wallet.status": status });
     render(<App transport={transport} />);
     expect(await screen.findByRole("heading", { name: "Dashboard", level: 1 })).toBeInTheDocument();
-    expect(document.querySelector('[data-screen="dashboard"]')).not.toBeNull();
+    // The screen's chunk may arrive after the layout is up.
+    await waitFor(() => expect(document.querySelector('[data-screen="dashboard"]')).not.toBeNull());
   });
   it("a relaunched runtime reloads the page, even while the onboarding shows", async () => {
     let restarted: () => void = () => undefined;
