@@ -214,12 +214,14 @@ async function main() {
     // evaluation waits for) and one evaluation task of the modules (about 20 ms; serving over one HTTP/2
     // connection instead of six HTTP/1.1 ones changed nothing measurable); after seeding, React's render of the
     // main layout in slices (splash frames between) and its commit, the runtime's answers (the 2,000
-    // threads copied over the mock's wire) and the first style and layout, mostly font matching.
-    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules (the largest chunk's parse, then about 20 ms of evaluation); rows part = main layout's render in slices and commit, the 2,000 threads' answer, first style and layout (font matching)`;
+    // threads copied over the mock's wire) and the first style, layout and paint (its fonts are looked up
+    // while the splash is up).
+    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules (the largest chunk's parse, then about 20 ms of evaluation); rows part = the 2,000 threads' answer (the mock's copy of them about 40 ms), main layout's render in slices and commit, first style, layout and paint`;
     row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}${ratio <= 1.1 ? "" : `; ${profile}`}`);
-    // Each new font face costs a fontconfig match (3-9 ms, the page's first 13-38 ms); the plain page meets
-    // fewer faces than the sidebar, top bar and rows together.
-    const layoutLine = "profile: the longest is the frame of the main layout's first style and layout, mostly matching its font faces";
+    // The first screen's font faces are looked up while the splash is up (3-9 ms each, the page's first
+    // lookup 13-38 ms, one task of its own); what is left of the main layout's first frame is its style,
+    // layout and paint, then the render that mounts the rest of the window once the scroller is known.
+    const layoutLine = "profile: the longest is the main layout's first frame (style, layout, paint of the first window) or the render after it (the window's remaining rows, the virtualizer's read of its scroller forcing their layout); the page's first font lookup is a task of its own";
     row(`lists longest task to first paint`, `${longest.toFixed(0)} ms`, "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
     row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms`);
   } finally {

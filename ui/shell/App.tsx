@@ -2,7 +2,7 @@
 // chat's event stream, starts the shell's hooks and polls, and chooses between the splash, the first-run
 // onboarding and the main layout.
 
-import { startTransition, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { startTransition, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { applyChatEvent, endChatThreadsStart, loadStartChatThreads, useChatThreads, useInFlightThreads } from "../chat";
 import { currentDeployment } from "../runtime-client/endpoints";
 import { onActivationBusy } from "../runtime-client/activation";
@@ -35,6 +35,7 @@ import { discardLegacyBackupFlag } from "./state/legacyBackupFlag";
 import * as actions from "./state/shellActions";
 import { currentRekeyKey, loadVisibleAgents, shellPoll, shellPollIntervalMs } from "./state/shellPoll";
 import { createShellStore } from "./state/shellState";
+import { useShellState } from "./state/useShellState";
 import { toggledThemePref, useTheme } from "./theme";
 
 export type AppProps = {
@@ -92,7 +93,7 @@ function isPaletteShortcut(event: KeyboardEvent): boolean {
 export function App({ transport, lifecycle = browserLifecycle, reloadPage = reloadWindow, startRoute }: AppProps) {
   const client = useMemo(() => new SidecarClient(withAgentsChangedNotify(transport)), [transport]);
   const store = useMemo(() => createShellStore(), []);
-  const state = useSyncExternalStore(store.subscribe, store.get, store.get);
+  const state = useShellState(store);
   const t = useTranslate();
   const locale = useLocale();
   const theme = useTheme();

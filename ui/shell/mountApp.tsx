@@ -11,6 +11,7 @@ import { App } from "./App";
 import { startLocale } from "./i18n";
 import type { RouteId } from "./navigation";
 import { installInputHygiene } from "./inputHygiene";
+import { warmFontFaces } from "./fontWarmup";
 
 export function mountApp(startRoute?: RouteId): void {
   const rootElement = document.getElementById("root");
@@ -18,6 +19,8 @@ export function mountApp(startRoute?: RouteId): void {
 
   installInputHygiene(document);
   applyAppearance();
+  // While the splash is up: the main layout's first frame then finds its fonts looked up already.
+  warmFontFaces();
   // The first render waits for the chosen locale's catalogue (at once for English), so no screen shows
   // in one language and then another; one that cannot be fetched leaves the page in English.
   void startLocale().finally(() => {

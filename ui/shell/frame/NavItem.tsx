@@ -1,6 +1,7 @@
 import { Bot, LayoutDashboard, MessagesSquare } from "lucide-react";
 import { mergeClasses } from "../cn";
 import { bareButton } from "../kit";
+import { expanderGlyphs } from "./glyphs";
 import type { RouteId } from "../navigation";
 
 export type NavIconName = "dashboard" | "agents" | "chat";
@@ -52,7 +53,7 @@ export function NavItem({ id, label, icon, current, onClick, badge, expanded }: 
       ) : null}
       {expanded !== undefined ? (
         <span aria-hidden="true" className="text-[10px] text-muted">
-          {expanded ? "▾" : "▸"}
+          {expanded ? expanderGlyphs[0] : expanderGlyphs[1]}
         </span>
       ) : null}
     </button>

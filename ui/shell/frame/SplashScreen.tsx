@@ -1,19 +1,18 @@
 // Fills the window until the first wallet check answers.
 
 import { useTranslate } from "../i18n";
-import heroUrl from "../assets/onboarding-hero.svg";
-import logoUrl from "../assets/logo.svg";
+import { BrandBackdrop, BrandMark } from "./BrandArt";
 
 export function SplashScreen() {
   const t = useTranslate();
   return (
     <div role="status" className="fixed inset-0 overflow-hidden">
-      <img src={heroUrl} alt="" aria-hidden="true" className="pointer-events-none absolute inset-0 h-full w-full object-cover object-center" />
+      <BrandBackdrop className="pointer-events-none absolute inset-0 h-full w-full" />
       <div className="relative flex h-full items-center justify-center">
         {/* The welcome block loops (shell/index.css: splash-welcome). */}
         <div className="splash-welcome flex flex-col items-center">
           <p className="text-[32px] font-semibold leading-[32px] text-white">{t("components.splash.welcomeTo")}</p>
-          <img src={logoUrl} alt="Tavrelin" className="mt-[16px] h-[52px] w-auto" />
+          <BrandMark className="mt-[16px] h-[52px] w-auto" />
         </div>
       </div>
       <span className="sr-only">{t("common.loading")}</span>

@@ -9,6 +9,7 @@ import { chatRoutePrefix, agentRoutePrefix, isSettingsRoute, routeTitle, section
 import type { ResolvedTheme } from "../theme";
 import { IdenticonAvatar } from "../widgets";
 import { bareButton } from "../kit";
+import { themeGlyphs } from "./glyphs";
 
 export type TopBarProps = {
   current: RouteId;
@@ -79,7 +80,7 @@ export function TopBar(props: TopBarProps) {
         </button>
         <LanguageMenu variant="toolbar" />
         <button type="button" onClick={props.onToggleTheme} aria-label={t("components.topBar.toggleTheme")} title={t("components.topBar.toggleTheme")} className={iconButton}>
-          <span aria-hidden="true" className="text-[15px] leading-none">{props.theme === "dark" ? "☀" : "☾"}</span>
+          <span aria-hidden="true" className="text-[15px] leading-none">{props.theme === "dark" ? themeGlyphs[0] : themeGlyphs[1]}</span>
         </button>
       </div>
     </header>

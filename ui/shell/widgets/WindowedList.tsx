@@ -65,7 +65,10 @@ function scrollingAncestor(element: HTMLElement): HTMLElement | null {
 
 export function WindowedList<T>(props: WindowedListProps<T>) {
   const { items, windowFrom = windowedListFrom } = props;
-  const windowed = items.length > windowFrom && documentHasLayout();
+  // Asked once per list: asked in a later render, while the page has changes not laid out yet, the size
+  // would force a layout of the whole page there.
+  const [hasLayout] = useState(documentHasLayout);
+  const windowed = items.length > windowFrom && hasLayout;
   const List = props.as ?? "ul";
   const list = windowed ? (
     <Windowed {...props} />
@@ -137,7 +140,9 @@ function Windowed<T>(props: WindowedListProps<T>) {
     getScrollElement: () => scroller,
     estimateSize: () => estimateSize,
     getItemKey: (index) => keys[index] ?? index,
-    overscan: overscanRows,
+    // The first frame, drawn before the scroller is known, holds only the rows the window's height can
+    // show; the rows beyond it come with the next render, once the scroller is found.
+    overscan: scroller ? overscanRows : 0,
     gap,
     scrollMargin,
     rangeExtractor,

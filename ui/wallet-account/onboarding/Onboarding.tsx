@@ -13,8 +13,7 @@ import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-cl
 import { OpenDialogUnavailableError } from "../../runtime-client/openDialog";
 import { recordConsents } from "../../settings/legal/consents";
 import { backupOwnRecordText } from "../../settings/application/BackupSection";
-import heroUrl from "../../shell/assets/onboarding-hero.svg";
-import logoUrl from "../../shell/assets/logo.svg";
+import { BrandBackdrop, BrandMark } from "../../shell/frame/BrandArt";
 import type { OnboardingProps } from "../placeholderScreens";
 import { Field, Note, inputClass } from "../formBits";
 import { normalizeInviteCode } from "../inviteCode";
@@ -324,7 +323,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
 
   return (
     <main data-screen="onboarding" className="fixed inset-0 overflow-auto bg-[#0b1d26] text-text">
-      <img src={heroUrl} alt="" aria-hidden="true" className="pointer-events-none fixed inset-0 h-full w-full object-cover" />
+      <BrandBackdrop className="pointer-events-none fixed inset-0 h-full w-full" />
       <div aria-hidden="true" className="pointer-events-none fixed inset-0 bg-gradient-to-b from-black/35 via-black/50 to-black/75" />
       <div className="absolute right-4 top-4 z-10">
         <LanguageMenu variant="overlay" />
@@ -338,7 +337,7 @@ export function Onboarding({ client, onDone }: OnboardingProps) {
           exit={blockEnter}
         >
           <div className="flex flex-col items-center text-center">
-            <img src={logoUrl} alt="Tavrelin" className="h-[44px] w-auto [@media(max-height:700px)]:h-[34px]" />
+            <BrandMark className="h-[44px] w-auto [@media(max-height:700px)]:h-[34px]" />
             <p className="m-0 mt-2 text-[14px] text-white/85">{t("account.onboarding.tagline1")}</p>
             <p className="m-0 text-[14px] text-white/60">{t("account.onboarding.tagline2")}</p>
           </div>
