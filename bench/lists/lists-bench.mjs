@@ -222,7 +222,8 @@ async function main() {
     // lookup 13-38 ms, one task of its own); what is left of the main layout's first frame is its style,
     // layout and paint, then the render that mounts the rest of the window once the scroller is known.
     const layoutLine = "profile: the longest is the main layout's first frame (style, layout, paint of the first window) or the render after it (the window's remaining rows, the virtualizer's read of its scroller forcing their layout); the page's first font lookup is a task of its own";
-    row(`lists longest task to first paint`, `${longest.toFixed(0)} ms`, "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
+    // The browser reports only tasks of 50 ms or more, so a worst of 0 means none reached 50 ms.
+    row(`lists longest task to first paint`, longest > 0 ? `${longest.toFixed(0)} ms` : "none >= 50 ms", "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
     row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms`);
   } finally {
     await browser.close();
