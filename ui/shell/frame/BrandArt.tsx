@@ -3,6 +3,7 @@
 // long task when it arrived, while the page was starting.
 
 import { useId } from "react";
+import { markLetterPath, markOutlinePath, nameText } from "./Logo";
 
 /** A prefix for the picture's gradient ids, unique in the page and usable inside url(#...). */
 function useGradientIds(): string {
@@ -36,7 +37,7 @@ export function BrandBackdrop({ className }: { className: string }) {
   );
 }
 
-/** The product mark and name in white, for dark backgrounds. */
+/** The product mark (Logo.tsx's) and name in white, for dark backgrounds. */
 export function BrandMark({ className }: { className: string }) {
   const ids = useGradientIds();
   return (
@@ -47,9 +48,9 @@ export function BrandMark({ className }: { className: string }) {
           <stop offset="1" stopColor="#1a8f97" />
         </linearGradient>
       </defs>
-      <path d="M26 4 46 15.5v21L26 48 6 36.5v-21z" fill={`url(#${ids}-mark)`} />
-      <path d="M16 18h20v5h-7.5v15h-5V23H16z" fill="#fff" />
-      <text x="56" y="34.5" fontFamily="Inter, 'Segoe UI', Roboto, Helvetica, Arial, sans-serif" fontSize="25" fontWeight="600" letterSpacing="-0.3" fill="#fff">
+      <path d={markOutlinePath} fill={`url(#${ids}-mark)`} />
+      <path d={markLetterPath} fill="#fff" />
+      <text {...nameText} fontFamily="Inter, 'Segoe UI', Roboto, Helvetica, Arial, sans-serif" fill="#fff">
         Tavrelin
       </text>
     </svg>
