@@ -31,7 +31,7 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit LimitedTreeBuilder(Json& root) : m_builder(root, false) {}
+    LimitedTreeBuilder(Json& root, std::size_t max_depth) : m_builder(root, false), m_max_depth(max_depth) {}
 
     bool null() { return m_builder.null(); }
     bool boolean(bool value) { return m_builder.boolean(value); }
@@ -53,13 +53,14 @@ public:
     }
 
 private:
-    bool open() { return ++m_depth <= kMaxJsonDepth; }
+    bool open() { return ++m_depth <= m_max_depth; }
     bool close() {
         --m_depth;
         return true;
     }
 
     nlohmann::detail::json_sax_dom_parser<Json> m_builder;
+    std::size_t m_max_depth;
     std::size_t m_depth = 0;
 };
 
@@ -111,21 +112,21 @@ std::optional<std::string> replace_lone_surrogates(std::string_view text) {
     return mended;
 }
 
-Json parse_json(std::string_view text) {
+Json parse_json(std::string_view text, std::size_t max_depth) {
     Json value;
-    LimitedTreeBuilder builder(value);
+    LimitedTreeBuilder builder(value, max_depth);
     if (!Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true))
         return Json(Json::value_t::discarded);
     return value;
 }
 
-Json parse_js_json(std::string_view text) {
-    Json value = parse_json(text);
+Json parse_js_json(std::string_view text, std::size_t max_depth) {
+    Json value = parse_json(text, max_depth);
     if (!value.is_discarded())
         return value;
     // Only a text the parser refused is scanned, so well-formed traffic pays nothing for this.
     if (auto mended = replace_lone_surrogates(text))
-        return parse_json(*mended);
+        return parse_json(*mended, max_depth);
     return value;
 }
 

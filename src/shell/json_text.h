@@ -24,10 +24,10 @@ std::optional<std::string> replace_lone_surrogates(std::string_view text);
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
 // Parses `text` as one JSON value; a discarded value when it is not JSON or nests deeper than
-// kMaxJsonDepth.
-Json parse_json(std::string_view text);
+// `max_depth` (less than kMaxJsonDepth for a value read out of a larger one, whose levels count too).
+Json parse_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
 
 // As parse_json, reading lone surrogates as U+FFFD.
-Json parse_js_json(std::string_view text);
+Json parse_js_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
 
 } // namespace shell

@@ -3,6 +3,7 @@
 #include "shell/json_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace shell {
@@ -97,7 +98,95 @@ std::string bind_bridge_token(std::string script, std::string_view token) {
     return script;
 }
 
+namespace {
+
+// Text the core script writes without escapes: printable ASCII but the quote and the backslash.
+bool is_plain_text(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
+// Reads `"name":` at `at` and moves past it.
+bool take_name(std::string_view body, std::size_t& at, std::string_view name_and_colon) {
+    if (body.substr(at, name_and_colon.size()) != name_and_colon)
+        return false;
+    at += name_and_colon.size();
+    return true;
+}
+
+// Reads a plain text member's value, `"…"` at `at`, and moves past it.
+std::optional<std::string_view> take_plain_text(std::string_view body, std::size_t& at) {
+    if (at >= body.size() || body[at] != '"')
+        return std::nullopt;
+    auto end = body.find('"', at + 1);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    std::string_view text = body.substr(at + 1, end - at - 1);
+    if (!is_plain_text(text))
+        return std::nullopt;
+    at = end + 1;
+    return text;
+}
+
+} // namespace
+
+std::optional<BridgeRequest> scan_bridge_request(std::string_view body) {
+    constexpr std::string_view kToken = ",\"token\":";
+    std::size_t at = 0;
+    if (!take_name(body, at, "{\"id\":"))
+        return std::nullopt;
+    std::size_t digits = at;
+    std::uint64_t id = 0;
+    for (; at < body.size() && body[at] >= '0' && body[at] <= '9'; ++at) {
+        auto digit = static_cast<std::uint64_t>(body[at] - '0');
+        if (id > (UINT64_MAX - digit) / 10)
+            return std::nullopt;
+        id = id * 10 + digit;
+    }
+    if (at == digits || (body[digits] == '0' && at - digits > 1))
+        return std::nullopt;
+    BridgeRequest request;
+    request.id = id;
+    if (!take_name(body, at, ",\"doc\":"))
+        return std::nullopt;
+    auto document = take_plain_text(body, at);
+    if (!document || !take_name(body, at, ",\"cmd\":"))
+        return std::nullopt;
+    auto command = take_plain_text(body, at);
+    if (!command || !take_name(body, at, ",\"args\":"))
+        return std::nullopt;
+    // The token is last and plain, so the last `,"token":` is the envelope's own even when `args` holds
+    // one of its own.
+    std::size_t args_end = body.rfind(kToken);
+    if (args_end == std::string_view::npos || args_end < at || !body.ends_with('}'))
+        return std::nullopt;
+    std::size_t token_at = args_end + kToken.size();
+    auto token = take_plain_text(body, token_at);
+    if (!token || token_at + 1 != body.size())
+        return std::nullopt;
+    // Read alone, `args` would pass where it fails inside the message: the parser skips a byte-order mark
+    // at the start of its text and ends its text at a NUL byte.
+    std::string_view args_text = body.substr(at, args_end - at);
+    if (args_text.starts_with("\xEF\xBB\xBF") || args_text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    Json args = parse_js_json(args_text, kMaxJsonDepth - 1);
+    if (args.is_discarded())
+        return std::nullopt;
+    request.document = *document;
+    request.command = *command;
+    request.token = *token;
+    if (args.is_object())
+        request.args = std::move(args);
+    return request;
+}
+
 std::optional<BridgeRequest> parse_bridge_request(std::string_view body) {
+    if (auto scanned = scan_bridge_request(body))
+        return scanned;
+    return parse_bridge_request_as_tree(body);
+}
+
+std::optional<BridgeRequest> parse_bridge_request_as_tree(std::string_view body) {
     Json parsed = parse_js_json(body);
     if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;
@@ -202,9 +291,7 @@ constexpr std::string_view kInternal = "window.__hostBridgeInternal&&window.__ho
 // Document ids and event names are plain ASCII as a rule: those are copied as they are, anything else
 // goes through the JSON printer.
 void append_text_literal(std::string& script, std::string_view text) {
-    bool plain = std::all_of(text.begin(), text.end(),
-                             [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
-    if (!plain) {
+    if (!is_plain_text(text)) {
         script += to_script_literal(Json(std::string(text)));
         return;
     }

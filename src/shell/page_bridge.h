@@ -32,6 +32,13 @@ struct BridgeRequest {
 
 // Reads one message posted by the core script; nothing when it is not one.
 std::optional<BridgeRequest> parse_bridge_request(std::string_view body);
+// The same by parsing the whole message as a tree; parse_bridge_request reads every message as this does.
+std::optional<BridgeRequest> parse_bridge_request_as_tree(std::string_view body);
+// The core script posts every message as {"id":N,"doc":"…","cmd":"…","args":…,"token":"…"}, its texts
+// plain ASCII. That shape is read here without building the envelope's tree: only `args` is parsed, a
+// level deeper than a whole message would be. Anything else (escapes, spaces, another order or another
+// member, a number that is not a plain unsigned one) gives nothing, for the tree reading to read.
+std::optional<BridgeRequest> scan_bridge_request(std::string_view body);
 
 // JSON text that is safe to paste into a script: ASCII only, invalid UTF-8 replaced.
 std::string to_script_literal(const Json& value);
