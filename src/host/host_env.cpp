@@ -236,8 +236,21 @@ shell::Json host_env_to_json(const HostEnv& env) {
                        {std::string(kInsecurePaperAutounlockKey), env.insecure_paper_autounlock}};
 }
 
+namespace {
+
+const char* literal(bool value) {
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+shell::JsonValue host_env_to_text(const HostEnv& env) {
+    return shell::JsonValue::from_checked_text(
+        std::string("{\"debugJudgment\":") + literal(env.debug_judgment) +
+        ",\"insecurePaperAutounlock\":" + literal(env.insecure_paper_autounlock) + "}");
+}
+
 std::string host_env_file_text(const HostEnv& env) {
-    auto literal = [](bool v) { return v ? "true" : "false"; };
     return std::string("{\n  \"debugJudgment\": ") + literal(env.debug_judgment) +
            ",\n  \"insecurePaperAutounlock\": " + literal(env.insecure_paper_autounlock) + "\n}";
 }
@@ -266,17 +279,17 @@ struct HostEnvPath {
     std::filesystem::path path;
 };
 
-shell::Json host_env_get(shell::App& app) {
+shell::JsonValue host_env_get(shell::App& app) {
     auto known = app.try_state<HostEnvPath>();
     if (!known) {
         auto path = host_env_path(app);
         if (!path)
-            return host_env_to_json(HostEnv{});
+            return host_env_to_text(HostEnv{});
         known = std::make_shared<HostEnvPath>(HostEnvPath{std::move(*path)});
         // Another thread may have been first; either record names the same file.
         app.manage(known);
     }
-    return host_env_to_json(load_host_env_file_if_changed(known->path));
+    return host_env_to_text(load_host_env_file_if_changed(known->path));
 }
 
 shell::Result<void> write_host_env_file(const std::filesystem::path& path, const HostEnv& env) {

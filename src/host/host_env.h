@@ -7,6 +7,7 @@
 
 #include "shell/app.h"
 #include "shell/json.h"
+#include "shell/json_value.h"
 #include "shell/result.h"
 
 #include <filesystem>
@@ -41,11 +42,13 @@ shell::Result<HostEnv> host_env_from_text(std::string_view text);
 
 // The compact object, both keys in order.
 shell::Json host_env_to_json(const HostEnv& env);
+// The same as its text, for the page: host_env_get answers often, and a tree would be built to be printed.
+shell::JsonValue host_env_to_text(const HostEnv& env);
 // The exact bytes written to the file.
 std::string host_env_file_text(const HostEnv& env);
 
 // Page command `host_env_get`.
-shell::Json host_env_get(shell::App& app);
+shell::JsonValue host_env_get(shell::App& app);
 // Page command `host_env_set`: writes through a temporary file and a rename.
 shell::Result<void> host_env_set(const shell::App& app, const HostEnv& env);
 shell::Result<void> write_host_env_file(const std::filesystem::path& path, const HostEnv& env);

@@ -203,6 +203,15 @@ TEST(HostEnvFile, AnythingButASmallRegularFileReadsAsTheDefaults) {
     EXPECT_EQ(host::load_host_env_file(path), kDefaults);
 }
 
+TEST(HostEnvCommands, AnswerIsTheCompactObjectText) {
+    for (HostEnv env :
+         {HostEnv{true, false}, HostEnv{false, true}, HostEnv{true, true}, HostEnv{false, false}}) {
+        auto answer = host::host_env_to_text(env);
+        ASSERT_NE(answer.text(), nullptr);
+        EXPECT_EQ(*answer.text(), host::host_env_to_json(env).dump());
+    }
+}
+
 TEST(HostEnvCommands, GetAndSetThroughTheAppDataFolder) {
     TempDir home;
     ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
@@ -210,7 +219,8 @@ TEST(HostEnvCommands, GetAndSetThroughTheAppDataFolder) {
     auto app = builder.build(config::build_app_context(nullptr),
                              make_fake_backend(std::make_shared<FakeBackendLog>()));
     ASSERT_TRUE(app);
-    EXPECT_EQ(host::host_env_get(**app).dump(), R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    EXPECT_EQ(host::host_env_get(**app).json().dump(),
+              R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
 
     auto env = host::host_env_from_json(shell::Json::object());
     ASSERT_TRUE(env);
@@ -218,7 +228,8 @@ TEST(HostEnvCommands, GetAndSetThroughTheAppDataFolder) {
     auto path = host::host_env_path(**app);
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, home.path() / "data" / "io.halvorn.tavrelin" / "host-env.json");
-    EXPECT_EQ(host::host_env_get(**app).dump(), R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
+    EXPECT_EQ(host::host_env_get(**app).json().dump(),
+              R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
     ASSERT_TRUE(host::host_env_set(**app, *env));
     EXPECT_EQ(read_file(*path), "{\n  \"debugJudgment\": true,\n  \"insecurePaperAutounlock\": false\n}");
 }
@@ -231,7 +242,7 @@ TEST(HostEnvCommands, GetSeesEveryChangeOfTheFile) {
     ASSERT_TRUE(app);
     auto path = host::host_env_path(**app);
     ASSERT_TRUE(path);
-    auto get = [&] { return host::host_env_get(**app).dump(); };
+    auto get = [&] { return host::host_env_get(**app).json().dump(); };
     ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
     EXPECT_EQ(get(), R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
     // Edited in place by hand, at once and to the same size: same inode, same size, maybe the same time.
