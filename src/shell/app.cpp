@@ -276,9 +276,19 @@ void App::queue_page_output(PageOutput output) {
     bool answer_now = !output.is_event && std::this_thread::get_id() == m_ui_thread;
     bool post = false;
     {
-        std::lock_guard lock(m_output_mutex);
+        std::unique_lock lock(m_output_mutex);
         if (m_output_closed)
             return;
+        if (answer_now && m_output.empty()) {
+            // Alone, it is its window's whole script; whatever is queued after this goes out after it.
+            lock.unlock();
+            if (WebWindow* page = window(output.label)) {
+                PageScript script;
+                script.add_reply(output.document, output.id, output.ok, output.literal);
+                page->evaluate_script(script.take(), {});
+            }
+            return;
+        }
         m_output.push_back(std::move(output));
         if (!answer_now && !m_flush_posted)
             post = m_flush_posted = true;
