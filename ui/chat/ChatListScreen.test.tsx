@@ -146,6 +146,19 @@ describe("ChatListScreen", () => {
     await waitFor(() => expect(runtime.calls).toEqual(['rename t2 "Rates watch!"']));
   });
 
+  it("starts the field from the title shown as it opened, whatever the title becomes before a key is typed", async () => {
+    const runtime = fakeRuntime(fixture());
+    render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    await openMenuOf(rows()[0]!);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    const elsewhere = fakeRuntime(fixture().map((t) => (t.threadId === "t1" ? { ...t, title: "Renamed elsewhere" } : t)));
+    await act(() => refreshChatThreads(elsewhere.client));
+    expect(screen.getByRole("textbox", { name: "Thread title" })).toHaveValue("Weekly plan");
+    await userEvent.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(runtime.calls).toEqual(['rename t1 "Weekly plan"']));
+  });
+
   it("keeps the field open with the runtime's refusal on the row, and Escape clears it", async () => {
     const runtime = fakeRuntime(fixture());
     render(<ChatListScreen client={runtime.client} navigate={() => {}} />);

@@ -148,12 +148,14 @@ type ChatListRowProps = {
 const ChatListRow = memo(function ChatListRow({ slot, summary, running, renaming, error, actions }: ChatListRowProps) {
   const t = useTranslate();
   const { threadId } = summary;
-  const [renameText, setRenameText] = useState("");
-  // Each rename starts from the title the row shows as it opens, and later changes to the row keep the text.
+  // The field keeps the text being typed itself, so a key press renders nothing. Each rename starts from
+  // the title the row shows as it opens, and later changes to the row keep the text.
+  const field = useRef<HTMLInputElement>(null);
+  const [startText, setStartText] = useState("");
   const [wasRenaming, setWasRenaming] = useState(false);
   if (renaming !== wasRenaming) {
     setWasRenaming(renaming);
-    if (renaming) setRenameText(summary.title ?? "");
+    if (renaming) setStartText(summary.title ?? "");
   }
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -177,17 +179,17 @@ const ChatListRow = memo(function ChatListRow({ slot, summary, running, renaming
         {renaming ? (
           <div className="flex flex-1 items-center gap-2">
             <input
+              ref={field}
               autoFocus
-              value={renameText}
+              defaultValue={startText}
               maxLength={chatTitleMaxChars}
               aria-label={t("screens.chats.renameLabel")}
-              onChange={(event) => setRenameText(event.currentTarget.value)}
               onKeyDown={onKeyDown}
               className="min-w-0 flex-1 rounded-sm border border-line-strong bg-surface px-2 py-1 text-[13px] text-text outline-none focus:border-accent"
             />
             <button
               type="button"
-              onClick={() => void actions.saveRename(threadId, renameText)}
+              onClick={() => void actions.saveRename(threadId, field.current?.value ?? "")}
               className="primary px-3 py-1 text-[12px]"
             >
               {t("screens.chats.renameSave")}
