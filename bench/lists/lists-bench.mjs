@@ -77,13 +77,18 @@ function plainPage(dist) {
 <body><main class="h-screen overflow-y-auto p-8"><section class="flex w-full flex-col gap-4"><ul class="flex flex-col gap-1" aria-label="${listLabel}">${rows.join("")}</ul></section></main></body></html>`;
 }
 
+// The floor of the key press measurement: a page that holds nothing but the rename field. What the browser
+// spends there (the wait for the next frame, typing into a field) every page spends.
+const fieldPage = `<!doctype html><html lang="en"><head><meta charset="UTF-8"><title>one field</title></head>
+<body><input value="Thread ${rowCount} about the June rate-cut market" aria-label="Thread title"></body></html>`;
+
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png", ".svg": "image/svg+xml", ".woff2": "font/woff2" };
 
 function serve(dist, plain) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    if (path === "/plain.html") {
-      response.writeHead(200, { "content-type": "text/html" }).end(plain);
+    if (path === "/plain.html" || path === "/field.html") {
+      response.writeHead(200, { "content-type": "text/html" }).end(path === "/plain.html" ? plain : fieldPage);
       return;
     }
     try {
@@ -204,6 +209,14 @@ async function main() {
       }
       log(`round ${round + 1}: app ${app.paint.at(-1).toFixed(1)} ms, plain ${plain.paint.at(-1).toFixed(1)} ms, app's longest task ${app.longest.at(-1).toFixed(0)} ms`);
     }
+    const fieldRun = await browser.newContext({ viewport }).then(async (context) => {
+      const page = await context.newPage();
+      await page.addInitScript(probe, { label: listLabel });
+      await page.goto(`${base}/field.html`);
+      const keys = await keyTimes(page, async () => undefined);
+      await context.close();
+      return keys;
+    });
     const ratio = median(app.paint) / median(plain.paint);
     const longest = Math.max(...app.longest);
     const key = median(app.keys);
@@ -224,7 +237,7 @@ async function main() {
     const layoutLine = "profile: the longest is the main layout's first frame (style, layout, paint of the first window) or the render after it (the window's remaining rows, the virtualizer's read of its scroller forcing their layout); the page's first font lookup is a task of its own";
     // The browser reports only tasks of 50 ms or more, so a worst of 0 means none reached 50 ms.
     row(`lists longest task to first paint`, longest > 0 ? `${longest.toFixed(0)} ms` : "none >= 50 ms", "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
-    row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms`);
+    row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms; a page of one text field ${median(fieldRun).toFixed(1)} ms (the floor of this measurement: the wait for the next frame and the browser's own typing)`);
   } finally {
     await browser.close();
     server.close();
