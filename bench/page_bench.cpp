@@ -246,11 +246,11 @@ int run_host(const std::string& mode) {
                     socket.assign(asio::local::stream_protocol(), fds[0]);
                     shell::App* application = &app;
                     client = rpc::RpcClient::create(
-                        std::move(socket), std::make_shared<const rpc::EventSinkFunction>(
-                                               [application](shell::JsonValue event, rpc::DeliveryTicket ticket) {
-                                                   application->emit("sidecar-event", std::move(event),
-                                                                     std::move(ticket));
-                                               }));
+                        std::move(socket),
+                        std::make_shared<const rpc::EventSinkFunction>(
+                            [application](shell::JsonValue event, rpc::DeliveryTicket ticket) {
+                                application->emit("sidecar-event", std::move(event), std::move(ticket));
+                            }));
                     next_round();
                     return true;
                 }
@@ -639,24 +639,34 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         if (host_ms.back() > 0 && bare_ms.back() > 0)
             ratios.push_back(host_ms.back() / bare_ms.back());
     }
-    std::string rounds_note = "median of " + std::to_string(ratios.size()) + " interleaved rounds";
+    // The rounds' spread: on a shared virtual machine it is often wider than the gap to a target.
+    auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+    std::string rounds_note =
+        "median of " + std::to_string(ratios.size()) + " interleaved rounds" +
+        (ratios.empty() ? std::string() : " (each " + fixed(*lowest, 2) + "-" + fixed(*highest, 2) + "x)");
     std::string figures =
         "host " + fixed(median(host_ms), 1) + " ms, bare " + fixed(median(bare_ms), 1) + " ms";
     if (what == "events") {
         bool whole = field(last_host, "lost") == 0 && field(last_host, "ordered") == 1;
-        // What dominates beyond the anchor: the host's reader waits for the page to let go of each
-        // script's events (the delivery window), which the anchor never does.
+        // What dominates beyond the anchor: the page runs the host's events in fewer and longer scripts
+        // (up to the delivery window's 4,096 events at a time; the anchor's reads give about 60), and its
+        // engine spends about half as long again per event on a script of 4,096 as on one of 256. Cutting
+        // the host's scripts at 256 or 1,024 events measured no faster: each script is one more round trip
+        // to the web process, and one that lets go of its events' holds one more answer from it.
         row("page events 10k", median(ratios), 1.5, "batched bare", whole,
             rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
                 (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
                 fixed(field(last_host, "rss_kb"), 0) + " KB over " + std::to_string(kEventRounds) +
-                " rounds; beyond the anchor: the reader waiting for the page to release the window of " +
-                std::to_string(rpc::kEventsInFlight) + " events");
+                " rounds; beyond the anchor: the page's engine on scripts of up to " +
+                std::to_string(rpc::kEventsInFlight) +
+                " events (the delivery window), about 1.5x its time per event on scripts of 256");
     } else if (what == "bridge") {
         row("page bridge", median(ratios), 1.05, "bare", true,
             rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures +
-                "; beyond the anchor: the stat of host-env.json (about half of the host's own 7-9 us a "
-                "call), the token and capability checks, the dispatcher");
+                "; beyond the anchor: the host's own handling, about 23 us a call to the bare one's 16 "
+                "(5 of them the stat that host_env_get needs to see a changed host-env.json), and the "
+                "page's side of the bridge (the document id and window token in every message, the "
+                "document check in every answer)");
     } else {
         row("start-up", median(ratios), 1.05, "bare", true,
             rounds_note + "; exec to first page script; " + figures +
@@ -674,7 +684,7 @@ int main(int argc, char** argv) {
         return run_host(mode.substr(0, mode.find('-')));
     if (mode == "events-bare" || mode == "bridge-bare" || mode == "startup-bare")
         return run_bare(mode.substr(0, mode.find('-')), argc > 2 ? argv[2] : nullptr);
-    int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 5;
+    int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 9;
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     if (mode == "events" || mode == "bridge")
         return drive(mode, self, rounds, nullptr, nullptr);
