@@ -2,6 +2,7 @@
 // for anything else: both must read every message alike, or a forged one could mean one thing to a check
 // and another to the command.
 
+#include "described_request.h"
 #include "shell/json_text.h"
 #include "shell/page_bridge.h"
 
@@ -9,12 +10,7 @@
 
 namespace {
 
-std::string describe(const std::optional<shell::BridgeRequest>& request) {
-    if (!request)
-        return "none";
-    return std::to_string(request->id) + "|" + request->document + "|" + request->command + "|" +
-           request->args.dump() + "|" + request->token;
-}
+using testing_support::describe;
 
 std::string nested(std::size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
