@@ -45,11 +45,14 @@ describe("Presence", () => {
     rerender(view("b", "second"));
     rerender(view("c", "third"));
     expect(screen.getByText("first")).toBeInTheDocument();
+    // While it fades out it takes no input.
+    expect(screen.getByText("first").closest("[inert]")).not.toBeNull();
     expect(running).toHaveLength(1);
     expect(running[0]!.keyframes[1]).toMatchObject({ opacity: 0 });
 
     act(() => running[0]!.onfinish?.());
     expect(screen.getByText("third")).toBeInTheDocument();
+    expect(screen.getByText("third").closest("[inert]")).toBeNull();
     expect(screen.queryByText("first")).not.toBeInTheDocument();
     expect(running[1]!.keyframes[0]).toEqual({ opacity: 0, transform: "translateY(8px)" });
 

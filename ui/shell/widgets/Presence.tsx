@@ -75,8 +75,11 @@ export function Presence({ id, enter, exit, initial = false, className, children
     // Each view comes in once, when it is first shown.
   }, [shown.serial]);
 
+  // A view on its way out takes no input: a click or key meant for the next view (a quick second click)
+  // would land on one that is going. React 18 passes `inert` on only as a text attribute.
+  const inert = leaving ? { inert: "" } : {};
   return (
-    <div key={shown.serial} ref={ref} className={last.current.className}>
+    <div key={shown.serial} ref={ref} className={last.current.className} {...inert}>
       {last.current.children}
     </div>
   );
