@@ -56,6 +56,11 @@ async function openMenuOf(row: HTMLElement) {
   await act(() => new Promise((resolve) => setTimeout(resolve, 5)));
 }
 
+async function startRename(row: HTMLElement) {
+  await openMenuOf(row);
+  await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+}
+
 beforeEach(() => {
   resetChatStoreForTests();
   // The ages are read at render time; on a loaded machine the seconds since `now` must not move them.
@@ -94,8 +99,7 @@ describe("ChatListScreen", () => {
     render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
     await waitFor(() => expect(rows()).toHaveLength(3));
 
-    await openMenuOf(rows()[1]!);
-    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await startRename(rows()[1]!);
     const field = screen.getByRole("textbox", { name: "Thread title" });
     expect(field).toHaveValue("");
     expect(field).toHaveFocus();
@@ -103,8 +107,7 @@ describe("ChatListScreen", () => {
 
     // Rename on another row moves the field there; the first row's edit is lost.
     await userEvent.type(field, "lost");
-    await openMenuOf(rows()[0]!);
-    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await startRename(rows()[0]!);
     expect(screen.getAllByRole("textbox")).toHaveLength(1);
     expect(screen.getByRole("textbox", { name: "Thread title" })).toHaveValue("Weekly plan");
 
@@ -112,8 +115,7 @@ describe("ChatListScreen", () => {
     expect(screen.queryByRole("textbox")).toBeNull();
     expect(runtime.calls).toEqual([]);
 
-    await openMenuOf(rows()[0]!);
-    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await startRename(rows()[0]!);
     await userEvent.clear(screen.getByRole("textbox"));
     await userEvent.type(screen.getByRole("textbox"), "  Budget  {Enter}");
     await waitFor(() => expect(screen.queryByRole("textbox")).toBeNull());
@@ -125,8 +127,7 @@ describe("ChatListScreen", () => {
     const runtime = fakeRuntime(fixture());
     render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
     await waitFor(() => expect(rows()).toHaveLength(3));
-    await openMenuOf(rows()[1]!);
-    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await startRename(rows()[1]!);
     await userEvent.type(screen.getByRole("textbox"), "Rates watch");
 
     act(() => applyChatEvent({ type: "chat.turn.started", runId: "r1", threadId: "t1" }));
@@ -150,8 +151,7 @@ describe("ChatListScreen", () => {
     const runtime = fakeRuntime(fixture());
     render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
     await waitFor(() => expect(rows()).toHaveLength(3));
-    await openMenuOf(rows()[0]!);
-    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await startRename(rows()[0]!);
     const elsewhere = fakeRuntime(fixture().map((t) => (t.threadId === "t1" ? { ...t, title: "Renamed elsewhere" } : t)));
     await act(() => refreshChatThreads(elsewhere.client));
     expect(screen.getByRole("textbox", { name: "Thread title" })).toHaveValue("Weekly plan");
@@ -163,8 +163,7 @@ describe("ChatListScreen", () => {
     const runtime = fakeRuntime(fixture());
     render(<ChatListScreen client={runtime.client} navigate={() => {}} />);
     await waitFor(() => expect(rows()).toHaveLength(3));
-    await openMenuOf(rows()[2]!);
-    await userEvent.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await startRename(rows()[2]!);
     await userEvent.type(screen.getByRole("textbox"), "   ");
     await userEvent.click(screen.getByRole("button", { name: "Save" }));
 
