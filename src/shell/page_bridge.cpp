@@ -158,11 +158,11 @@ std::optional<BridgeRequest> scan_bridge_request(std::string_view body) {
     // The token is last and plain, so the last `,"token":` is the envelope's own even when `args` holds
     // one of its own.
     std::size_t args_end = body.rfind(kToken);
-    if (args_end == std::string_view::npos || args_end < at || !body.ends_with('}'))
+    if (args_end == std::string_view::npos || args_end < at)
         return std::nullopt;
     std::size_t token_at = args_end + kToken.size();
     auto token = take_plain_text(body, token_at);
-    if (!token || token_at + 1 != body.size())
+    if (!token || body.substr(token_at) != "}")
         return std::nullopt;
     // Read alone, `args` would pass where it fails inside the message: the parser skips a byte-order mark
     // at the start of its text and ends its text at a NUL byte.
