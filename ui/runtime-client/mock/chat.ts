@@ -168,9 +168,14 @@ export function chatHandlers(ctx: MockContext): HandlerTable {
   return {
     "chat.sessions": (params) => {
       const target = params?.target;
+      // Newest first, and of equal times the later-made first. Threads made in one burst (a seed makes
+      // thousands at once) share a few clock readings, and the list keeps our order for equal times: in
+      // the order they were made, where the clock ticked would decide the order the list shows.
       const threads = chat()
-        .threads.filter((t) => target === undefined || target === null || t.target === target)
-        .map(({ rows: _rows, ...summary }) => summary);
+        .threads.map((thread, made) => ({ thread, made }))
+        .filter(({ thread }) => target === undefined || target === null || thread.target === target)
+        .sort((a, b) => b.thread.updatedAt - a.thread.updatedAt || b.made - a.made)
+        .map(({ thread: { rows: _rows, ...summary } }) => summary);
       return { threads };
     },
     "chat.history": (params) => {

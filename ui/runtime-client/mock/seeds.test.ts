@@ -1,4 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { refreshChatThreads } from "../../chat/chatOperations";
+import { chatStore, resetChatStoreForTests } from "../../chat/chatStore";
+import { SidecarClient } from "../sidecarClient";
+import type { MockClock } from "./context";
+import { createMockRuntime } from "./runtime";
 import { applySeed, busyBalance, listsLongThreadRows, listsThreadCount, type SeedName } from "./seeds";
 import { settleWithFakeTimers, startTestRuntime } from "./testing";
 
@@ -45,6 +50,31 @@ describe("seeds", () => {
     const { rows } = await rt.ask("chat.history", { threadId: long.threadId });
     expect(rows).toHaveLength(listsLongThreadRows);
     expect(rows.map((r: { role: string }) => r.role).slice(0, 3)).toEqual(["operator", "assistant", "operator"]);
+  });
+
+  it("lists: the chat list shows the same order on every load, wherever the clock ticked during the seeding", async () => {
+    // A clock that moves on by a millisecond every `readingsPerMs` readings: how far a load gets through
+    // the seed's burst of threads within one millisecond differs from load to load.
+    const steppingClock = (readingsPerMs: number): MockClock => {
+      let readings = 0;
+      return {
+        now: () => Date.parse("2025-03-10T15:00:00Z") + Math.floor(readings++ / readingsPerMs),
+        setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
+        clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof globalThis.setTimeout>),
+      };
+    };
+    const shownOnLoad = async (readingsPerMs: number) => {
+      resetChatStoreForTests();
+      const rt = createMockRuntime(steppingClock(readingsPerMs), { answerDelayMs: 0 });
+      await applySeed(rt, "lists");
+      await refreshChatThreads(new SidecarClient((method, params) => rt.call(method, params)));
+      return chatStore.threads.map((t) => t.title);
+    };
+    const first = await shownOnLoad(40);
+    const second = await shownOnLoad(7);
+    expect(second).toEqual(first);
+    const made = Array.from({ length: listsThreadCount }, (_, i) => `Thread ${i + 1} about the June rate-cut market`);
+    expect(first).toEqual(["A long conversation", ...made.reverse(), "Getting started"]);
   });
 
   it("busy: a stopped agent, chats, approvals, runs, positions and a credit balance below zero", async () => {
