@@ -5,7 +5,9 @@
 // already: LISTS_BENCH_DIST=folder), serves it on 127.0.0.1 and opens the seeded page with
 // `?seed=lists&route=chats`. First paint is the end of the first frame that shows list rows, counted from
 // navigation start, less the seeding (a development-page step the app never takes). Rounds alternate
-// between the app and the plain page; medians are compared.
+// between the app and the plain page; medians are compared. Key presses are measured in a browser whose
+// frames are not held to the display's 60 Hz, so that the row is what a key costs the page rather than the
+// wait for the next frame (which alone comes to about 15 ms of the 60 Hz figure on any page).
 //
 // Run through bench/suites/lists. Prints the benchmark table's rows on stdout; anything else goes to stderr.
 
@@ -101,8 +103,9 @@ function serve(dist, plain) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// Runs in each page before its own scripts: long tasks, and the end of the first frame that shows rows.
-const probe = ({ label }) => {
+// Runs in each page before its own scripts: long tasks, and the end of the first frame that shows rows
+// (looked for only on a page that has them: the look asks for every frame until it finds them).
+const probe = ({ label, rows }) => {
   const bench = { longTasks: [], paintAt: null, keys: [] };
   window.__bench = bench;
   new PerformanceObserver((list) => {
@@ -121,7 +124,7 @@ const probe = ({ label }) => {
       channel.port2.postMessage(null);
     } else requestAnimationFrame(look);
   };
-  requestAnimationFrame(look);
+  if (rows) requestAnimationFrame(look);
   window.addEventListener(
     "keydown",
     (event) => {
@@ -136,7 +139,7 @@ const probe = ({ label }) => {
 async function firstPaint(browser, url) {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
-  await page.addInitScript(probe, { label: listLabel });
+  await page.addInitScript(probe, { label: listLabel, rows: true });
   await page.goto(url);
   await page.waitForFunction(() => window.__bench.paintAt !== null, null, { timeout: 60_000 });
   // Tasks that end the load (the answers that fill the rest of the screen) count too.
@@ -165,6 +168,18 @@ async function firstPaint(browser, url) {
   return { ...result, page, context };
 }
 
+// Key press times on a fresh load of `url` in `browser`; `rows` waits for the list to be up first.
+async function keysOnLoad(browser, url, openField, rows) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await page.addInitScript(probe, { label: listLabel, rows });
+  await page.goto(url);
+  if (rows) await page.waitForFunction(() => window.__bench.paintAt !== null, null, { timeout: 60_000 });
+  const keys = await keyTimes(page, openField);
+  await context.close();
+  return keys;
+}
+
 async function keyTimes(page, openField) {
   await openField(page);
   const field = page.getByRole("textbox", { name: "Thread title" });
@@ -188,14 +203,16 @@ async function main() {
   const { dist, temporary } = build();
   const server = await serve(dist, plainPage(dist));
   const base = `http://127.0.0.1:${server.address().port}`;
+  const appUrl = `${base}/shell/dev/seeded.html?seed=lists&route=chats`;
+  const plainUrl = `${base}/plain.html`;
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumFlags });
   try {
     const app = { paint: [], longest: [], keys: [], scripts: [], mount: [], scriptKb: [] };
     const plain = { paint: [], longest: [], keys: [], scripts: [], mount: [], scriptKb: [] };
     for (let round = 0; round < rounds; round += 1) {
       for (const [side, url, openField] of [
-        [app, `${base}/shell/dev/seeded.html?seed=lists&route=chats`, openAppRename],
-        [plain, `${base}/plain.html`, async () => undefined],
+        [app, appUrl, openAppRename],
+        [plain, plainUrl, async () => undefined],
       ]) {
         const run = await firstPaint(browser, url);
         side.paint.push(run.paint);
@@ -203,23 +220,34 @@ async function main() {
         side.scripts.push(run.scripts);
         side.mount.push(run.mount);
         side.scriptKb.push(run.scriptKb);
-        // Key presses once the list is up: the first round only, they do not change from load to load.
+        // Key presses at 60 Hz once the list is up, for the note: the first round only, they do not change
+        // from load to load.
         if (round === 0) side.keys.push(...(await keyTimes(run.page, openField)));
         await run.context.close();
       }
       log(`round ${round + 1}: app ${app.paint.at(-1).toFixed(1)} ms, plain ${plain.paint.at(-1).toFixed(1)} ms, app's longest task ${app.longest.at(-1).toFixed(0)} ms`);
     }
-    const fieldRun = await browser.newContext({ viewport }).then(async (context) => {
-      const page = await context.newPage();
-      await page.addInitScript(probe, { label: listLabel });
-      await page.goto(`${base}/field.html`);
-      const keys = await keyTimes(page, async () => undefined);
-      await context.close();
-      return keys;
+    const fieldUrl = `${base}/field.html`;
+    const fieldAt60 = await keysOnLoad(browser, fieldUrl, async () => undefined, false);
+    // The same key presses with frames drawn as soon as they are due instead of at the display's pace.
+    const unpaced = await chromium.launch({
+      executablePath: "/usr/bin/chromium",
+      headless: true,
+      args: [...chromiumFlags, "--disable-frame-rate-limit"],
     });
+    let unpacedKeys;
+    try {
+      unpacedKeys = {
+        app: await keysOnLoad(unpaced, appUrl, openAppRename, true),
+        plain: await keysOnLoad(unpaced, plainUrl, async () => undefined, true),
+        field: await keysOnLoad(unpaced, fieldUrl, async () => undefined, false),
+      };
+    } finally {
+      await unpaced.close();
+    }
     const ratio = median(app.paint) / median(plain.paint);
     const longest = Math.max(...app.longest);
-    const key = median(app.keys);
+    const key = median(unpacedKeys.app);
     const note = `median of ${rounds} interleaved loads at ${viewport.width}x${viewport.height}`;
     const split = `app ${median(app.paint).toFixed(0)} ms (scripts loaded and started ${median(app.scripts).toFixed(0)} ms, seeding's end to rows ${median(app.mount).toFixed(0)} ms), plain DOM ${median(plain.paint).toFixed(0)} ms`;
     // What dominates, from Chromium traces and CPU profiles of seeded loads: the scripts' part is fetching,
@@ -237,7 +265,13 @@ async function main() {
     const layoutLine = "profile: the longest is the main layout's first frame (style, layout, paint of the first window) or the render after it (the window's remaining rows, the virtualizer's read of its scroller forcing their layout); the page's first font lookup is a task of its own";
     // The browser reports only tasks of 50 ms or more, so a worst of 0 means none reached 50 ms.
     row(`lists longest task to first paint`, longest > 0 ? `${longest.toFixed(0)} ms` : "none >= 50 ms", "<= 50 ms", longest <= 50, `worst of ${rounds} loads; plain DOM's worst ${Math.max(...plain.longest).toFixed(0)} ms${longest <= 50 ? "" : `; ${layoutLine}`}`);
-    row(`lists key press in rename (${rowCount} threads)`, `${key.toFixed(1)} ms`, "<= 16 ms", key <= 16, `median of ${app.keys.length} keys, key down to end of frame; plain DOM ${median(plain.keys).toFixed(1)} ms; a page of one text field ${median(fieldRun).toFixed(1)} ms (the floor of this measurement: the wait for the next frame and the browser's own typing)`);
+    row(
+      `lists key press in rename (${rowCount} threads)`,
+      `${key.toFixed(1)} ms`,
+      "<= 16 ms",
+      key <= 16,
+      `median of ${unpacedKeys.app.length} keys, key down to the end of the frame that shows it, frames unpaced; plain DOM ${median(unpacedKeys.plain).toFixed(1)} ms, a page of one text field ${median(unpacedKeys.field).toFixed(1)} ms; at the display's 60 Hz: app ${median(app.keys).toFixed(1)} ms, plain DOM ${median(plain.keys).toFixed(1)} ms, one text field ${median(fieldAt60).toFixed(1)} ms (the wait for the next frame is most of it)`,
+    );
   } finally {
     await browser.close();
     server.close();
