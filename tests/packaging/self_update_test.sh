@@ -16,8 +16,18 @@ fi
 
 work=$(mktemp -d)
 app_pid="" server_pid=""
+# Ends the app and waits for it: it stops its runtime on the way out, and the display and the session
+# bus must outlive that (the app loses its window with the display and ends without the clean-up).
+app_ended() { [ ! -e "/proc/$app_pid" ] || [ "$(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null)" = Z ]; }
+stop_app() {
+  [ -n "$app_pid" ] || return 0
+  kill "$app_pid" 2>/dev/null || true
+  wait_for 20 app_ended || kill -9 "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
 cleanup() {
-  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+  stop_app
   [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
   stop_desktop_session
   rm -rf "$work"
@@ -78,4 +88,19 @@ cmp -s "$build/next-version/tavrelin" "$app_dir/tavrelin" || fail "the installed
 [ -L "$app_dir/resources/node" ] || fail "the update lost resources/node"
 [ "$(ls -d "$HOME/.local/lib/"tavrelin* | wc -l)" = 1 ] || fail "the update left folders beside the install"
 kill -0 "$app_pid" || fail "the restarted app ended"
+# The runtime that the restarted app launched: the one that sidecar.pid names once it is running.
+runtime_pid=""
+runtime_running() {
+  runtime_pid=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["pid"])' \
+    "$HOME/.local/share/io.halvorn.tavrelin/sidecar.pid" 2>/dev/null) &&
+    grep -qF sidecar.mjs "/proc/$runtime_pid/cmdline" 2>/dev/null
+}
+wait_for 30 runtime_running || fail "the restarted app has no runtime running"
 echo "updated from $current to $next and restarted"
+
+stop_app
+if kill -0 "$runtime_pid" 2>/dev/null; then
+  kill "$runtime_pid" 2>/dev/null || true
+  fail "the restarted app left its runtime ($runtime_pid) running when it ended"
+fi
+echo "the restarted app ended with its runtime"
