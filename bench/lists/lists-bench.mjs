@@ -7,7 +7,7 @@
 // navigation start, less the seeding (a development-page step the app never takes). Rounds alternate
 // between the app and the plain page; medians are compared. Key presses are measured in a browser whose
 // frames are not held to the display's 60 Hz, so that the row is what a key costs the page rather than the
-// wait for the next frame (which alone comes to about 15 ms of the 60 Hz figure on any page).
+// wait for the next frame (which alone can be up to a frame, 16.7 ms, on any page).
 //
 // Run through bench/suites/lists. Prints the benchmark table's rows on stdout; anything else goes to stderr.
 
@@ -250,14 +250,16 @@ async function main() {
     const key = median(unpacedKeys.app);
     const note = `median of ${rounds} interleaved loads at ${viewport.width}x${viewport.height}`;
     const split = `app ${median(app.paint).toFixed(0)} ms (scripts loaded and started ${median(app.scripts).toFixed(0)} ms, seeding's end to rows ${median(app.mount).toFixed(0)} ms), plain DOM ${median(plain.paint).toFixed(0)} ms`;
-    // What dominates, from Chromium traces and CPU profiles of seeded loads: the scripts' part is fetching,
-    // the background parse of the largest chunk (React's renderer with the English catalogue, whose end the
-    // evaluation waits for) and one evaluation task of the modules (about 20 ms; serving over one HTTP/2
-    // connection instead of six HTTP/1.1 ones changed nothing measurable); after seeding, React's render of the
-    // main layout in slices (splash frames between) and its commit, the runtime's answers (the 2,000
-    // threads copied over the mock's wire) and the first style, layout and paint (its fonts are looked up
-    // while the splash is up).
-    const profile = `profile: scripts part = fetch, compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules (the largest chunk's parse, then about 20 ms of evaluation); rows part = the 2,000 threads' answer (the mock's copy of them about 40 ms), main layout's render in slices and commit, first style, layout and paint`;
+    // What dominates, from Chromium traces and CPU profiles of seeded loads: the scripts' part is fetching
+    // (the module files wait for the browser's connections and reach the page after its first style frame;
+    // serving over one HTTP/2 connection, or building the seeded page alone so its first load is fewer
+    // files, changed nothing measurable), the background parse of the largest chunk and one evaluation
+    // task of the modules (20-45 ms); after seeding, the main thread is busy without a gap: React's render
+    // of the main layout in slices and its commit, the font warm-up's lookups (which in the desktop window
+    // fill the wait for the runtime instead), the runtime's answers (the 2,000 threads copied over the
+    // mock's wire) and the first style, layout and paint. The plain page runs no script at all, so the
+    // ratio follows the machine's script speed.
+    const profile = `profile: scripts part = fetch (module files queued on the browser's connections, handed to the page after its first style frame), compile and one evaluation task of ${median(app.scriptKb).toFixed(0)} KB of modules (20-45 ms); rows part, the main thread busy throughout = the main layout's render in slices and commit (about 100 ms on a slow machine), the font warm-up's lookups, the 2,000 threads' answer through the mock's copy, first style, layout and paint`;
     row(`lists first paint (${rowCount} threads)`, `${ratio.toFixed(2)}x plain`, "<= 1.10x", ratio <= 1.1, `${note}: ${split}${ratio <= 1.1 ? "" : `; ${profile}`}`);
     // The first screen's font faces are looked up while the splash is up (3-9 ms each, the page's first
     // lookup 13-38 ms, one task of its own); what is left of the main layout's first frame is its style,
