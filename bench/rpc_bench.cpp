@@ -152,14 +152,14 @@ std::string fixed(double value, const char* suffix) {
 }
 
 // Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
-// Pinned to one processor (taskset -c 0) the same run gives 0.84-0.85x: the ratio is decided by where the
+// Pinned to one processor (taskset -c 0) the same run gives 0.84-0.91x: the ratio is decided by where the
 // wake-ups land, and the reader's few microseconds more between a reply and the next request are time in
 // which the server's virtual processor falls idle and must be woken again.
 constexpr const char* kSequentialProfile =
     "profile: per call the reader makes the bare client's 2 system calls and its own code is about a tenth "
     "of its samples; the rest is the kernel switching and waking the two threads on the virtual processors "
     "(the task switch, the socket's wake-ups), as for the bare client, where they land decides the ratio "
-    "(pinned to one processor 0.84-0.85x)";
+    "(pinned to one processor 0.84-0.91x)";
 constexpr const char* kInflightProfile =
     "profile: the worker's own time dominates: the envelope pass and the request's encode";
 

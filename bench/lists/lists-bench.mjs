@@ -136,12 +136,21 @@ const probe = ({ label, rows }) => {
   );
 };
 
-async function firstPaint(browser, url) {
+const launchChromium = (extraFlags = []) =>
+  chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: [...chromiumFlags, ...extraFlags] });
+
+// A fresh load of `url` with the probe in it; `rows` waits until the list's rows are drawn.
+async function loadPage(browser, url, rows) {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
-  await page.addInitScript(probe, { label: listLabel, rows: true });
+  await page.addInitScript(probe, { label: listLabel, rows });
   await page.goto(url);
-  await page.waitForFunction(() => window.__bench.paintAt !== null, null, { timeout: 60_000 });
+  if (rows) await page.waitForFunction(() => window.__bench.paintAt !== null, null, { timeout: 60_000 });
+  return { context, page };
+}
+
+async function firstPaint(browser, url) {
+  const { context, page } = await loadPage(browser, url, true);
   // Tasks that end the load (the answers that fill the rest of the screen) count too.
   await page.waitForTimeout(500);
   const result = await page.evaluate(() => {
@@ -170,11 +179,7 @@ async function firstPaint(browser, url) {
 
 // Key press times on a fresh load of `url` in `browser`; `rows` waits for the list to be up first.
 async function keysOnLoad(browser, url, openField, rows) {
-  const context = await browser.newContext({ viewport });
-  const page = await context.newPage();
-  await page.addInitScript(probe, { label: listLabel, rows });
-  await page.goto(url);
-  if (rows) await page.waitForFunction(() => window.__bench.paintAt !== null, null, { timeout: 60_000 });
+  const { context, page } = await loadPage(browser, url, rows);
   const keys = await keyTimes(page, openField);
   await context.close();
   return keys;
@@ -205,7 +210,7 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const appUrl = `${base}/shell/dev/seeded.html?seed=lists&route=chats`;
   const plainUrl = `${base}/plain.html`;
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumFlags });
+  const browser = await launchChromium();
   try {
     const app = { paint: [], longest: [], keys: [], scripts: [], mount: [], scriptKb: [] };
     const plain = { paint: [], longest: [], keys: [], scripts: [], mount: [], scriptKb: [] };
@@ -230,11 +235,7 @@ async function main() {
     const fieldUrl = `${base}/field.html`;
     const fieldAt60 = await keysOnLoad(browser, fieldUrl, async () => undefined, false);
     // The same key presses with frames drawn as soon as they are due instead of at the display's pace.
-    const unpaced = await chromium.launch({
-      executablePath: "/usr/bin/chromium",
-      headless: true,
-      args: [...chromiumFlags, "--disable-frame-rate-limit"],
-    });
+    const unpaced = await launchChromium(["--disable-frame-rate-limit"]);
     let unpacedKeys;
     try {
       unpacedKeys = {
