@@ -110,7 +110,7 @@ function AgentRow({
       >
         <span className="flex min-w-0 flex-col gap-1">
           <span className="flex flex-wrap items-center gap-2">
-            <span className="truncate font-mono text-[14px] font-semibold text-text">{agentLabel(agent)}</span>
+            <bdi className="truncate font-mono text-[14px] font-semibold text-text">{agentLabel(agent)}</bdi>
             <VenueChip venue={agent.venue} />
             {state}
             {problem ? (
@@ -228,7 +228,7 @@ export function AgentsScreen({ client, navigate, stoppedIds, canCreateAgent, glo
             {hidden.map((agent) => (
               <li key={agent.agentId} className="flex items-center justify-between gap-3 rounded-[12px] border border-line bg-surface px-4 py-2.5 opacity-70">
                 <span className="flex flex-wrap items-center gap-2 text-[13px]">
-                  <span className="font-mono text-text">{agentLabel(agent)}</span>
+                  <bdi className="font-mono text-text">{agentLabel(agent)}</bdi>
                   <VenueChip venue={agent.venue} />
                   <span className="font-mono text-muted">{t("wallet.walletOptionLabel", { n: agent.walletIndex })}</span>
                 </span>

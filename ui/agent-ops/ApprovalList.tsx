@@ -75,7 +75,7 @@ export function ApprovalList({ approvals, agents, onResolve, filterAgentId, show
           <Lightbulb aria-hidden="true" className="mr-1 inline-block h-[14px] w-[14px] align-[-2px] text-accent" />
           <strong>{t("components2.approvalList.tipLabel")}</strong>
           {t("components2.approvalList.tipBefore")}
-          <span className="font-mono">{agentLabel(firstAgent)}</span>
+          <bdi className="font-mono">{agentLabel(firstAgent)}</bdi>
           {t("components2.approvalList.tipAfter")}
         </div>
       ) : null}
@@ -110,7 +110,7 @@ export function ApprovalList({ approvals, agents, onResolve, filterAgentId, show
                 <ApprovalFactsView facts={approvalFactsOf(approval)} />
                 <div className="flex items-center gap-2">
                   {agent ? <VenueChip venue={agent.venue} /> : null}
-                  <span className="font-mono text-[12px] text-muted">{agent ? agentLabel(agent) : approval.agentId}</span>
+                  <bdi className="font-mono text-[12px] text-muted">{agent ? agentLabel(agent) : approval.agentId}</bdi>
                 </div>
               </div>
               <div className="flex shrink-0 gap-2">

@@ -2,6 +2,7 @@
 // credits are always US English; other numbers follow the web view's default number format (the
 // operating system's), not the UI locale. Only relative times and the unlimited word are translated.
 
+import { dropBidiControls } from "./bidi";
 import { translate, type TranslateFn } from "./i18n";
 
 /** A credit balance below one dollar (micro-USD) is shown as low. */
@@ -201,9 +202,10 @@ export function truncateText(text: string, n: number): string {
   return text.length <= n ? text : `${text.slice(0, n)}…`;
 }
 
+/** An agent's name as shown, without the controls that could reorder the text around it. */
 export function agentLabel(agent: { name?: string | null; agentId: string }): string {
-  const name = agent.name?.trim() ?? "";
-  return name.length > 0 ? name : agent.agentId;
+  const name = dropBidiControls(agent.name ?? "").trim();
+  return name.length > 0 ? name : dropBidiControls(agent.agentId);
 }
 
 const venueLabels: Record<string, string> = {

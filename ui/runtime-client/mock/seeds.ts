@@ -6,7 +6,7 @@ import { SidecarClient } from "../sidecarClient";
 import type { AccountBalance, AgentConfig, VenueId } from "../types";
 import type { MockRuntime } from "./runtime";
 
-export const seedNames = ["fresh", "wallet", "busy", "lists"] as const;
+export const seedNames = ["fresh", "wallet", "busy", "lists", "skills"] as const;
 export type SeedName = (typeof seedNames)[number];
 
 export function isSeedName(value: unknown): value is SeedName {
@@ -21,6 +21,10 @@ export const listsThreadCount = 2_000;
 
 /** How many messages the long conversation of `lists` holds. */
 export const listsLongThreadRows = 400;
+
+/** How many entries the marketplace of `skills` lists, and how many user skills its library holds. */
+export const skillsCatalogueSize = 100_000;
+export const skillsLibrarySize = 20_000;
 
 /** The credit balance of `busy`: usage went past what was bought. */
 export const busyBalance: AccountBalance = { balanceUusd: -1_840_000, lots: [] };
@@ -118,6 +122,28 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
       });
     }
     thread.updatedAt = Date.now();
+  },
+
+  // The wallet seed with a registry of a hundred thousand trading skills and a long installed library:
+  // what a hostile or merely huge registry answer looks like to the skills panel.
+  skills: async (client, runtime) => {
+    await seeds.wallet(client, runtime);
+    const items = Array.from({ length: skillsCatalogueSize }, (_, i) => ({
+      slug: `market-signal-${i + 1}`,
+      displayName: `Market signal ${i + 1}`,
+      summary: `Trading signals for prediction markets, variant ${i + 1}.`,
+      version: "1.0.0",
+      topics: ["trading"],
+    }));
+    runtime.replaceHandler("skills.browse", () => ({ items, truncated: false }));
+    // Written as the install would leave them: installing twenty thousand one by one would take minutes.
+    runtime.state.skills.userSkills = Array.from({ length: skillsLibrarySize }, (_, i) => ({
+      name: `user-skill-${i + 1}`,
+      description: `Installed from a local folder, number ${i + 1}.`,
+      version: "0.0.1",
+      eligible: true,
+      source: "user" as const,
+    }));
   },
 };
 

@@ -2,12 +2,13 @@
 // its global switches. Every install is a dry run, a confirmation, then the install pinned to the
 // previewed name. Switches run one after another, so two quick ones never lose a change.
 
-import { useCallback, useEffect, useState, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import type { SidecarClient, SkillInstallRequest } from "../../runtime-client/sidecarClient";
 import type { AgentConfig } from "../../runtime-client/types";
 import { ConfirmDialog } from "../../shell/dialogs";
 import { useTranslate } from "../../shell/i18n";
-import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill } from "../../shell/widgets";
+import { dropBidiControls } from "../../shell/bidi";
+import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill, WindowedList, type RowSlot } from "../../shell/widgets";
 import { Card, IndeterminateBar, PanelTitle, errorText, fieldClass, linkButtonClass, useRequestTurns, useSerialQueue } from "../kit/panelKit";
 import { InstallFromFolder } from "./InstallFromFolder";
 import { marketplaceView, type MarketplaceSkill } from "./marketplace";
@@ -185,7 +186,7 @@ export function SkillsPanel({ client, pendingInstallRef, onInstallRefConsumed }:
     if (turns.alive()) setRemoving(false);
   };
 
-  const libraryNames = new Set(library.map((s) => s.name));
+  const libraryNames = useMemo(() => new Set(library.map((s) => s.name)), [library]);
   const installedNote = installed ? (
     <p className="m-0 text-[13px] text-ok">
       {t("screens.skills.installedSkillNote", { name: installed.name, suffix: installed.commit ? ` (${installed.commit})` : "" })}
@@ -240,18 +241,28 @@ export function SkillsPanel({ client, pendingInstallRef, onInstallRefConsumed }:
           ) : library.length === 0 ? (
             <EmptyState>{t("screens.skills.noSkillsLoaded")}</EmptyState>
           ) : (
-            library.map((skill) => (
-              <SkillRow
-                key={skill.name}
-                skill={skill}
-                users={skillUsers(skill.name, agents).map((a) => a.agentId)}
-                onSwitch={(enabled) => onSwitch(skill, enabled)}
-                onRemove={() => {
-                  setRemoveError(undefined);
-                  setPendingRemove(skill);
-                }}
-              />
-            ))
+            <WindowedList
+              items={library}
+              itemKey={skillKey}
+              renderItem={(skill, _index, slot) => (
+                <SkillRow
+                  key={skill.name}
+                  slot={slot}
+                  skill={skill}
+                  users={skillUsers(skill.name, agents).map((a) => a.agentId)}
+                  onSwitch={(enabled) => onSwitch(skill, enabled)}
+                  onRemove={() => {
+                    setRemoveError(undefined);
+                    setPendingRemove(skill);
+                  }}
+                />
+              )}
+              estimateSize={installedRowEstimate}
+              gap={rowGap}
+              restoreKey="skills-installed"
+              className={listClass}
+              aria-label={t("screens.skills.installedHeading")}
+            />
           )}
           {problems.length > 0 ? (
             <details className="text-[12px] text-text-2">
@@ -357,7 +368,13 @@ function Marketplace(props: {
 }) {
   const t = useTranslate();
   const { catalogue } = props;
-  const view = catalogue ? marketplaceView(catalogue, props.showAll, props.search) : null;
+  // Worked out again only when what it depends on changes: a catalogue can hold many thousands of entries.
+  const view = useMemo(() => (catalogue ? marketplaceView(catalogue, props.showAll, props.search) : null), [catalogue, props.showAll, props.search]);
+  // The row being previewed and the row showing an error stay mounted, so their state is there on return.
+  const keptRows = useMemo(
+    () => [props.runningSlug, props.rowError?.slug].filter((slug): slug is string => slug !== null && slug !== undefined),
+    [props.runningSlug, props.rowError?.slug],
+  );
   const footer =
     view && view.hidden > 0 ? (
       <p className="m-0 text-[13px] text-muted">
@@ -397,42 +414,29 @@ function Marketplace(props: {
           {view.entries.length === 0 ? (
             <EmptyState>{view.baseEmpty ? t("screens.skills.noTradingSkills") : t("screens.skills.noSkillMatchesFilter")}</EmptyState>
           ) : (
-            view.entries.map((item) => {
-              const inLibrary = props.libraryNames.has(item.slug);
-              return (
-                <Card key={item.slug} className="flex flex-col gap-2">
-                  <div className="flex items-start gap-3">
-                    <div className="min-w-0 flex-1">
-                      <div className="flex flex-wrap items-baseline gap-2">
-                        <span className="text-[14px] font-medium text-text">{item.displayName}</span>
-                        <span className="font-mono text-[12px] text-muted">{item.slug}</span>
-                        {item.version ? <span className="text-[12px] text-muted">v{item.version}</span> : null}
-                      </div>
-                      <p className="m-0 line-clamp-2 text-[13px] text-text-2">{item.summary}</p>
-                    </div>
-                    {inLibrary ? (
-                      <div className="flex items-center gap-2">
-                        <StatusPill kind="ok">{t("screens.skills.installedBadge")}</StatusPill>
-                        <button type="button" onClick={props.onManage}>
-                          {t("screens.skills.manageButton")}
-                        </button>
-                      </div>
-                    ) : (
-                      <button type="button" className="primary" disabled={props.runningSlug !== null} onClick={() => props.onInstall(item.slug)}>
-                        {t("screens.skills.installButton")}
-                      </button>
-                    )}
-                  </div>
-                  {props.runningSlug === item.slug ? (
-                    <div className="flex flex-col gap-1">
-                      <IndeterminateBar />
-                      <p className="m-0 text-[12px] text-muted">{t("screens.skills.installChecking")}</p>
-                    </div>
-                  ) : null}
-                  {props.rowError?.slug === item.slug ? <p className="m-0 text-[13px] text-danger">{props.rowError.text}</p> : null}
-                </Card>
-              );
-            })
+            <WindowedList
+              items={view.entries}
+              itemKey={marketKey}
+              renderItem={(item, _index, slot) => (
+                <MarketRow
+                  key={item.slug}
+                  slot={slot}
+                  item={item}
+                  inLibrary={props.libraryNames.has(item.slug)}
+                  running={props.runningSlug === item.slug}
+                  anyRunning={props.runningSlug !== null}
+                  error={props.rowError?.slug === item.slug ? props.rowError.text : undefined}
+                  onInstall={props.onInstall}
+                  onManage={props.onManage}
+                />
+              )}
+              estimateSize={marketRowEstimate}
+              gap={rowGap}
+              keep={keptRows}
+              restoreKey="skills-marketplace"
+              className={listClass}
+              aria-label={t("screens.skills.tabMarketplace")}
+            />
           )}
           {footer}
         </>
@@ -446,59 +450,131 @@ function Marketplace(props: {
   );
 }
 
-function SkillRow({ skill, users, onSwitch, onRemove }: { skill: SkillInfo; users: string[]; onSwitch: (enabled: boolean) => void; onRemove: () => void }) {
+const listClass = "m-0 flex list-none flex-col gap-2 p-0";
+/** Typical row heights and the gap between rows, before a row is measured. */
+const marketRowEstimate = 84;
+const installedRowEstimate = 112;
+const rowGap = 8;
+
+function marketKey(item: MarketplaceSkill): string {
+  return item.slug;
+}
+
+function skillKey(skill: SkillInfo): string {
+  return skill.name;
+}
+
+type MarketRowProps = {
+  slot: RowSlot | undefined;
+  item: MarketplaceSkill;
+  inLibrary: boolean;
+  running: boolean;
+  anyRunning: boolean;
+  error: string | undefined;
+  onInstall: (slug: string) => void;
+  onManage: () => void;
+};
+
+// Memoised: the list renders again on every scroll step, and a row whose props did not change is left be.
+const MarketRow = memo(function MarketRow({ slot, item, inLibrary, running, anyRunning, error, onInstall, onManage }: MarketRowProps) {
   const t = useTranslate();
-  const user = skill.source === "user";
   return (
-    <Card className="flex items-start gap-3">
-      <div className="flex min-w-0 flex-1 flex-col gap-1">
-        <div className="flex flex-wrap items-center gap-1.5">
-          <span className="font-mono text-[14px] text-text">{skill.name}</span>
-          {skill.strategy ? (
-            <StatusPill kind="ok">{t("screens.skills.strategyBadge", { classes: (skill.strategy.venueClasses ?? []).join(", ") })}</StatusPill>
-          ) : null}
-          {skill.reference === true ? (
-            <span title={t("screens.skills.referenceTooltip")}>
-              <StatusPill kind="muted">{t("screens.skills.referenceBadge")}</StatusPill>
-            </span>
-          ) : null}
-          <StatusPill kind="muted">{user ? t("screens.skills.userBadge") : t("screens.skills.officialBadge")}</StatusPill>
-          <span className="text-[12px] text-muted">v{skill.version}</span>
-          {users.length > 0 ? (
-            <span title={users.join(", ")}>
-              <StatusPill kind="ok">
-                {users.length === 1 ? t("screens.skills.usedByCount_one", { n: 1 }) : t("screens.skills.usedByCount_other", { n: users.length })}
-              </StatusPill>
-            </span>
+    <li {...slot}>
+      <Card className="flex flex-col gap-2">
+        <div className="flex items-start gap-3">
+          <div className="min-w-0 flex-1">
+            <div className="flex flex-wrap items-baseline gap-2">
+              <bdi className="text-[14px] font-medium text-text">{dropBidiControls(item.displayName ?? "")}</bdi>
+              <bdi className="font-mono text-[12px] text-muted">{dropBidiControls(item.slug)}</bdi>
+              {item.version ? <span className="text-[12px] text-muted">v{dropBidiControls(item.version)}</span> : null}
+            </div>
+            <p className="m-0 line-clamp-2 text-[13px] text-text-2">
+              <bdi>{dropBidiControls(item.summary ?? "")}</bdi>
+            </p>
+          </div>
+          {inLibrary ? (
+            <div className="flex items-center gap-2">
+              <StatusPill kind="ok">{t("screens.skills.installedBadge")}</StatusPill>
+              <button type="button" onClick={onManage}>
+                {t("screens.skills.manageButton")}
+              </button>
+            </div>
           ) : (
-            <span title={t("screens.skills.unusedTooltip")}>
-              <StatusPill kind="muted">{t("screens.skills.unusedBadge")}</StatusPill>
-            </span>
+            <button type="button" className="primary" disabled={anyRunning} onClick={() => onInstall(item.slug)}>
+              {t("screens.skills.installButton")}
+            </button>
           )}
         </div>
-        <p className="m-0 text-[13px] text-text-2">
-          {skill.description}
-          {skill.eligible === false ? <span className="text-warn"> ({skill.ineligibleReason ?? ""})</span> : null}
-        </p>
-        {skill.strategyProblem ? (
-          <p className="m-0 text-[12px] text-danger">
-            {t("screens.skills.strategyProblemPrefix")} {skill.strategyProblem}
+        {running ? (
+          <div className="flex flex-col gap-1">
+            <IndeterminateBar />
+            <p className="m-0 text-[12px] text-muted">{t("screens.skills.installChecking")}</p>
+          </div>
+        ) : null}
+        {error !== undefined ? <p className="m-0 text-[13px] text-danger">{error}</p> : null}
+      </Card>
+    </li>
+  );
+});
+
+type SkillRowProps = { slot: RowSlot | undefined; skill: SkillInfo; users: string[]; onSwitch: (enabled: boolean) => void; onRemove: () => void };
+
+function SkillRow({ slot, skill, users, onSwitch, onRemove }: SkillRowProps) {
+  const t = useTranslate();
+  const user = skill.source === "user";
+  const name = dropBidiControls(skill.name);
+  return (
+    <li {...slot}>
+      <Card className="flex items-start gap-3">
+        <div className="flex min-w-0 flex-1 flex-col gap-1">
+          <div className="flex flex-wrap items-center gap-1.5">
+            <bdi className="font-mono text-[14px] text-text">{name}</bdi>
+            {skill.strategy ? (
+              <StatusPill kind="ok">{t("screens.skills.strategyBadge", { classes: (skill.strategy.venueClasses ?? []).join(", ") })}</StatusPill>
+            ) : null}
+            {skill.reference === true ? (
+              <span title={t("screens.skills.referenceTooltip")}>
+                <StatusPill kind="muted">{t("screens.skills.referenceBadge")}</StatusPill>
+              </span>
+            ) : null}
+            <StatusPill kind="muted">{user ? t("screens.skills.userBadge") : t("screens.skills.officialBadge")}</StatusPill>
+            <span className="text-[12px] text-muted">v{skill.version}</span>
+            {users.length > 0 ? (
+              <span title={users.join(", ")}>
+                <StatusPill kind="ok">
+                  {users.length === 1 ? t("screens.skills.usedByCount_one", { n: 1 }) : t("screens.skills.usedByCount_other", { n: users.length })}
+                </StatusPill>
+              </span>
+            ) : (
+              <span title={t("screens.skills.unusedTooltip")}>
+                <StatusPill kind="muted">{t("screens.skills.unusedBadge")}</StatusPill>
+              </span>
+            )}
+          </div>
+          <p className="m-0 text-[13px] text-text-2">
+            <bdi>{dropBidiControls(skill.description ?? "")}</bdi>
+            {skill.eligible === false ? <span className="text-warn"> ({skill.ineligibleReason ?? ""})</span> : null}
           </p>
-        ) : null}
-        <p className="m-0 font-mono text-[12px] text-muted">{user ? t("screens.skills.userInstalledLabel") : t("screens.skills.builtInReadOnlyLabel")}</p>
-      </div>
-      <div className="flex items-center gap-2">
-        {user ? (
-          <button type="button" className="danger" onClick={onRemove}>
-            {t("settings.llm.remove")}
-          </button>
-        ) : null}
-        <label className="flex items-center gap-1.5 text-[13px] text-text-2" title={t("screens.skills.globalEnableTooltip")}>
-          <input type="checkbox" checked={skill.enabled} onChange={(e) => onSwitch(e.target.checked)} aria-label={`${t("screens.shared.enabledCheckboxLabel")} ${skill.name}`} />
-          {t("screens.shared.enabledCheckboxLabel")}
-        </label>
-      </div>
-    </Card>
+          {skill.strategyProblem ? (
+            <p className="m-0 text-[12px] text-danger">
+              {t("screens.skills.strategyProblemPrefix")} {skill.strategyProblem}
+            </p>
+          ) : null}
+          <p className="m-0 font-mono text-[12px] text-muted">{user ? t("screens.skills.userInstalledLabel") : t("screens.skills.builtInReadOnlyLabel")}</p>
+        </div>
+        <div className="flex items-center gap-2">
+          {user ? (
+            <button type="button" className="danger" onClick={onRemove}>
+              {t("settings.llm.remove")}
+            </button>
+          ) : null}
+          <label className="flex items-center gap-1.5 text-[13px] text-text-2" title={t("screens.skills.globalEnableTooltip")}>
+            <input type="checkbox" checked={skill.enabled} onChange={(e) => onSwitch(e.target.checked)} aria-label={`${t("screens.shared.enabledCheckboxLabel")} ${name}`} />
+            {t("screens.shared.enabledCheckboxLabel")}
+          </label>
+        </div>
+      </Card>
+    </li>
   );
 }
 

@@ -60,7 +60,7 @@ export function TopBar(props: TopBarProps) {
             </span>
           </>
         ) : null}
-        <h1 className="max-w-[420px] truncate font-display font-semibold text-text">{title}</h1>
+        <h1 className="max-w-[420px] truncate font-display font-semibold text-text"><bdi>{title}</bdi></h1>
       </div>
       <div className="flex items-center gap-2">
         {props.avatarSeed && props.onOpenProfile ? (

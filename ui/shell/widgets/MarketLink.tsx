@@ -1,3 +1,4 @@
+import { dropBidiControls } from "../bidi";
 import { marketPageUrl, truncateText } from "../format";
 import { openExternal } from "./openExternal";
 
@@ -13,8 +14,10 @@ export type MarketLinkProps = {
 const same = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
 
 export function MarketLink({ marketId, question, slug, venue, eventTitle, shortTitle }: MarketLinkProps) {
-  const main = (eventTitle && shortTitle ? shortTitle : question) || truncateText(marketId, 40);
-  const eventLine = eventTitle && !same(eventTitle, main) ? eventTitle : undefined;
+  // Titles come from the venue through the runtime: shown without the controls that could reorder them.
+  const main = dropBidiControls((eventTitle && shortTitle ? shortTitle : question) || truncateText(marketId, 40));
+  const event = eventTitle ? dropBidiControls(eventTitle) : undefined;
+  const eventLine = event && !same(event, main) ? event : undefined;
   const href = marketPageUrl(venue, slug);
 
   const title = href ? (
@@ -26,18 +29,18 @@ export function MarketLink({ marketId, question, slug, venue, eventTitle, shortT
       onClick={(event) => openExternal(href, event)}
       className="text-accent no-underline hover:underline"
     >
-      {main} ↗
+      <bdi>{main}</bdi> ↗
     </a>
   ) : (
-    <span title={marketId}>{main}</span>
+    <bdi title={marketId}>{main}</bdi>
   );
 
   if (!eventLine) return title;
   return (
     <span className="flex min-w-0 flex-col">
-      <span title={eventLine} className="truncate text-[11px] text-text-2">
+      <bdi title={eventLine} className="truncate text-[11px] text-text-2">
         {eventLine}
-      </span>
+      </bdi>
       {title}
     </span>
   );

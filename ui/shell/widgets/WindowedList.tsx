@@ -175,8 +175,11 @@ function Windowed<T>(props: WindowedListProps<T>) {
     const element = list.current;
     if (own || !element || !scroller) return;
     // Boxes are read in the viewport's pixels, scroll offsets in the page's: they differ by the root's zoom.
+    // The zoom is read as the engine holds it where it can be: worked out from a rounded offsetHeight it
+    // is off by a little, which a list scrolled millions of pixels down turns into rows drawn off screen.
     const box = scroller.getBoundingClientRect();
-    const zoom = scroller.offsetHeight > 0 ? box.height / scroller.offsetHeight : 1;
+    const exact = (scroller as HTMLElement & { currentCSSZoom?: number }).currentCSSZoom;
+    const zoom = typeof exact === "number" && exact > 0 ? exact : scroller.offsetHeight > 0 ? box.height / scroller.offsetHeight : 1;
     const margin = (element.getBoundingClientRect().top - box.top) / zoom - scroller.clientTop + scroller.scrollTop;
     if (Math.abs(margin - scrollMargin) >= 1) setScrollMargin(margin);
   });
