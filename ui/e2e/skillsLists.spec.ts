@@ -33,6 +33,10 @@ test("the marketplace and installed lists stay bounded with 100,000 and 20,000 s
   await expect(market.getByText("Market signal 1", { exact: true })).toBeVisible({ timeout: 60_000 });
   await expect(market.getByRole("listitem").first()).toHaveAttribute("aria-setsize", String(skillsCatalogueSize));
   await expectBounded(page, "marketplace at the top");
+  // The seeded title with a right-to-left override is shown without it, isolated from its neighbours.
+  const hostile = market.getByText("Market signal 3 reversed", { exact: true });
+  await expect(hostile).toBeVisible();
+  expect(await hostile.evaluate((element) => [element.tagName, element.textContent])).toEqual(["BDI", "Market signal 3 reversed"]);
 
   // To the end of the list: the last entry is reachable, and the rows that scrolled away are let go.
   await market.evaluate((list) => {

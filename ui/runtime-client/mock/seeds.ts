@@ -130,7 +130,8 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
     await seeds.wallet(client, runtime);
     const items = Array.from({ length: skillsCatalogueSize }, (_, i) => ({
       slug: `market-signal-${i + 1}`,
-      displayName: `Market signal ${i + 1}`,
+      // One title carries a right-to-left override, as a hostile registry entry would.
+      displayName: i === 2 ? `Market signal ${i + 1} \u202Ereversed\u202C` : `Market signal ${i + 1}`,
       summary: `Trading signals for prediction markets, variant ${i + 1}.`,
       version: "1.0.0",
       topics: ["trading"],
