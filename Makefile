@@ -1,5 +1,5 @@
-# make run  — set up what is missing, build, and start the app (under Xvfb with a screenshot when there is
-#             no display).
+# make run  — set up what is missing, build the program, and start the app (under Xvfb with a screenshot
+#             when there is no display).
 # make test — build everything and run every test: host (CTest), UI (type check, Vitest), stand-in
 #             runtime, and the end-to-end tests in Chromium and in the real window.
 # make package — the .deb; make dist KEY=… — the signed update package; make install-user / uninstall-user
@@ -32,7 +32,10 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DTAVRELIN_TEST_HOOKS=$(TEST_HOOKS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only the program and what it needs at run time (its resources); the test and bench suites are left out.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DTAVRELIN_TEST_HOOKS=$(TEST_HOOKS) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target tavrelin
 	bash scripts/run-app $(BUILD)
 
 test: build test-host test-ui test-standin test-e2e
