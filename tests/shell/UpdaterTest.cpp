@@ -210,24 +210,22 @@ TEST_F(UpdaterTest, RefusesEveryBadPackageOrManifestAndLeavesTheInstallAlone) {
     }
 }
 
-// The .deb marks its tree as the package manager's: the updater still offers the update, but downloads and
-// replaces nothing there.
+// The .deb marks its tree as the package manager's: the updater says so at the check, without asking the
+// release host, and downloads and replaces nothing there.
 TEST_F(UpdaterTest, LeavesATreeOfTheSystemsPackageManagerAlone) {
     write(install / "installed-by-package-manager", "");
     server.put("/latest.json", {manifest(key.signature_of(package_path))});
     server.put("/package.tar.gz", {package});
     run(key, [&](PageDriver& page) {
-        auto check = page.call("plugin:updater|check", shell::Json::object());
-        ASSERT_TRUE(check.ok) << check.value.dump();
-        for (const char* command : {"plugin:updater|download_and_install", "plugin:updater|install"}) {
+        for (const char* command :
+             {"plugin:updater|check", "plugin:updater|download_and_install", "plugin:updater|install"}) {
             SCOPED_TRACE(command);
-            auto reply = page.call(command, {{"rid", check.value["rid"]}});
+            auto reply = page.call(command, {{"rid", 1}});
             ASSERT_FALSE(reply.ok);
-            EXPECT_NE(reply.value.get<std::string>().find("installed by the system's package manager"),
-                      std::string::npos)
-                << reply.value;
+            EXPECT_EQ(reply.value, "Tavrelin was installed by the system's package manager: update it there");
         }
     });
+    EXPECT_EQ(server.requests_for("/latest.json"), 0);
     EXPECT_EQ(server.requests_for("/package.tar.gz"), 0);
     expect_old_install();
 }

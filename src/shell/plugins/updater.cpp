@@ -250,6 +250,11 @@ bool UpdaterPlugin::handle(App& app, const std::string& command, PageCall& call)
         return true;
     }
     if (command == "check") {
+        // The package manager's copy is updated there: say so rather than ask a release host about it.
+        if (auto dir = replaceable_install_dir(); !dir) {
+            call.responder.reject(dir.error());
+            return true;
+        }
         SemVer current = app.package_info().version;
         start_job([this, current, responder = call.responder] {
             auto result = check(current);
