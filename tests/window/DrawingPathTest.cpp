@@ -3,7 +3,10 @@
 
 #include "platform/gtk/drawing_path.h"
 
+#include "support/x11_window.h"
+
 #include <gtest/gtest.h>
+#include <csignal>
 
 using platform::gtk::choose_drawing_path;
 using platform::gtk::DrawingFacts;
@@ -50,4 +53,29 @@ TEST(DrawingPath, ThePageIsToldWhenItIsDrawnWithoutCompositing) {
     EXPECT_FALSE(draws_plain(DrawingPath::Always, std::nullopt));
     EXPECT_TRUE(draws_plain(DrawingPath::Default, "1"));
     EXPECT_FALSE(draws_plain(DrawingPath::Default, "0"));
+}
+
+// The page learns it in the real window: WebKit's own switch or a software GL marks it, the override to
+// GL compositing leaves it unmarked.
+class DrawingPathWindow : public testing_support::RealWindowTest {
+protected:
+    std::string drawing_seen() {
+        testing_support::keep_sidecar_out(env, home.path());
+        testing_support::set_page_script(
+            env, home.path(), "console.log('probe-drawing ' + (document.documentElement.dataset.drawing || 'gl'));\n");
+        testing_support::Process host({TAVRELIN_BINARY}, env, home.path(), "host");
+        EXPECT_TRUE(host.wait_for_output("probe-drawing ", std::chrono::seconds(30), true)) << host.stderr_text();
+        std::string text = host.stderr_text();
+        auto at = text.find("probe-drawing ");
+        host.signal(SIGTERM);
+        EXPECT_TRUE(host.wait_for_exit(std::chrono::seconds(10)).has_value());
+        return at == std::string::npos ? "" : text.substr(at + 14, text.find('\n', at) - at - 14);
+    }
+};
+
+TEST_F(DrawingPathWindow, ThePageIsMarkedPlainUnlessGlCompositingIsForced) {
+    EXPECT_EQ(drawing_seen(), "plain");
+    env.erase("WEBKIT_DISABLE_COMPOSITING_MODE");
+    env["TAVRELIN_HARDWARE_ACCELERATION"] = "always";
+    EXPECT_EQ(drawing_seen(), "gl");
 }
