@@ -429,7 +429,15 @@ void serve_folder(WebKitURISchemeRequest* request, gpointer data) {
     g_object_unref(stream);
 }
 
-int run_bare(const std::string& mode, const char* folder) {
+// The idle anchors: the same browser build (`page` under `folder`, driven by the script in the file
+// `script`) or, without a folder, a static page. Console lines go to stdout, for the driver's markers.
+struct IdlePage {
+    const char* folder = nullptr;
+    const char* page = nullptr;
+    const char* script = nullptr;
+};
+
+int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
     gtk_init(nullptr, nullptr);
     static Bare bare;
     bare.mode = mode;
@@ -446,7 +454,21 @@ int run_bare(const std::string& mode, const char* folder) {
     g_signal_connect(manager, "script-message-received::bench", G_CALLBACK(bare_message), &bare);
     webkit_user_content_manager_register_script_message_handler(manager, "bench");
     WebKitSettings* settings = webkit_settings_new();
-    if (mode == "startup") {
+    if (mode == "idle" && idle.folder) {
+        root = idle.folder;
+        gchar* text = nullptr;
+        if (idle.script && g_file_get_contents(idle.script, &text, nullptr, nullptr)) {
+            WebKitUserScript* script =
+                webkit_user_script_new(text, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+            webkit_user_content_manager_add_script(manager, script);
+            webkit_user_script_unref(script);
+            g_free(text);
+        }
+    }
+    if (mode == "idle")
+        webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    if (mode == "startup" || (mode == "idle" && idle.folder)) {
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
         webkit_security_manager_register_uri_scheme_as_secure(security, "app");
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
@@ -464,7 +486,19 @@ int run_bare(const std::string& mode, const char* folder) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(bare.view));
-    if (mode == "startup")
+    if (mode == "idle") {
+        gtk_window_set_title(GTK_WINDOW(window), "idle bench bare");
+        gtk_window_set_default_size(GTK_WINDOW(window), 1200, 780);
+    }
+    if (mode == "idle" && idle.folder)
+        webkit_web_view_load_uri(bare.view, (std::string("app://localhost/") + idle.page).c_str());
+    else if (mode == "idle")
+        webkit_web_view_load_html(bare.view,
+                                  "<!doctype html><meta charset=utf-8><title>static</title>"
+                                  "<h1>A static page</h1><p>Nothing here moves.</p>"
+                                  "<script>console.log('idle-bench-ready')</script>",
+                                  "bench://localhost/");
+    else if (mode == "startup")
         webkit_web_view_load_uri(bare.view, "app://localhost/index.html");
     else
         webkit_web_view_load_html(bare.view, bare_page(mode).c_str(), "bench://localhost/");
@@ -684,6 +718,11 @@ int main(int argc, char** argv) {
         return run_host(mode.substr(0, mode.find('-')));
     if (mode == "events-bare" || mode == "bridge-bare" || mode == "startup-bare")
         return run_bare(mode.substr(0, mode.find('-')), argc > 2 ? argv[2] : nullptr);
+    // The idle suite's anchors: `idle-bare FOLDER PAGE SCRIPT` or `idle-static`.
+    if (mode == "idle-bare" && argc > 4)
+        return run_bare("idle", nullptr, IdlePage{argv[2], argv[3], argv[4]});
+    if (mode == "idle-static")
+        return run_bare("idle", nullptr);
     int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 9;
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     if (mode == "events" || mode == "bridge")

@@ -52,22 +52,26 @@ type SurfaceProps = {
   draw: (frame: Frame) => ReactNode;
   /** HTML over the drawing (the tooltip), placed in the same pixels. */
   overlay?: (frame: Frame) => ReactNode;
+  /** HTML under the drawing, in the same pixels: what moves endlessly is an HTML element, so that moving
+   * it lays nothing out and, where the page is composited, paints nothing either. */
+  underlay?: (frame: Frame) => ReactNode;
   onMove?: (e: MouseEvent<SVGSVGElement>, frame: Frame) => void;
   onLeave?: () => void;
 };
 
-function Surface({ draw, overlay, onMove, onLeave }: SurfaceProps) {
+function Surface({ draw, overlay, underlay, onMove, onLeave }: SurfaceProps) {
   const [ref, width] = useWidth();
   const frame = frameOf(width);
   return (
     <div ref={ref} className="relative w-full" style={{ height }}>
       {width > 0 ? (
         <>
+          {underlay?.(frame)}
           <svg
             width={width}
             height={height}
             viewBox={`0 0 ${width} ${height}`}
-            className="block"
+            className="relative block"
             onMouseMove={onMove ? (e) => onMove(e, frame) : undefined}
             onMouseLeave={onLeave}
           >
@@ -188,14 +192,20 @@ function TooltipBox({ frame, x, y, children }: { frame: Frame; x: number; y: num
   );
 }
 
-function HeadDot({ cx, cy, current, now }: { cx: number; cy: number; current: boolean; now: number }) {
+function HeadDot({ cx, cy }: { cx: number; cy: number }) {
   return (
     <g data-testid="pnl-head">
-      {current ? (
-        <circle cx={cx} cy={cy} r={4} fill="var(--accent)" className="pnl-head-pulse" style={{ animationDelay: `-${now % 3000}ms` }} />
-      ) : null}
       <circle cx={cx} cy={cy} r={4} fill="var(--accent)" stroke="var(--bg)" strokeWidth={1.5} />
     </g>
+  );
+}
+
+/** The pulse under a current head dot: a dot of the head's size that grows and fades, in phase with the clock. */
+function HeadPulse({ cx, cy, now }: { cx: number; cy: number; now: number }) {
+  return (
+    <span aria-hidden="true" className="pointer-events-none absolute h-2 w-2" style={{ left: cx - 4, top: cy - 4 }}>
+      <span data-testid="pnl-head-pulse" className="pnl-head-pulse block h-2 w-2 rounded-full" style={{ animationDelay: `-${now % 3000}ms` }} />
+    </span>
   );
 }
 
@@ -237,6 +247,11 @@ export function Chart({ series, metric, windowMs }: { series: PnlSeries; metric:
   const ticks = defined.length > 0 ? niceTicks(Math.min(...defined), Math.max(...defined)) : [0, 1];
   const head = rows[rows.length - 1];
   const headCurrent = head !== undefined && now - head.t <= gapFactor * series.bucketMs;
+  const headShown = head?.value !== undefined && head.t >= extent[0] && head.t <= extent[1];
+  const scalesOf = (frame: Frame) => ({
+    x: linearScale(extent, [frame.left, frame.right]),
+    y: linearScale([ticks[0]!, ticks[ticks.length - 1]!], [frame.bottom, frame.top]),
+  });
   const format = (v: number) => (metric.unit === "ratio" ? `${Math.round(v * 100)}%` : formatSignedUsd(v));
 
   return (
@@ -251,9 +266,13 @@ export function Chart({ series, metric, windowMs }: { series: PnlSeries; metric:
           setPointer(index < 0 ? null : { index, y: py });
         }}
         onLeave={() => setPointer(null)}
+        underlay={(frame) => {
+          if (!headShown || !headCurrent) return null;
+          const { x, y } = scalesOf(frame);
+          return <HeadPulse cx={x(head.t)} cy={y(head.value!)} now={now} />;
+        }}
         draw={(frame) => {
-          const x = linearScale(extent, [frame.left, frame.right]);
-          const y = linearScale([ticks[0]!, ticks[ticks.length - 1]!], [frame.bottom, frame.top]);
+          const { x, y } = scalesOf(frame);
           const at = (row: Row): Point => ({ x: x(row.t), y: y(row.value!) });
           const plotHeight = frame.bottom - frame.top;
           const active = pointer ? rows[pointer.index] : undefined;
@@ -297,9 +316,7 @@ export function Chart({ series, metric, windowMs }: { series: PnlSeries; metric:
                 {rowRuns.flatMap((run, r) => segments(run).map((part, s) => <path key={`run${r}-${s}`} className="pnl-line" d={monotonePath(part.map(at))} strokeWidth={2} />))}
               </g>
               {active?.value !== undefined ? <circle cx={x(active.t)} cy={y(active.value)} r={4} fill="var(--accent)" stroke="#fff" strokeWidth={2} /> : null}
-              {head?.value !== undefined && head.t >= extent[0] && head.t <= extent[1] ? (
-                <HeadDot cx={x(head.t)} cy={y(head.value)} current={headCurrent} now={now} />
-              ) : null}
+              {headShown ? <HeadDot cx={x(head.t)} cy={y(head.value!)} /> : null}
             </>
           );
         }}

@@ -1,5 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { sameAnswer } from "./sameAnswer";
 import { pollingCache, usePolling } from "./usePolling";
 
 let hidden = false;
@@ -147,6 +148,44 @@ describe("usePolling loop", () => {
     pending.reject(new Error("still down"));
     await act(async () => refreshed);
     expect(result.current.error).toBe("still down");
+  });
+});
+
+describe("usePolling at rest", () => {
+  it("renders nothing for an answer equal to the one shown, and renders a changed one", async () => {
+    const answers = [
+      { rows: [{ id: "a", n: 1 }], total: 1 },
+      { rows: [{ id: "a", n: 1 }], total: 1 },
+      { rows: [{ id: "a", n: 2 }], total: 1 },
+    ];
+    let n = 0;
+    let renders = 0;
+    const { result } = renderHook(() => {
+      renders++;
+      return usePolling(async () => structuredClone(answers[Math.min(n++, answers.length - 1)]), 1000);
+    });
+    await settle();
+    const first = result.current.data;
+    const rendersAfterFirst = renders;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect(result.current.data).toBe(first);
+    expect(renders).toBe(rendersAfterFirst);
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect(result.current.data).toEqual(answers[2]);
+    expect(renders).toBeGreaterThan(rendersAfterFirst);
+  });
+
+  it("compares answers as JSON values", () => {
+    const cases: [unknown, unknown, boolean][] = [
+      [{ a: 1, b: [1, { c: null }] }, { b: [1, { c: null }], a: 1 }, true],
+      [{ a: 1 }, { a: 1, b: undefined }, false],
+      [[1, 2], [1, 2, 3], false],
+      [[1], { 0: 1 }, false],
+      [null, {}, false],
+      ["x", "x", true],
+      [{ a: { b: 1 } }, { a: { b: 2 } }, false],
+    ];
+    for (const [a, b, same] of cases) expect(sameAnswer(a, b)).toBe(same);
   });
 });
 

@@ -4,6 +4,7 @@
 
 import { useCallback, useEffect, useRef, useState, type DependencyList } from "react";
 import { errorText } from "./kit";
+import { sameAnswer } from "./sameAnswer";
 
 export type PollResult<T> = {
   data: T | null;
@@ -26,6 +27,7 @@ function pageHidden(): boolean {
 
 type PollState<T> = { key: string | undefined; data: T | null; error: string | null };
 
+
 export function usePolling<T>(
   fetcher: () => Promise<T>,
   intervalMs: number,
@@ -39,10 +41,22 @@ export function usePolling<T>(
     error: null,
   }));
 
+  // The state last handed to React: every change goes through here, so an answer equal to the one shown
+  // can be dropped before it costs a render.
+  const lastSet = useRef(state);
+  const put = useCallback((next: (s: PollState<T>) => PollState<T>) => {
+    const current = lastSet.current;
+    const value = next(current);
+    if (value === current) return;
+    lastSet.current = value;
+    setState(value);
+  }, []);
+
   // A new cache key shows that key's answer (or nothing) in this very render, never the old key's data.
   let shown = state;
   if (state.key !== cacheKey) {
     shown = { key: cacheKey, data: cachedAnswer<T>(cacheKey), error: null };
+    lastSet.current = shown;
     setState(shown);
   }
 
@@ -55,17 +69,17 @@ export function usePolling<T>(
   const fetchOnce = useCallback(async (clearError: boolean): Promise<void> => {
     const mine = ++sequence.current;
     const key = keyRef.current;
-    if (clearError) setState((s) => (s.error === null ? s : { ...s, error: null }));
+    if (clearError) put((s) => (s.error === null ? s : { ...s, error: null }));
     try {
       const answer = await latestFetcher.current();
       if (sequence.current !== mine) return;
       if (key !== undefined) pollingCache.set(key, answer);
-      setState({ key, data: answer, error: null });
+      put((s) => (s.key === key && s.error === null && sameAnswer(s.data, answer) ? s : { key, data: answer, error: null }));
     } catch (failure) {
       if (sequence.current !== mine) return;
-      setState((s) => ({ ...s, error: errorText(failure) }));
+      put((s) => ({ ...s, error: errorText(failure) }));
     }
-  }, []);
+  }, [put]);
 
   useEffect(() => {
     let timer: ReturnType<typeof setInterval> | undefined;

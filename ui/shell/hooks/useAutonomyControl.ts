@@ -3,6 +3,7 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { AutonomyStatus } from "../../runtime-client/types";
+import { sameAnswer } from "../sameAnswer";
 
 export const autonomyPollIntervalMs = 3_000;
 
@@ -33,7 +34,8 @@ export function useAutonomyControl(client: AutonomyClient): AutonomyControl {
       const answer = await client.autonomyStatus();
       if (liveClient.current !== client || mine <= applied.current) return;
       applied.current = mine;
-      setStatus(answer);
+      // An unchanged status keeps the one shown, so the screens under it do not render again.
+      setStatus((shown) => (sameAnswer(shown, answer) ? shown : answer));
     } catch {
       // The last status stays shown.
     }

@@ -4,6 +4,7 @@
 import type { SidecarExit } from "../../runtime-client/lifecycle";
 import type { AgentConfig } from "../../runtime-client/types";
 import { createListenerSet } from "../kit";
+import { sameAnswer } from "../sameAnswer";
 import { readStorage, storageKeys } from "../storage";
 
 export type CreditSnapshot = { spentUusd: number; balanceUusd: number };
@@ -121,6 +122,9 @@ export function createShellStore(initial: ShellState = initialShellState()): She
     get: () => state,
     update(patch) {
       const changes = typeof patch === "function" ? patch(state) : patch;
+      // A poll mostly reads back what is shown: that neither replaces the state nor wakes a screen.
+      const keys = Object.keys(changes) as (keyof ShellState)[];
+      if (keys.every((key) => sameAnswer(state[key], changes[key]))) return;
       const next = withUnlockRule(state, { ...state, ...changes });
       state = next;
       listeners.notify();

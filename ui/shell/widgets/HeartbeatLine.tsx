@@ -9,7 +9,10 @@ export function HeartbeatLine({ active, seed, ariaLabel, className }: HeartbeatL
   const points = useMemo(() => heartbeatPoints(seed), [seed]);
   const reducedMotion = usePrefersReducedMotion();
   const group = useRef<SVGGElement>(null);
-  const animate = active && !reducedMotion;
+  // Drawn without compositing (the host marks the page so), every frame would be a repaint: the trace
+  // then stays still, as under reduced motion.
+  const plainDrawing = typeof document !== "undefined" && document.documentElement.dataset.drawing === "plain";
+  const animate = active && !reducedMotion && !plainDrawing;
 
   useEffect(() => {
     const g = group.current;

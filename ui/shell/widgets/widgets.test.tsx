@@ -244,6 +244,20 @@ describe("HeartbeatLine and IdenticonAvatar", () => {
     expect(container.querySelector("g")).toHaveAttribute("transform", "translate(0 0)");
   });
 
+  it("draws the trace still where the host draws the page without compositing", () => {
+    reducedMotion(false);
+    document.documentElement.dataset.drawing = "plain";
+    try {
+      const raf = vi.spyOn(window, "requestAnimationFrame");
+      const { container } = render(<HeartbeatLine active seed={42} />);
+      expect(container.querySelectorAll("polyline")).toHaveLength(2);
+      expect(raf).not.toHaveBeenCalled();
+      expect(container.querySelector("g")).toHaveAttribute("transform", "translate(0 0)");
+    } finally {
+      delete document.documentElement.dataset.drawing;
+    }
+  });
+
   it("scrolls while active and stops its frame loop on unmount", () => {
     reducedMotion(false);
     let next: FrameRequestCallback | undefined;

@@ -57,6 +57,7 @@ export function OnboardingSlides({ className }: { className?: string }) {
             type="button"
             aria-label={t("account.onboarding.slide.showAriaLabel", { title: t(slide.title) })}
             aria-current={index === shown ? "true" : undefined}
+            data-slide-dot={slide.id}
             onClick={() => show(index)}
             className={mergeClasses(
               "h-2 rounded-full border-0 p-0 transition-all duration-300 motion-reduce:transition-none",

@@ -1,0 +1,34 @@
+#pragma once
+
+// Which way the web view draws. WebKit composites through GL by default; where GL is drawn in software
+// (no GPU, most virtual machines) that costs whole cores for a page at rest, so the host draws without
+// GL there. TAVRELIN_HARDWARE_ACCELERATION=always|never forces either way.
+
+#include <optional>
+#include <string_view>
+
+namespace platform::gtk {
+
+enum class DrawingPath { Default, Always, Never };
+
+// What decides it, gathered from the environment and the machine.
+struct DrawingFacts {
+    std::optional<std::string_view> override_value; // TAVRELIN_HARDWARE_ACCELERATION
+    std::optional<std::string_view> libgl_always_software;
+    bool render_node = false;                  // a /dev/dri/renderD* node exists
+    std::optional<bool> egl_devices_software; // every EGL device is a software one; unknown when absent
+};
+
+DrawingPath choose_drawing_path(const DrawingFacts& facts);
+
+// Whether the page is drawn without compositing: the path chosen, or WebKit's own switch
+// (WEBKIT_DISABLE_COMPOSITING_MODE) when set. The page is told, so that its endless loops rest.
+bool draws_plain(DrawingPath path, std::optional<std::string_view> disable_compositing);
+
+// The document-start script that tells the page it is drawn without compositing.
+inline constexpr const char* kPlainDrawingScript = "document.documentElement.dataset.drawing = 'plain';";
+
+// The facts of this machine and process; EGL is asked only where a render node exists.
+DrawingFacts gather_drawing_facts();
+
+} // namespace platform::gtk
