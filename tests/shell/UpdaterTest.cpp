@@ -31,6 +31,15 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
+// A figure of this process's /proc status, in KiB (`key` with its colon, e.g. "VmSize:").
+long status_kib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return 0L;
+}
+
 void write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -272,13 +281,7 @@ TEST_F(UpdaterTest, LeavesATreeOfTheSystemsPackageManagerAlone) {
 // A package is downloaded into a file, never into memory: one far over the limit is refused as it comes
 // in, whether or not the server announced its size, and the updater's memory stays where it was.
 TEST_F(UpdaterTest, RefusesAnOversizedPackageWithoutHoldingIt) {
-    auto resident_kib = [] {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmHWM:", 0) == 0)
-                return std::stol(line.substr(6));
-        return 0L;
-    };
+    auto resident_kib = [] { return status_kib("VmHWM:"); };
     server.put("/latest.json", {manifest(key.signature_of(package_path))});
     for (bool announce : {true, false}) {
         SCOPED_TRACE(announce ? "length announced" : "length not announced");
@@ -348,13 +351,7 @@ TEST_F(UpdaterTest, OffersNothingWhenTheManifestIsNotNewer) {
 
 // The page checks at every load: a finished check's thread, and its stack, do not stay until exit.
 TEST_F(UpdaterTest, FinishedChecksLeaveNoThreadsBehind) {
-    auto mapped_kib = [] {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmSize:", 0) == 0)
-                return std::stol(line.substr(7));
-        return 0L;
-    };
+    auto mapped_kib = [] { return status_kib("VmSize:"); };
     server.put("/latest.json", {manifest(key.signature_of(package_path), "0.1.11")});
     run(key, [&](PageDriver& page) {
         for (int i = 0; i < 5; ++i)
