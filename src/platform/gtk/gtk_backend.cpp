@@ -65,6 +65,8 @@ void watch_display(GdkDisplay* display) {
 class GtkEventLoop final : public shell::EventLoop {
 public:
     ~GtkEventLoop() override {
+        // Whoever set it goes with the loop; a display lost later just ends the process.
+        g_on_display_lost = nullptr;
         // With its last source gone GLib gives the signal back its default action.
         for (guint source : m_signal_sources)
             g_source_remove(source);
