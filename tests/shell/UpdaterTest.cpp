@@ -234,12 +234,13 @@ TEST_F(UpdaterTest, RefusesEveryBadPackageOrManifestAndLeavesTheInstallAlone) {
         SCOPED_TRACE(c.name);
         server.put("/latest.json", {c.manifest});
         server.put("/package.tar.gz", c.package);
+        int downloads = server.requests_for("/package.tar.gz");
         run(key, [&](PageDriver& page) {
             auto check = page.call("plugin:updater|check", shell::Json::object());
             if (c.refused_at_check) {
                 ASSERT_FALSE(check.ok);
                 EXPECT_NE(check.value.get<std::string>().find(c.error), std::string::npos) << check.value;
-                EXPECT_EQ(server.requests_for("/package.tar.gz"), 0) << "downloaded a package it refuses";
+                EXPECT_EQ(server.requests_for("/package.tar.gz"), downloads) << "downloaded a package it refuses";
                 return;
             }
             ASSERT_TRUE(check.ok) << check.value.dump();
