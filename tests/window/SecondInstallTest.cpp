@@ -94,8 +94,14 @@ TEST_F(SecondInstallTest, ASecondUpdateInTheSameRunInstallsOverTheFirst) {
     ASSERT_TRUE(host.wait_for_output("e2e:installed=0.2.0", 90s, true)) << host.stderr_text();
     EXPECT_EQ(read_file(install / "RELEASE"), "0.2.0");
     server.put("/latest.json", {manifest("0.3.0", second_signature)});
-    ASSERT_TRUE(host.wait_for_output("e2e:installed=0.3.0", 90s, true)) << host.stderr_text();
-    EXPECT_EQ(host.stderr_text().find("e2e:error="), std::string::npos) << host.stderr_text();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            std::string out = host.stderr_text();
+            return out.find("e2e:installed=0.3.0") != std::string::npos ||
+                   out.find("e2e:error=") != std::string::npos;
+        },
+        90s));
+    ASSERT_EQ(host.stderr_text().find("e2e:error="), std::string::npos) << host.stderr_text();
     EXPECT_EQ(read_file(install / "RELEASE"), "0.3.0");
 
     std::string window = main_window_id(env);
