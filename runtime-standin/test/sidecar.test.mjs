@@ -2,7 +2,7 @@
 
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
 import { bundle, openClient, startSidecar, stopSidecar, useBundle, waitFor, waitMs, withTimeout, workDir } from "../testlib/harness.mjs";
@@ -24,6 +24,25 @@ describe("stand-in runtime", { timeout: 30_000 }, () => {
     const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
     assert.match(log, /listening on /);
     assert.match(log, /wallet\.status ok/);
+  });
+
+  it("keeps its log folder and log private under an open umask, closing an older open log", async () => {
+    const previous = process.umask(0o022);
+    const dataDir = join(workDir, "private-data");
+    mkdirSync(join(dataDir, "logs"), { recursive: true, mode: 0o755 });
+    writeFileSync(join(dataDir, "logs", "sidecar.log"), "older line\n", { mode: 0o644 });
+    const sidecar = await startSidecar({ dataDir });
+    try {
+      const client = await openClient(sidecar.socketPath);
+      await client.request("wallet.status");
+      client.close();
+    } finally {
+      await stopSidecar(sidecar);
+      process.umask(previous);
+    }
+    const mode = (path) => statSync(path).mode & 0o777;
+    assert.equal(mode(join(dataDir, "logs")), 0o700);
+    assert.equal(mode(join(dataDir, "logs", "sidecar.log")), 0o600);
   });
 
   it("serves nothing before ipc.hello with the right token, and closes on a wrong one", async () => {

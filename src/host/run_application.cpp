@@ -5,6 +5,8 @@
 #include "host/on_run_event.h"
 #include "host/setup_app.h"
 #include "platform/command_line.h"
+#include "platform/file_mask.h"
+#include "platform/folders.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/relaunch.h"
 #include "platform/test_hooks.h"
@@ -13,8 +15,28 @@
 #include <cstdio>
 
 namespace host {
+namespace {
+
+// The data folder holds the runtime's keystore and the web view's storage, the state folder the logs: both
+// private from the first byte, before the web view (which would make its folders with the user's mask)
+// exists. A folder of ours left open by an older version is closed now.
+void make_app_folders_private(const shell::App& app) {
+    auto data = app.app_data_dir();
+    auto logs = app.app_log_dir();
+    std::vector<std::filesystem::path> folders;
+    if (data)
+        folders.push_back(*data);
+    if (logs)
+        folders.insert(folders.end(), {logs->parent_path(), *logs});
+    for (const auto& folder : folders)
+        if (auto made = platform::ensure_private_folder(folder); !made)
+            std::fprintf(stderr, "tavrelin: %s\n", made.error().c_str());
+}
+
+} // namespace
 
 int run_application() {
+    platform::use_private_file_mask();
     // A test build may point the updater at the test's own release server, which speaks plain HTTP.
     auto updater_override = platform::test_updater_override();
     shell::plugins::UpdaterOptions updater;
@@ -36,6 +58,7 @@ int run_application() {
         std::fprintf(stderr, "error while building tavrelin: %s\n", app.error().c_str());
         return 101;
     }
+    make_app_folders_private(**app);
     int status = (*app)->run(on_run_event);
     bool restart = (*app)->restart_requested();
     std::vector<std::string> relaunch_args = platform::own_arguments();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -58,13 +59,38 @@ shell::Result<void> create_private_folders(const std::filesystem::path& dir) {
     return shell::ok();
 }
 
+shell::Result<void> ensure_private_folder(const std::filesystem::path& dir) {
+    if (auto made = create_private_folders(dir); !made)
+        return made;
+    // Opened without following a link, so the folder checked is the folder changed.
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENOTDIR ? shell::ok()
+                                                  : shell::make_error(dir.string() + ": " + os_error_text(errno));
+    struct stat info {};
+    int code = 0;
+    if (::fstat(fd, &info) != 0)
+        code = errno;
+    else if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0 && ::fchmod(fd, info.st_mode & 0700) != 0)
+        code = errno;
+    ::close(fd);
+    if (code)
+        return shell::make_error(dir.string() + ": " + os_error_text(code));
+    return shell::ok();
+}
+
 shell::Result<std::filesystem::path> executable_dir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return shell::make_error("unknown path: " + ec.message() + " (os error " +
-                                 std::to_string(ec.value()) + ")");
-    return exe.parent_path();
+    // Read once: after an update has swapped the install folder, the running program's own file is the
+    // old tree's, gone, while the folder it was started from holds the new one.
+    static const shell::Result<std::filesystem::path> dir = []() -> shell::Result<std::filesystem::path> {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec)
+            return shell::make_error("unknown path: " + ec.message() + " (os error " +
+                                     std::to_string(ec.value()) + ")");
+        return exe.parent_path();
+    }();
+    return dir;
 }
 
 } // namespace platform

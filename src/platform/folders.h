@@ -16,7 +16,10 @@ shell::Result<std::filesystem::path> state_home();
 // folders hold the runtime's keystore and logs. Folders that exist already are left as they are. The
 // error is "<folder>: <OS error>".
 shell::Result<void> create_private_folders(const std::filesystem::path& dir);
-// The folder that holds the running executable.
+// create_private_folders, then the folder itself made 0700 when it existed with wider modes: only when it
+// is a real folder of ours (a symlink or another user's folder is left as it is, and not an error).
+shell::Result<void> ensure_private_folder(const std::filesystem::path& dir);
+// The folder that held the running executable when it started (read at the first call).
 shell::Result<std::filesystem::path> executable_dir();
 
 } // namespace platform

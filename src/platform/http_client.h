@@ -33,4 +33,9 @@ struct HttpGetOptions {
 // The body of a successful (2xx) answer, or the reason it failed.
 shell::Result<std::string> http_get(const std::string& url, const HttpGetOptions& options);
 
+// The same, handing the body on to `write` as it arrives instead of keeping it: a `write` that fails ends
+// the transfer with its error. An answer that announces more than `max_bytes` is refused before its body.
+shell::Result<void> http_get_to(const std::string& url, const HttpGetOptions& options,
+                                const std::function<shell::Result<void>(const char*, std::size_t)>& write);
+
 } // namespace platform

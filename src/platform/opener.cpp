@@ -1,5 +1,6 @@
 #include "platform/opener.h"
 
+#include "platform/file_mask.h"
 #include "platform/glib_error.h"
 
 #include <filesystem>
@@ -41,6 +42,8 @@ shell::Result<void> show_items(const std::string& uri) {
 
 shell::Result<void> open_uri(const std::string& uri) {
     GError* error = nullptr;
+    // A browser started here is the user's, and saves the user's files as the user's mask says.
+    UserFileMask user_mask;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
         return shell::make_error(take_error_message(error));
     return shell::ok();

@@ -1,5 +1,7 @@
 #include "platform/relaunch.h"
 
+#include "platform/file_mask.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +27,8 @@ void relaunch_self(std::vector<std::string> args) {
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // The new instance starts as the user started this one; it makes its own files private again.
+    UserFileMask user_mask;
     if (!kStartExecutable.empty())
         execv(kStartExecutable.c_str(), argv.data());
     execv("/proc/self/exe", argv.data());

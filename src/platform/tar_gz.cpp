@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,36 +21,74 @@ namespace {
 constexpr std::size_t kBlock = 512;
 constexpr std::size_t kMaxUnpackedBytes = std::size_t(4) << 30;
 
-shell::Result<std::string> gunzip(std::string_view archive) {
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return shell::make_error("the update package could not be decompressed");
-    std::string out;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data()));
-    z.avail_in = static_cast<uInt>(archive.size());
-    char buffer[64 * 1024];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        status = inflate(&z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) {
-            inflateEnd(&z);
-            return shell::make_error("the update package is not a valid gzip stream");
-        }
-        out.append(buffer, sizeof buffer - z.avail_out);
-        if (out.size() > kMaxUnpackedBytes) {
-            inflateEnd(&z);
-            return shell::make_error("the update package unpacks to more than 4 GiB");
-        }
-        if (status == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
-            inflateEnd(&z);
-            return shell::make_error("the update package is cut short");
-        }
+// Reads compressed bytes: returns how many it put into `buffer` (0 at the end), or fails with a text.
+using CompressedSource = std::function<shell::Result<std::size_t>(char* buffer, std::size_t size)>;
+
+// The archive inflated on demand, a buffer's worth at a time.
+class Inflater {
+public:
+    explicit Inflater(CompressedSource source) : m_source(std::move(source)), m_input(64 * 1024) {}
+    ~Inflater() {
+        if (m_ready)
+            inflateEnd(&m_z);
     }
-    inflateEnd(&z);
-    return out;
-}
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Fills `out` with exactly `size` bytes; an archive that ends first is cut short.
+    shell::Result<void> read(char* out, std::size_t size) {
+        if (!m_ready) {
+            if (inflateInit2(&m_z, 16 + MAX_WBITS) != Z_OK)
+                return shell::make_error("the update package could not be decompressed");
+            m_ready = true;
+        }
+        m_z.next_out = reinterpret_cast<Bytef*>(out);
+        m_z.avail_out = static_cast<uInt>(size);
+        while (m_z.avail_out > 0) {
+            if (m_ended)
+                return shell::make_error("the update package is cut short");
+            if (m_z.avail_in == 0 && !m_source_done) {
+                auto got = m_source(m_input.data(), m_input.size());
+                if (!got)
+                    return std::move(got).take_error();
+                m_source_done = *got == 0;
+                m_z.next_in = reinterpret_cast<Bytef*>(m_input.data());
+                m_z.avail_in = static_cast<uInt>(*got);
+            }
+            uInt before = m_z.avail_out;
+            int status = inflate(&m_z, Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                m_ended = true;
+            else if (status == Z_BUF_ERROR && m_z.avail_in == 0 && m_source_done)
+                return shell::make_error("the update package is cut short");
+            else if (status != Z_OK && status != Z_BUF_ERROR)
+                return shell::make_error("the update package is not a valid gzip stream");
+            m_total += before - m_z.avail_out;
+            if (m_total > kMaxUnpackedBytes)
+                return shell::make_error("the update package unpacks to more than 4 GiB");
+        }
+        return shell::ok();
+    }
+    shell::Result<void> skip(std::uint64_t size) {
+        char sink[16 * 1024];
+        while (size > 0) {
+            auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof sink));
+            if (auto done = read(sink, n); !done)
+                return done;
+            size -= n;
+        }
+        return shell::ok();
+    }
+
+private:
+    CompressedSource m_source;
+    std::vector<char> m_input;
+    z_stream m_z{};
+    bool m_ready = false;
+    bool m_source_done = false;
+    bool m_ended = false;
+    std::uint64_t m_total = 0;
+};
 
 std::string field(const char* block, std::size_t offset, std::size_t length) {
     std::string text(block + offset, length);
@@ -126,47 +165,84 @@ std::string os_error(const std::string& what, int code) {
     return what + ": " + std::strerror(code) + " (os error " + std::to_string(code) + ")";
 }
 
-} // namespace
+// Names, links and pax records are small; a header entry claiming more is not an update package.
+constexpr std::uint64_t kMaxHeaderEntryBytes = 1u << 20;
 
-shell::Result<void> unpack_tar_gz(std::string_view archive, const fs::path& destination) {
-    auto tar = gunzip(archive);
-    if (!tar)
-        return std::move(tar).take_error();
-    const std::string& data = *tar;
-    std::size_t pos = 0;
+std::uint64_t padded(std::uint64_t size) {
+    return (size + kBlock - 1) / kBlock * kBlock;
+}
+
+shell::Result<std::string> read_header_entry(Inflater& in, std::uint64_t size) {
+    if (size > kMaxHeaderEntryBytes)
+        return shell::make_error("the update package has an oversized header entry");
+    std::string content(static_cast<std::size_t>(padded(size)), '\0');
+    if (auto done = in.read(content.data(), content.size()); !done)
+        return std::move(done).take_error();
+    content.resize(static_cast<std::size_t>(size));
+    return content;
+}
+
+// Streams `size` bytes of the archive into a new file; its mode is set whatever the process's umask.
+shell::Result<void> write_file(Inflater& in, const fs::path& target, std::uint64_t size, mode_t mode) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return shell::make_error(os_error(target.string(), errno));
+    auto fail = [&](std::string text) {
+        ::close(fd);
+        return shell::make_error(std::move(text));
+    };
+    std::vector<char> buffer(64 * 1024);
+    while (size > 0) {
+        auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
+        if (auto done = in.read(buffer.data(), n); !done)
+            return fail(done.error());
+        std::size_t written = 0;
+        while (written < n) {
+            ssize_t w = ::write(fd, buffer.data() + written, n - written);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return fail(os_error(target.string(), errno));
+            written += static_cast<std::size_t>(w);
+        }
+        size -= n;
+    }
+    if (::fchmod(fd, mode) != 0)
+        return fail(os_error(target.string(), errno));
+    if (::close(fd) != 0)
+        return shell::make_error(os_error(target.string(), errno));
+    return shell::ok();
+}
+
+shell::Result<void> unpack(Inflater& in, const fs::path& destination) {
     std::string long_name, long_link;
     std::map<std::string, std::string> pax;
-    bool ended = false;
-    while (pos + kBlock <= data.size()) {
-        const char* block = data.data() + pos;
-        if (std::all_of(block, block + kBlock, [](char c) { return c == '\0'; })) {
-            ended = true;
-            break;
-        }
+    char block[kBlock];
+    for (;;) {
+        if (auto done = in.read(block, kBlock); !done)
+            return done;
+        if (std::all_of(block, block + kBlock, [](char c) { return c == '\0'; }))
+            return shell::ok();
         if (!checksum_ok(block))
             return shell::make_error("the update package has a damaged entry header");
         std::uint64_t size = octal(block, 124, 12);
         char type = block[156];
-        std::size_t body = pos + kBlock;
-        if (size > data.size() - body)
-            return shell::make_error("the update package is cut short");
-        std::string_view content(data.data() + body, size);
-        pos = body + (size + kBlock - 1) / kBlock * kBlock;
 
-        if (type == 'L') {
-            long_name = std::string(content.substr(0, content.find('\0')));
+        if (type == 'L' || type == 'K' || type == 'x') {
+            auto content = read_header_entry(in, size);
+            if (!content)
+                return std::move(content).take_error();
+            if (type == 'x')
+                pax = pax_records(*content);
+            else
+                (type == 'L' ? long_name : long_link) = content->substr(0, content->find('\0'));
             continue;
         }
-        if (type == 'K') {
-            long_link = std::string(content.substr(0, content.find('\0')));
+        if (type == 'g') {
+            if (auto done = in.skip(padded(size)); !done)
+                return done;
             continue;
         }
-        if (type == 'x') {
-            pax = pax_records(content);
-            continue;
-        }
-        if (type == 'g')
-            continue;
 
         std::string name = field(block, 0, 100);
         if (std::string prefix = field(block, 345, 155);
@@ -185,10 +261,14 @@ shell::Result<void> unpack_tar_gz(std::string_view archive, const fs::path& dest
         long_link.clear();
         pax.clear();
 
+        bool is_file = type == '0' || type == '\0' || type == '7';
         auto relative = safe_relative(name);
         if (!relative) {
-            if (type == '5' && (name == "./" || name == "."))
+            if (type == '5' && (name == "./" || name == ".")) {
+                if (auto done = in.skip(padded(size)); !done)
+                    return done;
                 continue;
+            }
             return shell::make_error("the update package holds an unsafe path: " + name);
         }
         fs::path target = destination / *relative;
@@ -198,27 +278,16 @@ shell::Result<void> unpack_tar_gz(std::string_view archive, const fs::path& dest
             return shell::make_error(os_error(target.parent_path().string(), ec.value()));
         auto mode = static_cast<mode_t>(octal(block, 100, 8) & 0777);
         if (type == '5') {
-            if (::mkdir(target.c_str(), (mode | 0700) & 0755) != 0 && errno != EEXIST)
+            if (::mkdir(target.c_str(), 0700) != 0 && errno != EEXIST)
                 return shell::make_error(os_error(target.string(), errno));
-        } else if (type == '0' || type == '\0' || type == '7') {
-            int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            (mode & 0111) ? 0755 : 0644);
-            if (fd < 0)
+            if (::chmod(target.c_str(), (mode | 0700) & 0755) != 0)
                 return shell::make_error(os_error(target.string(), errno));
-            std::size_t written = 0;
-            while (written < content.size()) {
-                ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    int code = errno;
-                    ::close(fd);
-                    return shell::make_error(os_error(target.string(), code));
-                }
-                written += static_cast<std::size_t>(n);
-            }
-            if (::close(fd) != 0)
-                return shell::make_error(os_error(target.string(), errno));
+        } else if (is_file) {
+            if (auto done = write_file(in, target, size, (mode & 0111) ? 0755 : 0644); !done)
+                return done;
+            if (auto done = in.skip(padded(size) - size); !done)
+                return done;
+            continue;
         } else if (type == '2') {
             if (!link_stays_inside(link))
                 return shell::make_error("the update package holds a link that leaves its folder: " + name);
@@ -227,10 +296,37 @@ shell::Result<void> unpack_tar_gz(std::string_view archive, const fs::path& dest
         } else {
             return shell::make_error("the update package holds an entry of an unsupported kind: " + name);
         }
+        if (auto done = in.skip(padded(size)); !done)
+            return done;
     }
-    if (!ended)
-        return shell::make_error("the update package is cut short");
-    return shell::ok();
+}
+
+} // namespace
+
+shell::Result<void> unpack_tar_gz(std::string_view archive, const fs::path& destination) {
+    Inflater in([archive](char* buffer, std::size_t size) mutable -> shell::Result<std::size_t> {
+        std::size_t n = std::min(size, archive.size());
+        std::memcpy(buffer, archive.data(), n);
+        archive.remove_prefix(n);
+        return n;
+    });
+    return unpack(in, destination);
+}
+
+shell::Result<void> unpack_tar_gz_file(int fd, const fs::path& destination) {
+    std::uint64_t offset = 0;
+    Inflater in([fd, &offset](char* buffer, std::size_t size) -> shell::Result<std::size_t> {
+        for (;;) {
+            ssize_t n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return shell::make_error(os_error("the update package", errno));
+            offset += static_cast<std::uint64_t>(n);
+            return static_cast<std::size_t>(n);
+        }
+    });
+    return unpack(in, destination);
 }
 
 } // namespace platform

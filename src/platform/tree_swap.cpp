@@ -40,7 +40,7 @@ bool exchange(const fs::path& a, const fs::path& b) {
 
 } // namespace
 
-shell::Result<void> replace_tree_from_tar_gz(std::string_view archive, const fs::path& install_dir,
+shell::Result<void> replace_tree_from_tar_gz(int archive_fd, const fs::path& install_dir,
                                              const std::string& required_file,
                                              const std::vector<fs::path>& kept_links) {
     std::error_code ec;
@@ -51,7 +51,7 @@ shell::Result<void> replace_tree_from_tar_gz(std::string_view archive, const fs:
         return std::move(staging).take_error();
     auto discard = [&](const fs::path& dir) { fs::remove_all(dir, ec); };
 
-    if (auto unpacked = unpack_tar_gz(archive, *staging); !unpacked) {
+    if (auto unpacked = unpack_tar_gz_file(archive_fd, *staging); !unpacked) {
         discard(*staging);
         return unpacked;
     }

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,8 +15,8 @@ namespace platform {
 // without the program would leave nothing to start. Each link of `kept_links` (relative paths) that the
 // install holds and the package does not is carried over into the new tree: links made at install time,
 // such as resources/node to the machine's Node.js, which a package cannot carry.
-shell::Result<void> replace_tree_from_tar_gz(std::string_view archive,
-                                             const std::filesystem::path& install_dir,
+// The archive is read from the open file `archive_fd`, from its start.
+shell::Result<void> replace_tree_from_tar_gz(int archive_fd, const std::filesystem::path& install_dir,
                                              const std::string& required_file,
                                              const std::vector<std::filesystem::path>& kept_links = {});
 

@@ -78,6 +78,14 @@ struct ReaderState {
     }
 };
 
+// Once per connection, for whatever is dropped: a runtime that sends such lines in a stream must not flood
+// the log.
+void note_dropped(ReaderState& state, const std::string& reason) {
+    if (!std::exchange(state.refusal_logged, true))
+        std::fprintf(stderr, "tavrelin: %s; later ones on this connection are dropped silently\n",
+                     reason.c_str());
+}
+
 // Handles one line, except a notification for the sink, which it returns; sets `close_reason` when the line
 // ends the connection.
 std::optional<RpcNotification> take_line(LineSplitter::Status status, const std::string& line,
@@ -99,20 +107,23 @@ std::optional<RpcNotification> take_line(LineSplitter::Status status, const std:
     } else if (auto* response = std::get_if<RpcResponse>(&received)) {
         deliver(*state.pending, std::move(*response));
     } else if (auto* refused = std::get_if<RefusedLine>(&received)) {
-        // Once per connection: a runtime that sends such lines in a stream must not flood the log.
-        if (!std::exchange(state.refusal_logged, true))
-            std::fprintf(stderr, "tavrelin: %s; later ones on this connection are dropped silently\n",
-                         refused->reason.c_str());
+        note_dropped(state, refused->reason);
     }
     return std::nullopt;
 }
 
 // A notification waits for room in the delivery window first, which is what stops the reading when the
 // page falls behind. False when the window closed meanwhile: the runtime is shutting down.
-bool hand_on(RpcNotification notification, ReaderState& state) {
+bool hand_on(RpcNotification notification, std::size_t line_bytes, ReaderState& state) {
+    if (!state.window->fits(line_bytes)) {
+        note_dropped(state, "dropped a notification from the sidecar of " + std::to_string(line_bytes) +
+                                " bytes, more than the " + std::to_string(kEventBytesInFlight >> 20) +
+                                " MiB that may be on the way to the page");
+        return true;
+    }
     // The wait for room may be long: lines queued so far must not wait with it.
     state.uncork();
-    auto ticket = state.window->acquire();
+    auto ticket = state.window->acquire(line_bytes);
     if (!ticket)
         return false;
     (*state.sink)(std::move(notification.event), std::move(*ticket));
@@ -122,7 +133,7 @@ bool hand_on(RpcNotification notification, ReaderState& state) {
 // Handles one line, waiting for the delivery window when it is a notification.
 bool handle_line(LineSplitter::Status status, const std::string& line, ReaderState& state) {
     auto notification = take_line(status, line, state);
-    return !notification || hand_on(std::move(*notification), state);
+    return !notification || hand_on(std::move(*notification), line.size(), state);
 }
 
 // The reader of one connection: runs until end of stream, a read error or bytes that are not UTF-8, then

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -51,17 +52,40 @@ App::~App() {
 int App::run(RunEventHandler on_run_event) {
     m_on_run_event = std::move(on_run_event);
     m_loop->on_termination_request([this] { request_exit(0); });
+    m_loop->on_display_lost([this] { return end_without_display(); });
     m_loop->post([this] { on_ready(); });
     m_loop->run();
 
+    run_exit_clean_up();
+    close_page_output();
+    m_windows.clear();
+    m_runtime->shutdown();
+    return m_exit_code;
+}
+
+void App::run_exit_clean_up() {
+    // A display lost while the clean-up runs ends the process at once; the clean-up is not begun twice.
+    if (std::exchange(m_exit_clean_up_started, true))
+        return;
     RunEvent exit_event{RunEventKind::Exit, {}, m_exit_code};
     if (m_on_run_event)
         m_on_run_event(*this, exit_event);
     for (auto& plugin : m_plugins)
         plugin->on_exit(*this);
+}
+
+int App::end_without_display() {
+    std::fprintf(stderr, "tavrelin: the display is gone; quitting\n");
+    std::fflush(stderr);
+    if (!m_exiting) {
+        if (m_on_run_event)
+            m_on_run_event(*this, RunEvent{RunEventKind::ExitRequested, {}, 0});
+        m_exiting = true;
+        m_exit_code = 0;
+    }
+    // The windows are not torn down: that would talk to the display that is gone.
     close_page_output();
-    m_windows.clear();
-    m_runtime->shutdown();
+    run_exit_clean_up();
     return m_exit_code;
 }
 

@@ -116,6 +116,10 @@ private:
     App(AppContext context, std::unique_ptr<Backend> backend, std::unique_ptr<EventLoop> loop);
 
     void on_ready();
+    // The exit event and the plugins' exit work, once, however the run ends.
+    void run_exit_clean_up();
+    // The display went away under the running loop: the same clean-up as a quit, without the windows.
+    int end_without_display();
     void dispatch(PageCall call, const PageMessage& message);
     bool handle_core_command(std::string_view plugin, const std::string& command, PageCall& call);
     // What waits to reach the pages: events and answers from other threads, in the order they came.
@@ -181,6 +185,7 @@ private:
     ListenerId m_next_listener = 1;
 
     bool m_exiting = false;
+    bool m_exit_clean_up_started = false; // UI thread only
     bool m_restart_requested = false;
     int m_exit_code = 0;
 };

@@ -28,6 +28,10 @@ public:
     // Runs `handler` on the loop's thread whenever the process is asked to end (SIGTERM, SIGINT, SIGHUP),
     // so that it leaves through the normal exit path instead of dying on the spot.
     virtual void on_termination_request(std::function<void()> handler) { (void)handler; }
+    // Runs `handler` on the loop's thread when the display the windows live on is gone (the session ended,
+    // the display server quit). The loop cannot go on without it, so the process ends right after
+    // `handler` returns, with the status it returns; `handler` does the exit clean-up meanwhile.
+    virtual void on_display_lost(std::function<int()> handler) { (void)handler; }
 };
 
 // One message from a page's bridge, as the toolkit saw it arrive.

@@ -106,7 +106,8 @@ TEST_F(UpdateInstall, ChecksDownloadsWithProgressInstallsAndRestartsIntoTheNewIn
     run_or_fail({"/usr/bin/minisign", "-G", "-W", "-p", (keys / "release.pub").string(), "-s",
                  (keys / "release.key").string()});
     run_or_fail({"/usr/bin/minisign", "-S", "-s", (keys / "release.key").string(), "-m", package.string(),
-                 "-x", (keys / "package.minisig").string()});
+                 "-x", (keys / "package.minisig").string(), "-t",
+                 std::string("tavrelin ") + kOfferedVersion + " linux-x86_64"});
     ASSERT_TRUE(fs::exists(keys / "package.minisig")) << "minisign did not sign the package";
 
     LocalHttpServer releases;

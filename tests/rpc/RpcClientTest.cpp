@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -396,6 +397,100 @@ TEST(RpcClientFlow, APageThatFallsBehindStopsTheReadingAndLosesNothing) {
     std::lock_guard lock(page.mutex);
     for (int i = 0; i < kEvents; ++i)
         ASSERT_EQ(page.events[static_cast<std::size_t>(i)]["n"], i);
+}
+
+namespace {
+
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// A page that keeps each event it has not run yet, payload and all, as the web process does, and lets
+// go of both together.
+struct HoardingPage {
+    std::mutex mutex;
+    std::vector<std::pair<shell::JsonValue, rpc::DeliveryTicket>> waiting;
+    std::vector<std::size_t> seen;
+    bool hold = true;
+    rpc::EventSink sink() {
+        return std::make_shared<const rpc::EventSinkFunction>([this](shell::JsonValue e, rpc::DeliveryTicket ticket) {
+            shell::Json tree = std::move(e).json();
+            auto n = tree.at("n").get<std::size_t>();
+            std::lock_guard lock(mutex);
+            seen.push_back(n);
+            if (hold)
+                waiting.emplace_back(shell::JsonValue(std::move(tree)), std::move(ticket));
+        });
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    }
+    void let_go() {
+        std::vector<std::pair<shell::JsonValue, rpc::DeliveryTicket>> released;
+        std::lock_guard lock(mutex);
+        hold = false;
+        released.swap(waiting);
+    }
+    static constexpr std::size_t kPad = 4u << 20;
+};
+
+} // namespace
+
+TEST(RpcClientFlow, HugeNotificationsWaitForTheirBytesSoMemoryStaysFlat) {
+    shell::AsyncRuntime runtime{2, 1};
+    auto pair = make_socket_pair(runtime);
+    HoardingPage page;
+    RpcClient client = RpcClient::create(std::move(pair.client), page.sink());
+    auto line = [](std::size_t n) {
+        return Json{{"kind", "event"}, {"event", {{"n", n}, {"pad", std::string(HoardingPage::kPad, 'p')}}}}
+                   .dump() +
+               "\n";
+    };
+    const std::size_t line_bytes = line(0).size();
+    constexpr std::size_t kEvents = 96; // 384 MiB in all
+    long before = resident_kib();
+    std::atomic<bool> all_written{false};
+    std::thread writer([&] {
+        for (std::size_t i = 0; i < kEvents; ++i)
+            pair.peer.write(line(i));
+        all_written = true;
+    });
+
+    const std::size_t budget_worth = rpc::kEventBytesInFlight / line_bytes;
+    ASSERT_TRUE(wait_until([&] { return page.count() >= budget_worth; }, std::chrono::seconds(20)));
+    // The reader stops there: nothing more reaches the page while it holds that much.
+    EXPECT_FALSE(wait_until([&] { return page.count() > budget_worth || all_written; }, std::chrono::seconds(2)));
+    EXPECT_EQ(page.count(), budget_worth);
+    long held_kib = resident_kib() - before;
+    EXPECT_LT(held_kib, 160L * 1024) << "KiB more resident while the page holds its events";
+
+    page.let_go();
+    ASSERT_TRUE(wait_until([&] { return page.count() == kEvents; }, std::chrono::seconds(60)));
+    writer.join();
+    std::lock_guard lock(page.mutex);
+    for (std::size_t i = 0; i < kEvents; ++i)
+        ASSERT_EQ(page.seen[i], i);
+}
+
+TEST(RpcClientFlow, ANotificationLargerThanTheWholeBudgetIsDroppedWithOneNote) {
+    shell::AsyncRuntime runtime{2, 1};
+    auto pair = make_socket_pair(runtime);
+    SlowPage page;
+    page.let_go();
+    RpcClient client = RpcClient::create(std::move(pair.client), page.sink());
+    std::string huge = Json{{"kind", "event"}, {"event", {{"n", 0}, {"pad", std::string(rpc::kEventBytesInFlight, 'p')}}}}.dump() + "\n";
+    std::thread writer([&] {
+        pair.peer.write(huge + huge + Json{{"kind", "event"}, {"event", {{"n", 1}}}}.dump() + "\n");
+    });
+    ASSERT_TRUE(wait_until([&] { return page.count() == 1; }, std::chrono::seconds(20)));
+    writer.join();
+    std::lock_guard lock(page.mutex);
+    EXPECT_EQ(page.events[0]["n"], 1);
 }
 
 TEST(RpcClientFlow, ACallResumedBeforeTheReaderWaitsForThePageStillSendsItsNextRequest) {

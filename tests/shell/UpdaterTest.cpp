@@ -1,6 +1,7 @@
 // The updater against a local release server, with keys and signatures made by the minisign tool: a good
-// package installs, and a changed package, another key's signature, a cut-short download or a malformed
-// manifest are refused with nothing installed; the progress events add up to the content length.
+// package installs, and a changed package, another key's signature, a package signed as another release, a
+// cut-short or oversized download or a malformed manifest are refused with nothing installed; the progress
+// events add up to the content length; later installs in one process go on from the version installed.
 
 #include "shell/plugins/updater.h"
 
@@ -30,6 +31,15 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
+// A figure of this process's /proc status, in KiB (`key` with its colon, e.g. "VmSize:").
+long status_kib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return 0L;
+}
+
 void write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -42,12 +52,12 @@ struct KeyPair {
         : pub(dir / (name + ".pub")), sec(dir / (name + ".key")) {
         run_capture({"/usr/bin/minisign", "-G", "-W", "-p", pub.string(), "-s", sec.string()}, {});
     }
-    std::string signature_of(const fs::path& file, bool legacy = false) const {
+    std::string signature_of(const fs::path& file, bool legacy = false,
+                             const std::string& comment = "tavrelin 0.2.0 linux-x86_64") const {
         fs::path sig = file.string() + ".minisig";
         fs::remove(sig);
         std::vector<std::string> argv = {
-            "/usr/bin/minisign", "-S", "-s",         sec.string(), "-m",
-            file.string(),       "-x", sig.string(), "-t",         "tavrelin test release"};
+            "/usr/bin/minisign", "-S", "-s", sec.string(), "-m", file.string(), "-x", sig.string(), "-t", comment};
         if (legacy)
             argv.insert(argv.begin() + 2, "-l");
         run_capture(argv, {});
@@ -73,14 +83,27 @@ protected:
         ASSERT_FALSE(package.empty());
     }
 
-    std::string manifest(const std::string& signature, const std::string& version = "0.2.0") {
+    std::string manifest(const std::string& signature, const std::string& version = "0.2.0",
+                         const std::string& path = "/package.tar.gz") {
         return shell::Json{
             {"version", version},
             {"notes", "Faster start"},
             {"pub_date", "2026-12-01T00:00:00Z"},
-            {"platforms",
-             {{"linux-x86_64", {{"url", server.url("/package.tar.gz")}, {"signature", base64(signature)}}}}}}
+            {"platforms", {{"linux-x86_64", {{"url", server.url(path)}, {"signature", base64(signature)}}}}}}
             .dump();
+    }
+
+    // A release of `version` whose program reads "program <version>", served and offered as the manifest.
+    void offer_release(const std::string& version) {
+        fs::path tree = dir.path() / ("tree-" + version);
+        write(tree / "tavrelin", "program " + version);
+        fs::path archive = dir.path() / ("tavrelin-" + version + ".tar.gz");
+        run_capture({"/usr/bin/tar", "-czf", archive.string(), "-C", tree.string(), "."}, {});
+        std::string path = "/tavrelin-" + version + ".tar.gz";
+        server.put(path, {read_file(archive)});
+        server.put("/latest.json",
+                   {manifest(key.signature_of(archive, false, "tavrelin " + version + " linux-x86_64"), version,
+                             path)});
     }
 
     // Runs the app with the updater pointed at the local server and `trusted` as its key.
@@ -96,6 +119,8 @@ protected:
         ASSERT_TRUE(app);
         run_scenario(**app, log, scenario);
     }
+
+    const fs::path& install_dir() const { return install; }
 
     void expect_old_install() {
         EXPECT_EQ(read_file(install / "tavrelin"), "old program");
@@ -175,7 +200,27 @@ TEST_F(UpdaterTest, RefusesEveryBadPackageOrManifestAndLeavesTheInstallAlone) {
          manifest(other.signature_of(package_path)),
          {package},
          "signed with another key",
-         false},
+         true},
+        {"signed as an older version",
+         manifest(key.signature_of(package_path, false, "tavrelin 0.1.5 linux-x86_64"), "0.2.0"),
+         {package},
+         R"(signed as "tavrelin 0.1.5 linux-x86_64", not as "tavrelin 0.2.0 linux-x86_64")",
+         true},
+        {"offered as a far newer version",
+         manifest(good_signature, "99.0.0"),
+         {package},
+         R"(signed as "tavrelin 0.2.0 linux-x86_64", not as "tavrelin 99.0.0 linux-x86_64")",
+         true},
+        {"signed for another platform",
+         manifest(key.signature_of(package_path, false, "tavrelin 0.2.0 windows-x86_64")),
+         {package},
+         R"(not as "tavrelin 0.2.0 linux-x86_64")",
+         true},
+        {"signed with a comment of another form",
+         manifest(key.signature_of(package_path, false, "tavrelin test release")),
+         {package},
+         R"(signed as "tavrelin test release")",
+         true},
         {"cut short", manifest(good_signature), {package, package.size() / 2}, "failed", false},
         {"not JSON", "{\"version\": ", {package}, "the release manifest is not valid JSON", true},
         {"no platform",
@@ -189,11 +234,13 @@ TEST_F(UpdaterTest, RefusesEveryBadPackageOrManifestAndLeavesTheInstallAlone) {
         SCOPED_TRACE(c.name);
         server.put("/latest.json", {c.manifest});
         server.put("/package.tar.gz", c.package);
+        int downloads = server.requests_for("/package.tar.gz");
         run(key, [&](PageDriver& page) {
             auto check = page.call("plugin:updater|check", shell::Json::object());
             if (c.refused_at_check) {
                 ASSERT_FALSE(check.ok);
                 EXPECT_NE(check.value.get<std::string>().find(c.error), std::string::npos) << check.value;
+                EXPECT_EQ(server.requests_for("/package.tar.gz"), downloads) << "downloaded a package it refuses";
                 return;
             }
             ASSERT_TRUE(check.ok) << check.value.dump();
@@ -230,6 +277,65 @@ TEST_F(UpdaterTest, LeavesATreeOfTheSystemsPackageManagerAlone) {
     expect_old_install();
 }
 
+// A package is downloaded into a file, never into memory: one far over the limit is refused as it comes
+// in, whether or not the server announced its size, and the updater's memory stays where it was.
+TEST_F(UpdaterTest, RefusesAnOversizedPackageWithoutHoldingIt) {
+    auto resident_kib = [] { return status_kib("VmHWM:"); };
+    server.put("/latest.json", {manifest(key.signature_of(package_path))});
+    for (bool announce : {true, false}) {
+        SCOPED_TRACE(announce ? "length announced" : "length not announced");
+        server.put("/package.tar.gz", {{}, std::string::npos, (std::uint64_t(1) << 30) + (200u << 20), announce});
+        // The peak is counted from here on.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        long before = resident_kib();
+        run(key, [&](PageDriver& page) {
+            auto check = page.call("plugin:updater|check", shell::Json::object());
+            ASSERT_TRUE(check.ok) << check.value.dump();
+            auto reply = page.call("plugin:updater|download_and_install", {{"rid", check.value["rid"]}},
+                                   std::chrono::seconds(120));
+            ASSERT_TRUE(reply.answered);
+            ASSERT_FALSE(reply.ok);
+            EXPECT_NE(reply.value.get<std::string>().find("is larger than 1073741824 bytes"), std::string::npos)
+                << reply.value;
+        });
+        EXPECT_LT(resident_kib() - before, 128L * 1024) << "KiB more at the peak of the download";
+        expect_old_install();
+    }
+}
+
+// Offered again before the restart, a newer release installs over the one just installed, and one that is
+// not newer than that is refused, even when it was offered before the install.
+TEST_F(UpdaterTest, LaterInstallsInOneProcessGoOnFromTheVersionInstalled) {
+    run(key, [&](PageDriver& page) {
+        auto check_for = [&](const std::string& version) {
+            offer_release(version);
+            auto check = page.call("plugin:updater|check", shell::Json::object());
+            EXPECT_TRUE(check.ok) << check.value.dump();
+            return check.value;
+        };
+        auto install = [&](const shell::Json& offer) {
+            return page.call("plugin:updater|download_and_install", {{"rid", offer["rid"]}});
+        };
+        shell::Json newer = check_for("0.3.0");
+        shell::Json older = check_for("0.2.0");
+        ASSERT_EQ(older["version"], "0.2.0");
+        auto first = install(newer);
+        ASSERT_TRUE(first.ok) << first.value.dump();
+        EXPECT_EQ(read_file(install_dir() / "tavrelin"), "program 0.3.0");
+
+        auto downgrade = install(older);
+        ASSERT_FALSE(downgrade.ok);
+        EXPECT_EQ(downgrade.value,
+                  "the update 0.2.0 is not newer than 0.3.0, the version installed already; it is not installed");
+        EXPECT_EQ(read_file(install_dir() / "tavrelin"), "program 0.3.0");
+        EXPECT_TRUE(check_for("0.3.0").is_null()) << "offered the version installed again";
+
+        auto second = install(check_for("0.4.0"));
+        ASSERT_TRUE(second.ok) << second.value.dump();
+        EXPECT_EQ(read_file(install_dir() / "tavrelin"), "program 0.4.0");
+    });
+}
+
 TEST_F(UpdaterTest, OffersNothingWhenTheManifestIsNotNewer) {
     for (const char* version : {"0.1.11", "0.1.2", "v0.1.11"}) {
         SCOPED_TRACE(version);
@@ -244,13 +350,7 @@ TEST_F(UpdaterTest, OffersNothingWhenTheManifestIsNotNewer) {
 
 // The page checks at every load: a finished check's thread, and its stack, do not stay until exit.
 TEST_F(UpdaterTest, FinishedChecksLeaveNoThreadsBehind) {
-    auto mapped_kib = [] {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmSize:", 0) == 0)
-                return std::stol(line.substr(7));
-        return 0L;
-    };
+    auto mapped_kib = [] { return status_kib("VmSize:"); };
     server.put("/latest.json", {manifest(key.signature_of(package_path), "0.1.11")});
     run(key, [&](PageDriver& page) {
         for (int i = 0; i < 5; ++i)
@@ -301,7 +401,7 @@ TEST(Minisign, RefusesATamperedTrustedComment) {
     TempDir dir;
     KeyPair key(dir.path(), "k");
     write(dir.path() / "file", "payload");
-    std::string signature = key.signature_of(dir.path() / "file");
+    std::string signature = key.signature_of(dir.path() / "file", false, "tavrelin test release");
     ASSERT_TRUE(platform::minisign_verify("payload", read_file(key.pub), signature));
     std::string tampered = signature;
     tampered.replace(tampered.find("tavrelin test release"), 8, "TAVRELIN");

@@ -1,10 +1,12 @@
 #pragma once
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for updater tests: serves fixed bodies by path, one connection at a
-// time, and can cut a body short after its headers announced the full length. Every wait is bounded.
+// time, and can cut a body short after its headers announced the full length, or send a body of any size
+// made as it goes (announced or not). Every wait is bounded.
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -21,6 +23,9 @@ public:
     struct Resource {
         std::string body;
         std::size_t cut_after = std::string::npos; // send only this many body bytes, then close
+        // When set, the body is this many filler bytes, made while sending; `announce` sends its length.
+        std::uint64_t generated = 0;
+        bool announce = true;
     };
 
     LocalHttpServer() {
@@ -91,15 +96,33 @@ private:
                 resource = it->second;
         }
         std::string head = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
-        head += "Content-Length: " + std::to_string(resource.body.size()) + "\r\nConnection: close\r\n\r\n";
-        std::string out = head + resource.body.substr(0, resource.cut_after);
+        std::uint64_t length = resource.generated ? resource.generated : resource.body.size();
+        if (resource.announce)
+            head += "Content-Length: " + std::to_string(length) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        if (!send_all(fd, head))
+            return;
+        if (!resource.generated) {
+            send_all(fd, resource.body.substr(0, resource.cut_after));
+            return;
+        }
+        const std::string filler(1 << 20, 'x');
+        for (std::uint64_t sent = 0; sent < length && !m_stop; sent += filler.size())
+            if (!send_all(fd, filler))
+                return;
+    }
+    static bool send_all(int fd, const std::string& out) {
         std::size_t sent = 0;
         while (sent < out.size()) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 5000) <= 0)
+                return false;
             ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
-                return;
+                return false;
             sent += static_cast<std::size_t>(n);
         }
+        return true;
     }
 
     int m_listener = -1;

@@ -175,6 +175,10 @@ Xvfb::Xvfb() {
 }
 
 Xvfb::~Xvfb() {
+    stop();
+}
+
+void Xvfb::stop() {
     // A terminated server removes its lock and socket; a killed one would leave them behind.
     if (m_process) {
         m_process->signal(SIGTERM);

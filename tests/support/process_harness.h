@@ -64,6 +64,8 @@ public:
     ~Xvfb();
     bool ok() const { return m_process != nullptr; }
     const std::string& display() const { return m_display; }
+    // Ends the server, as at the end of a session: its clients lose their connection.
+    void stop();
 
 private:
     TempDir m_dir;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -17,6 +18,8 @@
 #include <string>
 #include <sys/random.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 #include <webkit2/webkit2.h>
 
 namespace platform::gtk {
@@ -26,9 +29,46 @@ constexpr const char* kScheme = "app";
 constexpr const char* kOriginPrefix = "app://localhost/";
 constexpr const char* kMessageChannel = "hostBridge";
 
+// What runs when the display is gone; set by the loop, read by the handlers below on the UI thread.
+std::function<int()> g_on_display_lost;
+
+[[noreturn]] void end_for_lost_display() {
+    // The clean-up runs once; a display error during it (or one before the loop was set up) ends at once,
+    // as the toolkit would have.
+    static bool ending = false;
+    int status = 1;
+    if (!std::exchange(ending, true) && g_on_display_lost)
+        status = g_on_display_lost();
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+// Xlib calls this when the connection to the X server breaks, and exits the process when it returns. GDK's
+// own handler exits at once with status 1; ours runs the app's exit clean-up first (the runtime stopped,
+// keep-awake released), so a session's end leaves nothing of the app behind.
+int on_x_io_error(Display*) {
+    std::fprintf(stderr, "tavrelin: lost the connection to the X display\n");
+    end_for_lost_display();
+}
+
+void watch_display(GdkDisplay* display) {
+    if (!display)
+        return;
+    if (GDK_IS_X11_DISPLAY(display))
+        XSetIOErrorHandler(&on_x_io_error);
+    // Other backends say so when they lose their display with an error.
+    g_signal_connect(display, "closed", G_CALLBACK(+[](GdkDisplay*, gboolean is_error, gpointer) {
+                         if (is_error)
+                             end_for_lost_display();
+                     }),
+                     nullptr);
+}
+
 class GtkEventLoop final : public shell::EventLoop {
 public:
     ~GtkEventLoop() override {
+        // Whoever set it goes with the loop; a display lost later just ends the process.
+        g_on_display_lost = nullptr;
         // With its last source gone GLib gives the signal back its default action.
         for (guint source : m_signal_sources)
             g_source_remove(source);
@@ -60,6 +100,8 @@ public:
                 },
                 this));
     }
+
+    void on_display_lost(std::function<int()> handler) override { g_on_display_lost = std::move(handler); }
 
 private:
     std::function<void()> m_on_termination;
@@ -610,6 +652,7 @@ public:
             return shell::make_error("failed to initialise GTK: cannot open the display");
         }
         follow_desktop_color_scheme(found);
+        watch_display(gdk_display_get_default());
         return std::unique_ptr<shell::EventLoop>(std::make_unique<GtkEventLoop>());
     }
     shell::Result<std::unique_ptr<shell::WebWindow>> create_window(shell::WindowSetup setup) override {

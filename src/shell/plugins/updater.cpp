@@ -70,6 +70,10 @@ Result<std::optional<ManifestOffer>> read_release_manifest(std::string_view text
     return std::optional<ManifestOffer>(std::move(offer));
 }
 
+std::string release_comment(const std::string& version, const std::string& target) {
+    return "tavrelin " + version + " " + target;
+}
+
 UpdaterPlugin::~UpdaterPlugin() {
     m_stopping = true;
     for (auto& job : m_jobs)
@@ -77,8 +81,12 @@ UpdaterPlugin::~UpdaterPlugin() {
             job.thread.join();
 }
 
-Result<void> UpdaterPlugin::initialize(App&, const Json& settings) {
+Result<void> UpdaterPlugin::initialize(App& app, const Json& settings) {
     m_settings = settings;
+    m_running = app.package_info().version;
+    m_program_file = m_options.program_file.value_or(program_name());
+    // Pinned now, while the running program's own folder is still the install folder.
+    (void)platform::executable_dir();
     // A missing or malformed configuration leaves the app running; every updater command reports it.
     auto fail = [&](std::string text) {
         m_settings_error = std::move(text);
@@ -122,6 +130,20 @@ void UpdaterPlugin::start_job(std::function<void()> job) {
         j.thread.join();
 }
 
+SemVer UpdaterPlugin::version_floor(const SemVer& current) {
+    std::lock_guard lock(m_mutex);
+    return m_installed && compare(*m_installed, current) > 0 ? *m_installed : current;
+}
+
+Result<void> UpdaterPlugin::still_newer(const Update& update) {
+    SemVer floor = version_floor(m_running);
+    if (compare(update.version, floor) > 0)
+        return ok();
+    return make_error("the update " + update.version.to_string() + " is not newer than " + floor.to_string() +
+                      ", the version " + (compare(floor, m_running) == 0 ? "running" : "installed already") +
+                      "; it is not installed");
+}
+
 Result<Json> UpdaterPlugin::check(const SemVer& current) {
     Error last = make_error("the updater has no release endpoint");
     for (const auto& endpoint : m_endpoints) {
@@ -136,7 +158,7 @@ Result<Json> UpdaterPlugin::check(const SemVer& current) {
             last = std::move(body).take_error();
             continue;
         }
-        auto offer = read_release_manifest(*body, m_options.target, current);
+        auto offer = read_release_manifest(*body, m_options.target, version_floor(current));
         if (!offer)
             return std::move(offer).take_error();
         if (!*offer)
@@ -145,11 +167,20 @@ Result<Json> UpdaterPlugin::check(const SemVer& current) {
         auto signature_file = platform::base64_decode(o.signature);
         if (!signature_file)
             return make_error("the release manifest's signature is not base64");
+        // Whoever controls the manifest but not the key could offer any version with any older package
+        // that the key signed: the signature's own comment says which release it is, so it must be this
+        // offer's. Checked here, before anything is downloaded.
+        auto signed_as = platform::minisign_trusted_comment(m_public_key_file, *signature_file);
+        if (!signed_as)
+            return make_error("the update " + o.version + " is refused: " + signed_as.error());
+        if (std::string wanted = release_comment(o.version, m_options.target); *signed_as != wanted)
+            return make_error("the update " + o.version + " is refused: its package was signed as \"" +
+                              *signed_as + "\", not as \"" + wanted + "\"");
         std::uint64_t rid;
         {
             std::lock_guard lock(m_mutex);
             rid = m_next_rid++;
-            m_updates[rid] = Update{o.version, o.url, *signature_file, std::nullopt};
+            m_updates[rid] = Update{*SemVer::parse(o.version), o.url, *signature_file, nullptr};
         }
         return Json{{"rid", rid},
                     {"currentVersion", current.to_string()},
@@ -173,6 +204,20 @@ Result<void> UpdaterPlugin::download(App& app, std::uint64_t rid, const std::str
     auto update = update_for(rid);
     if (!update)
         return std::move(update).take_error();
+    if (auto newer = still_newer(*update); !newer)
+        return newer;
+    // Beside the install folder, on the disk the package unpacks to, else in the temporary folder; never
+    // in memory.
+    std::vector<std::filesystem::path> folders;
+    if (auto dir = replaceable_install_dir())
+        folders.push_back(dir->parent_path());
+    std::error_code ec;
+    if (auto temp = std::filesystem::temp_directory_path(ec); !ec)
+        folders.push_back(temp);
+    auto file = platform::PrivateTempFile::create(folders);
+    if (!file)
+        return make_error("the update could not be downloaded: " + file.error());
+    auto package = std::make_shared<platform::PrivateTempFile>(std::move(*file));
     auto report = [&](Json event) {
         if (!progress_event.empty())
             app.emit(progress_event, std::move(event));
@@ -189,16 +234,20 @@ Result<void> UpdaterPlugin::download(App& app, std::uint64_t rid, const std::str
         return !m_stopping.load();
     };
     options.keep_going = [this] { return !m_stopping.load(); };
-    auto package = platform::http_get(update->url, options);
-    if (!package)
-        return std::move(package).take_error();
+    auto fetched = platform::http_get_to(update->url, options, [&](const char* data, std::size_t size) {
+        return package->append(data, size);
+    });
+    if (!fetched)
+        return fetched;
     report(Json{{"event", "Finished"}});
     // Nothing is kept, let alone unpacked, unless the signature holds.
-    if (auto verified = platform::minisign_verify(*package, m_public_key_file, update->signature_file);
+    if (auto verified =
+            platform::minisign_verify_file(package->fd(), m_public_key_file, update->signature_file);
         !verified)
         return make_error("the update package failed verification: " + verified.error());
     std::lock_guard lock(m_mutex);
-    m_updates[rid].package = std::move(*package);
+    if (auto it = m_updates.find(rid); it != m_updates.end())
+        it->second.package = std::move(package);
     return ok();
 }
 
@@ -223,20 +272,24 @@ Result<void> UpdaterPlugin::install(std::uint64_t rid) {
     if (!update)
         return std::move(update).take_error();
     if (!update->package)
-        return make_error("the update " + update->version + " has not been downloaded");
+        return make_error("the update " + update->version.to_string() + " has not been downloaded");
+    std::lock_guard one_at_a_time(m_install_mutex);
+    if (auto newer = still_newer(*update); !newer)
+        return newer;
     if (auto verified =
-            platform::minisign_verify(*update->package, m_public_key_file, update->signature_file);
+            platform::minisign_verify_file(update->package->fd(), m_public_key_file, update->signature_file);
         !verified)
         return make_error("the update package failed verification: " + verified.error());
     auto dir = replaceable_install_dir();
     if (!dir)
         return std::move(dir).take_error();
     // resources/node is made at install time, for the machine's Node.js; the package carries none.
-    auto installed = platform::replace_tree_from_tar_gz(
-        *update->package, *dir, m_options.program_file.value_or(program_name()), {"resources/node"});
+    auto installed =
+        platform::replace_tree_from_tar_gz(update->package->fd(), *dir, m_program_file, {"resources/node"});
     if (!installed)
         return make_error("the update could not be installed: " + installed.error());
     std::lock_guard lock(m_mutex);
+    m_installed = update->version;
     m_updates.erase(rid);
     return ok();
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 // The updater plugin: reads the release manifest from the configured endpoints, downloads the package for
-// this platform with progress events, verifies its minisign signature against the configured key and
-// installs it by swapping the install folder, unless the system's package manager installed that folder.
+// this platform with progress events into a private temporary file, verifies its minisign signature
+// against the configured key and installs it by swapping the install folder, unless the system's package
+// manager installed that folder. A package installs only as what it was signed as: its trusted comment
+// must name the offered version and this platform, and that version must be newer than the running one
+// and than any installed since the start.
 // Commands are answered from the plugin's own worker threads, so a slow download never blocks the UI thread
 // or the runtime's pools; on exit they are cancelled and joined.
 
+#include "platform/private_temp_file.h"
 #include "shell/plugin.h"
 #include "shell/semver.h"
 
@@ -45,14 +49,17 @@ public:
 
 private:
     struct Update {
-        std::string version;
+        SemVer version;
         std::string url;
         std::string signature_file;
-        std::optional<std::string> package; // set once downloaded and verified
+        std::shared_ptr<platform::PrivateTempFile> package; // set once downloaded and verified
     };
 
     void start_job(std::function<void()> job);
     Result<Json> check(const SemVer& current);
+    // The version an offer must be newer than: the running one, or the one installed since, if newer.
+    SemVer version_floor(const SemVer& current);
+    Result<void> still_newer(const Update& update);
     Result<void> download(App& app, std::uint64_t rid, const std::string& progress_event);
     Result<void> install(std::uint64_t rid);
     // The folder an update replaces, or why it must not be replaced.
@@ -64,10 +71,14 @@ private:
     std::vector<std::string> m_endpoints;
     std::string m_public_key_file; // the .pub text
     std::optional<std::string> m_settings_error;
+    std::string m_program_file; // read at start: the running program's file is gone once an update is in
+    SemVer m_running;
 
     std::mutex m_mutex;
     std::map<std::uint64_t, Update> m_updates;
     std::uint64_t m_next_rid = 1;
+    std::optional<SemVer> m_installed; // under m_mutex: the version installed since the start
+    std::mutex m_install_mutex;        // one install at a time: each swaps the same folder
     // A job's thread and whether it has finished; finished ones are joined when the next job starts, so
     // checks made at every page load do not pile up threads (and their stacks) until exit.
     struct Job {
@@ -89,5 +100,8 @@ struct ManifestOffer {
 };
 Result<std::optional<ManifestOffer>> read_release_manifest(std::string_view text, const std::string& target,
                                                            const SemVer& current);
+
+// The trusted comment a release package of `version` for `target` is signed with, as make-dist writes it.
+std::string release_comment(const std::string& version, const std::string& target);
 
 } // namespace shell::plugins
