@@ -11,7 +11,7 @@ import { ConfirmDialog } from "../../shell/dialogs";
 import { formatDateTime } from "../../shell/format";
 import { useTranslate, type TranslateFn } from "../../shell/i18n";
 import { errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
-import { minExportPassphrase, restartFailureText } from "./queuedOperation";
+import { minExportPassphrase, restartFailureText, restartReasonKey } from "./queuedOperation";
 
 export type BackupOwnRecord = { kind: string; [field: string]: unknown };
 export type RestoreReport = {
@@ -100,8 +100,8 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
     if (next) setReport(next);
   }, [status]);
 
-  // A list that is absent is not known to be empty, so a restore is offered only on an answered empty list.
-  const ownRecords = Array.isArray(status?.ownRecords) ? status.ownRecords : null;
+  // An answer without the list counts as empty; before the first answer nothing is known.
+  const ownRecords = status === null ? null : Array.isArray(status.ownRecords) ? status.ownRecords : [];
   const restoreAllowed = ownRecords !== null && ownRecords.length === 0;
 
   const openDialogOf = (which: Open) => {
@@ -183,7 +183,7 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
     try {
       await client.backupRestore(archive, restorePassphrase);
       rememberUnlockPassphrase(null);
-      const warnings = await activateAgentRuntime(null);
+      const warnings = await activateAgentRuntime(null, null, restartReasonKey);
       if (warnings.length > 0) {
         const failure = await restartFailureText(t, () => client.cancelBackupRestore(), warnings, {
           cancelled: "settings.backup.restartFailed",
