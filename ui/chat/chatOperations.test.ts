@@ -205,7 +205,7 @@ describe("history loads", () => {
       ],
     });
     await loadChatHistory(client, "t1", 60);
-    expect(calls).toEqual([["chatHistory", "t1", 60], ["pendingQuestions"]]);
+    expect(calls).toEqual([["chatHistory", "t1", 60], ["pendingQuestions"], ["pendingApprovals"]]);
     expect(getChatThreadState("t1")).toMatchObject({ hydrated: true, items: [{ kind: "row" }] });
     expect(chatStore.questionCards.map((c) => c.questionId)).toEqual(["known", "q1"]);
     expect(chatStore.questionCards[1]!.request).toEqual({
