@@ -105,7 +105,12 @@ describe("BackupSection", () => {
   it("shows the report until dismissed, and again when the next poll still sends it", async () => {
     const rt = scriptedClient({ "wallet.ackRestoreReport": () => ({}) });
     const status = { ownRecords: [{ kind: "agents", count: 1 }], report: { entries: 4, keystoreKept: true } };
+    // jsdom draws nothing and has no scrollIntoView of its own.
+    const scrolled = vi.fn(function (this: HTMLElement) {});
+    HTMLElement.prototype.scrollIntoView = scrolled;
     const { rerender } = render(<BackupSection client={rt.client} supported status={status} onDidRestore={() => undefined} />);
+    expect(scrolled.mock.contexts[0]).toHaveTextContent("Restored 4 entries from the backup.");
+    delete (HTMLElement.prototype as Partial<HTMLElement>).scrollIntoView;
     // The restored records make the "holds records" note appear too: the report reads first.
     const heading = screen.getByText("Restored 4 entries from the backup.");
     const note = screen.getByText(/already holds records of its own/);
