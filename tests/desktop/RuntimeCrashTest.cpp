@@ -19,6 +19,8 @@ class RuntimeCrash : public DesktopSession {};
 constexpr const char* kCrashScript = R"(
 const composer = () => document.querySelector('textarea[aria-label^="Ask anything"]');
 const buttonNamed = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.includes(name));
+// The chat turn's own approval (a seeded world lists others of its agents).
+const chatApprovals = async () => (await rpc('approval.pending')).map((a) => a.id).filter((id) => id.startsWith('mock-chat-run-'));
 const chatRoute = () => document.querySelector('[data-chat-route]')?.getAttribute('data-chat-route') ?? null;
 (async () => {
   const status = await rpc('wallet.status');
@@ -35,7 +37,7 @@ const chatRoute = () => document.querySelector('[data-chat-route]')?.getAttribut
     fill(area, '/mock approval');
     area.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));
     await until('the approval card', () => buttonNamed('Allow once'));
-    const pending = (await rpc('approval.pending')).map((a) => a.id);
+    const pending = await chatApprovals();
     sessionStorage.setItem('e2e-crash-stage', 'waiting');
     report('waiting', {route: chatRoute(), pending});
     return;
@@ -46,7 +48,7 @@ const chatRoute = () => document.querySelector('[data-chat-route]')?.getAttribut
     const allow = buttonNamed('Allow once');
     return route && aborted && allow ? {route, aborted, allow: !allow.disabled} : false;
   }, 60000);
-  const pending = (await rpc('approval.pending')).map((a) => a.id);
+  const pending = await chatApprovals();
   report('recovered', {...shown, pending});
 })().catch((e) => report('crash', {error: failed(e)}));
 )";
