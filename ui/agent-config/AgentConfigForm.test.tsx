@@ -115,3 +115,25 @@ describe("AgentConfigForm saves", () => {
     expect(runtime.agents()[0]).not.toHaveProperty("llm");
   });
 });
+
+describe("AgentConfigForm skills tab", () => {
+  it("a rebind writes the allowlist without the playbook it replaces, then binds the new one", async () => {
+    const playbook = (name: string) => ({ name, version: "1", source: "official", description: "", enabled: true, strategy: { venueClasses: [] } });
+    const bound = agentRecord("agent-1", { skills: ["a-play", "addon"], strategy: { skill: "a-play" } });
+    const runtime = agentListRuntime([bound], {
+      ...formScript,
+      "skills.list": () => ({ skills: [playbook("a-play"), playbook("b-play"), { ...playbook("addon"), strategy: undefined }] }),
+      "agents.setStrategy": (p: { agentId: string; strategy: { skill: string } }) => ({
+        agent: { ...runtime.agents()[0], strategy: p.strategy },
+        warnings: [],
+      }),
+    });
+    render(<AgentConfigForm agent={bound} client={runtime.client} section="skills" />);
+    fireEvent.click(await screen.findByRole("switch", { name: /b-play/ }));
+    fireEvent.click(await screen.findByRole("button", { name: "Switch strategy" }));
+    await waitFor(() => expect(runtime.methods()).toContain("agents.setStrategy"));
+    const write = runtime.calls.filter((c) => c.method === "config.setAgents").at(-1)!.params.agents[0] as AgentConfig;
+    expect(write.skills).toEqual(["addon", "b-play"]);
+    expect(runtime.calls.at(-1)).toEqual({ method: "agents.setStrategy", params: { agentId: "agent-1", strategy: { skill: "b-play" } } });
+  });
+});

@@ -157,7 +157,10 @@ export function AgentConfigForm({ agent, client, openTab, section }: AgentConfig
           gone = true;
           return { stop: true };
         }
-        return { write: { ...stored, skills: [...new Set([...(draft.skills ?? []), skill])] } };
+        // The confirmation tells the user the playbook it replaces leaves the allowlist: the write does so.
+        const replaced = draft.strategy?.skill;
+        const kept = (draft.skills ?? []).filter((name) => name !== replaced);
+        return { write: { ...stored, skills: [...new Set([...kept, skill])] } };
       });
       if (gone) {
         const refusal: GoLiveRefusal = { kind: "agentGoneOnSave", agentId: draft.agentId };

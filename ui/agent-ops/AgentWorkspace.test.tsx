@@ -5,6 +5,7 @@ import { agentListRuntime, agentRecord, type ScriptHandler } from "../agent-conf
 import { emptyTrace } from "../runtime-client/mock/workspaceTraceFixtures";
 import type { AgentConfig, AutonomyStatus, FlattenResult, Position } from "../runtime-client/types";
 import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
+import { unlimitedUsd } from "../shell/format";
 import { pollingCache } from "../shell/usePolling";
 import { AgentWorkspace } from "./AgentWorkspace";
 
@@ -121,6 +122,115 @@ describe("AgentWorkspace", () => {
     await user.click(within(dialog).getByRole("button", { name: "Sell all positions" }));
     expect(await screen.findByText(/Flatten complete/)).toBeTruthy();
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("AgentWorkspace go-live, stop and run", () => {
+  const paperAgent = () =>
+    agentRecord("a1", { approvalMode: "auto", disableAdvocate: true, exit: { maxAutoLossUsd: unlimitedUsd }, strategy: { skill: "s", params: { discoveryDomains: ["x"], edge: 2 } } });
+  const liveReads: Record<string, ScriptHandler> = {
+    "agent.results": () => [{ runId: "r", isError: false }],
+    "predictfun.account": () => ({ grossUsd: 20 }),
+    "config.getPredictfun": () => ({ hasApiKey: true }),
+    "predictfun.approvals": () => ({ steps: [{ satisfied: true }] }),
+    "skills.strategyFacts": () => ({ params: { discoveryDomains: {} } }),
+    "config.agentTemplate": () => agentRecord("a1", { exit: { maxAutoLossUsd: 40 } }),
+    "agents.setVenue": () => ({ warnings: ["the first warning", "a second one"] }),
+  };
+
+  async function openAndConfirmLive(user: ReturnType<typeof userEvent.setup>, beforeConfirm: () => void = () => undefined) {
+    await user.click(await screen.findByRole("button", { name: "PREDICT.FUN" }));
+    const dialog = await screen.findByRole("dialog");
+    await user.click(within(dialog).getByRole("checkbox", { name: /I confirm the limits/ }));
+    const overrides = within(dialog).queryByRole("checkbox", { name: /strategy override/ });
+    if (overrides) await user.click(overrides);
+    await user.type(within(dialog).getByPlaceholderText("a1"), "a1");
+    beforeConfirm();
+    await user.click(within(dialog).getByRole("button", { name: "Switch to live" }));
+    await user.click(within(dialog).getByRole("button", { name: "Yes — trade real funds" }));
+    return dialog;
+  }
+
+  it("re-checks, writes the live record, then switches the venue and says so with the first warning", async () => {
+    const user = userEvent.setup();
+    const rt = mount([paperAgent(), agentRecord("a2")], liveReads);
+    await openAndConfirmLive(user, () => rt.calls.splice(0));
+    expect(
+      await screen.findByText(/predict\.fun — this agent now places orders with real funds\. Run mode is back to Copilot\. the first warning$/),
+    ).toBeTruthy();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    // The agents poll reads the list too; the re-check is the read right before the template.
+    const steps = rt.methods().filter((m) => !["agent.status", "positions.list"].includes(m));
+    const template = steps.indexOf("config.agentTemplate");
+    expect(steps[template - 1]).toBe("config.getAgents");
+    expect(steps.slice(template).filter((m) => m !== "config.getAgents").slice(0, 4)).toEqual([
+      "config.agentTemplate",
+      "skills.strategyFacts",
+      "config.setAgents",
+      "agents.setVenue",
+    ]);
+    const written = rt.calls.find((c) => c.method === "config.setAgents")!.params.agents as AgentConfig[];
+    expect(written.map((a) => a.agentId)).toEqual(["a1", "a2"]);
+    const live = written[0]!;
+    expect(live.approvalMode).toBe("manual");
+    expect(live.exit?.maxAutoLossUsd).toBe(40);
+    expect(live).not.toHaveProperty("disableAdvocate");
+    expect(live.strategy).toEqual({ skill: "s", params: { discoveryDomains: ["x"] } });
+    expect(live.venue).toBe("paper");
+    expect(rt.calls.find((c) => c.method === "agents.setVenue")!.params).toEqual({ agentId: "a1", venue: "predictfun" });
+  });
+
+  it("refuses in the dialog, writing nothing, when the limits changed while it was open", async () => {
+    const user = userEvent.setup();
+    const rt = mount([paperAgent()], liveReads);
+    const dialog = await openAndConfirmLive(user, () =>
+      rt.setAgents([{ ...paperAgent(), autoLimits: { maxOrderUsd: 500, maxTotalExposureUsd: 50, maxDailyOrders: 5 } }]),
+    );
+    expect(await within(dialog).findByText(/limits changed while the checklist was open/)).toBeTruthy();
+    expect(rt.methods()).not.toContain("config.setAgents");
+    expect(rt.methods()).not.toContain("agents.setVenue");
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("keeps the dialog open with the message when the venue switch fails after the record was written", async () => {
+    const user = userEvent.setup();
+    const rt = mount([paperAgent()], { ...liveReads, "agents.setVenue": () => Promise.reject(new Error("venue refused")) });
+    const dialog = await openAndConfirmLive(user);
+    expect(await within(dialog).findByText("venue refused")).toBeTruthy();
+    expect(rt.agents()[0]).toMatchObject({ venue: "paper", approvalMode: "manual" });
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it.each([
+    ["stop", "stopFailed", "could not stop a1: pipe closed — the kill switch is NOT engaged, and this agent can still place orders."],
+    ["run", "startFailed", "a1 is switched on — its kill switch IS cleared — but no run was queued: pipe closed"],
+    ["open go-live", "goLiveOpenFailed", "could not open the go-live checklist for a1: pipe closed"],
+    ["mode", "modeSwitchFailed", "could not switch to Copilot: pipe closed"],
+  ])("on a failed %s shows the %s line word for word", async (action, _kind, text) => {
+    const user = userEvent.setup();
+    const fail = () => Promise.reject(new Error("pipe closed"));
+    const stopped = action === "run";
+    const rt = mount(
+      [agentRecord("a1")],
+      {
+        ...(action === "run" ? { "agent.start": fail } : {}),
+        ...(action === "open go-live" ? { "wallet.status": fail } : {}),
+        ...(action === "mode" ? { "config.setAgents": fail } : {}),
+      },
+      { agents: [{ agentId: "a1", stopped }] } as AutonomyStatus,
+    );
+    if (action === "stop") vi.mocked(rt.autonomy.stop).mockRejectedValueOnce(new Error("pipe closed"));
+    if (action === "stop") await user.click(await screen.findByRole("button", { name: "Stop" }));
+    if (action === "run") {
+      await user.click(await screen.findByRole("button", { name: "Run" }));
+      await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Run" }));
+      await waitFor(() => expect(rt.autonomy.resume).toHaveBeenCalledWith("a1"));
+    }
+    if (action === "open go-live") await user.click(await screen.findByRole("button", { name: "PREDICT.FUN" }));
+    if (action === "mode") await user.click(await screen.findByRole("button", { name: "Copilot" }));
+    const line = await screen.findByText(text);
+    expect(line.tagName).toBe("P");
+    expect(line.className).toContain("text-danger");
   });
 });
 

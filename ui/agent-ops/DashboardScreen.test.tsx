@@ -20,7 +20,7 @@ type Script = {
   positions: Position[] | Error;
   redeemable: { totalUsd: number } | Error;
   failApprovals?: Error;
-  resolve?: Error;
+  resolve?: Error | { ok: false; error: string };
 };
 
 function scripted(script: Script) {
@@ -44,8 +44,8 @@ function scripted(script: Script) {
     }),
     polymarketRedeemableSummary: answer(script.redeemable),
     resolveApproval: vi.fn(async () => {
-      if (script.resolve) throw script.resolve;
-      return {};
+      if (script.resolve instanceof Error) throw script.resolve;
+      return script.resolve ?? { ok: true };
     }),
     pnlSeries: vi.fn(async () => ({ points: [], bucketMs: 900_000, firstSampleAt: null, sharedWith: [], uncoveredWallets: [], partialBuckets: 0 })),
   };
@@ -166,6 +166,21 @@ describe("DashboardScreen", () => {
     expect(readStorage(storageKeys.approvalHintSeen)).toBe("1");
     await waitFor(() => expect(client.pendingApprovals.mock.calls.length).toBe(fetchesBefore + 1));
     expect(await screen.findByText(/Nothing waiting/)).toBeInTheDocument();
+  });
+
+  it("takes a refused decision as a failure: no feedback, buttons usable, hint not stored, no refetch", async () => {
+    const script = baseScript({ approvals: [approval], resolve: { ok: false, error: "approval not pending" } });
+    const { client, sidecar } = scripted(script);
+    render(<DashboardScreen client={sidecar} autonomy={autonomy()} openTab={vi.fn()} />);
+    await userEvent.click(await screen.findByRole("tab", { name: /Pending approvals/ }));
+    const fetchesBefore = client.pendingApprovals.mock.calls.length;
+    await userEvent.click(screen.getByRole("button", { name: "Approve" }));
+    expect(client.resolveApproval).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(screen.getByRole("button", { name: "Approve" })).toBeEnabled());
+    expect(screen.queryByRole("status")).not.toBeInTheDocument();
+    expect(readStorage(storageKeys.approvalHintSeen)).toBeNull();
+    expect(screen.getByText(/wants to place/)).toBeInTheDocument();
+    expect(client.pendingApprovals.mock.calls.length).toBe(fetchesBefore);
   });
 
   it("starts without the tip when the hint was already seen", async () => {

@@ -25,6 +25,7 @@ import { GetStartedCard } from "./GetStartedCard";
 import { judgmentKey, JudgmentRow } from "./JudgmentRow";
 import { PnlChart } from "./PnlChart";
 import { RunRow } from "./RunRow";
+import { resolveAsGui } from "./resolveApproval";
 
 export type DashboardScreenProps = { client: SidecarClient; autonomy: AutonomyControl; openTab: (route: RouteId) => void };
 
@@ -77,7 +78,7 @@ export function DashboardScreen({ client, autonomy, openTab }: DashboardScreenPr
   const refreshBatch = batch.refresh;
   const onResolve = useCallback(
     async (id: string, decision: ApprovalDecision) => {
-      await client.resolveApproval(id, decision, "user:gui");
+      await resolveAsGui(client, id, decision);
       if (!hintSeen) {
         setHintSeen(true);
         writeStorage(storageKeys.approvalHintSeen, "1");

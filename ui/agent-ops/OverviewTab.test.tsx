@@ -38,3 +38,28 @@ it("shows approvals while the agent has one, falls back to judgments after, and 
   await user.click(screen.getByRole("button", { name: /trace/i }));
   expect(onViewTrace).toHaveBeenCalledWith("r1", { marketId: "m1", label: "Will it rain?" });
 });
+
+it("keeps a refused decision's card open without feedback and without a refresh", async () => {
+  const user = userEvent.setup();
+  let pendingCalls = 0;
+  const { client } = scriptedClient({
+    "orders.list": () => [],
+    "approval.pending": () => {
+      pendingCalls += 1;
+      return [approval];
+    },
+    "positions.list": () => [],
+    "judgments.list": () => [],
+    "approval.resolve": () => ({ ok: false, error: "approval not pending" }),
+    "pnl.series": () => ({ points: [], bucketMs: 900_000, firstSampleAt: null, sharedWith: [], uncoveredWallets: [], partialBuckets: 0 }),
+  });
+  const agent = agentRecord("a1");
+  render(<OverviewTab agent={agent} client={client} agentRow={agent} onEditConfig={() => undefined} onViewTrace={vi.fn()} />);
+  await waitFor(() => expect(document.querySelector('[data-approval-id="ap1"]')).not.toBeNull());
+  const callsBefore = pendingCalls;
+  await user.click(screen.getByRole("button", { name: "Approve" }));
+  await waitFor(() => expect(screen.getByRole("button", { name: "Approve" })).toBeEnabled());
+  expect(screen.queryByRole("status")).toBeNull();
+  expect(screen.queryByText(/Approved/)).toBeNull();
+  expect(pendingCalls).toBe(callsBefore);
+});

@@ -12,6 +12,7 @@ import { ApprovalList, type ApprovalAgent, type ApprovalDecision } from "./Appro
 import { judgmentKey, JudgmentRow } from "./JudgmentRow";
 import { overviewFigures } from "./overviewFigures";
 import { PnlChart } from "./PnlChart";
+import { resolveAsGui } from "./resolveApproval";
 import type { RunFocus } from "./runFocus";
 import { tierLabel } from "./tierLabel";
 
@@ -59,7 +60,7 @@ export function OverviewTab({ agent, client, agentRow, onEditConfig, onViewTrace
   const refresh = poll.refresh;
   const onResolve = useCallback(
     async (id: string, decision: ApprovalDecision) => {
-      await client.resolveApproval(id, decision, "user:gui");
+      await resolveAsGui(client, id, decision);
       await refresh();
     },
     [client, refresh],

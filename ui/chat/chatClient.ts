@@ -15,6 +15,8 @@ export interface ChatClient {
   chatArchive(threadId: string): Promise<unknown>;
   /** `question.pending`. */
   pendingQuestions(): Promise<unknown>;
+  /** `approval.pending`. */
+  pendingApprovals(): Promise<unknown>;
 }
 
 /** The calls of the thread list. */

@@ -40,7 +40,7 @@ function scriptedClient(script: Partial<Record<Method, unknown[]>>) {
     if (next && typeof next === "object" && "promise" in next) return (next as Deferred).promise;
     return Promise.resolve(next);
   };
-  const methods: Method[] = ["chatSessions", "chatHistory", "chatSend", "chatRetry", "chatStop", "chatRename", "chatArchive", "pendingQuestions"];
+  const methods: Method[] = ["chatSessions", "chatHistory", "chatSend", "chatRetry", "chatStop", "chatRename", "chatArchive", "pendingQuestions", "pendingApprovals"];
   const client = Object.fromEntries(methods.map((m) => [m, (...args: unknown[]) => answer(m, args)])) as unknown as ChatClient;
   return { client, calls };
 }
@@ -205,7 +205,7 @@ describe("history loads", () => {
       ],
     });
     await loadChatHistory(client, "t1", 60);
-    expect(calls).toEqual([["chatHistory", "t1", 60], ["pendingQuestions"]]);
+    expect(calls).toEqual([["chatHistory", "t1", 60], ["pendingQuestions"], ["pendingApprovals"]]);
     expect(getChatThreadState("t1")).toMatchObject({ hydrated: true, items: [{ kind: "row" }] });
     expect(chatStore.questionCards.map((c) => c.questionId)).toEqual(["known", "q1"]);
     expect(chatStore.questionCards[1]!.request).toEqual({
@@ -243,6 +243,18 @@ describe("history loads", () => {
     expect(getChatThreadState("t1")).toBe(merged);
     expect(merged.items).toHaveLength(2);
     expect(calls.filter(([method]) => method === "pendingQuestions")).toHaveLength(1);
+  });
+
+  it("after a reload offers the pending approval of a run the history names, and no other thread's", async () => {
+    const approval = { id: "r1-a1", runId: "r1", agentId: "supervisor", severity: "warning", title: "Approve order_place" };
+    const { client } = scriptedClient({
+      chatHistory: [{ rows: [row(1, "operator", { runId: "r1" }), row(2, "aborted", { runId: "r1", content: "[turn aborted: runtime restarted]" })] }],
+      pendingQuestions: [[]],
+      pendingApprovals: [[approval, { ...approval, id: "r9-a1", runId: "r9" }, { ...approval, id: "no-run", runId: undefined }]],
+    });
+    await loadChatHistory(client, "t1");
+    expect(chatStore.cards).toEqual([{ approvalId: "r1-a1", threadId: "t1", request: { type: "approval.requested", approvalId: "r1-a1", ...approval } }]);
+    expect(getChatThreadState("t1")!.items.map((item) => (item.kind === "row" ? item.row.role : item.kind))).toEqual(["operator", "aborted"]);
   });
 
   it.each([[[]], [{ questions: [] }], [null]])("recovers nothing from %j and notifies nobody", async (answer) => {

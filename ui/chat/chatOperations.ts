@@ -9,6 +9,7 @@ import {
   chatStore,
   markThreadArchived,
   notifyChatStore,
+  setApprovalCards,
   setChatThreads,
   setQuestionCards,
   threadOfRun,
@@ -16,6 +17,7 @@ import {
   updateThreadState,
 } from "./chatStore";
 import type {
+  ApprovalCardState,
   ChatEventPayload,
   ChatItem,
   ChatLocalErrorItem,
@@ -155,9 +157,9 @@ async function newerHistoryRows(
   return chatHistoryRows(reply);
 }
 
-/** Loads, merges and marks the thread hydrated; then re-creates its pending questions. */
+/** Loads, merges and marks the thread hydrated; then re-creates its pending questions and approvals. */
 export async function loadChatHistory(
-  client: Pick<ChatClient, "chatHistory" | "pendingQuestions">,
+  client: Pick<ChatClient, "chatHistory" | "pendingQuestions" | "pendingApprovals">,
   threadId: string,
   limit?: number,
 ): Promise<void> {
@@ -172,6 +174,38 @@ export async function loadChatHistory(
   } catch {
     // Questions are a convenience on load; their events still arrive while the run goes on.
   }
+  try {
+    await recoverPendingApprovals(client, threadId, rows);
+  } catch {
+    // The approvals view of the dashboard still lists them.
+  }
+}
+
+/**
+ * Makes cards for the runtime's pending approvals of the thread's runs: those this page saw start, and
+ * those its history names, which is all a page reloaded after a runtime restart knows of them.
+ */
+export async function recoverPendingApprovals(
+  client: Pick<ChatClient, "pendingApprovals">,
+  threadId: string,
+  rows: readonly ChatRow[],
+): Promise<void> {
+  const pending = await client.pendingApprovals();
+  if (!Array.isArray(pending) || pending.length === 0) return;
+  const runsInHistory = new Set(rows.map((row) => row.runId).filter((runId) => typeof runId === "string"));
+  const known = new Set(chatStore.cards.map((card) => card.approvalId));
+  const made: ApprovalCardState[] = [];
+  for (const approval of pending) {
+    if (!isRecord(approval)) continue;
+    const { runId, id } = approval;
+    if (typeof runId !== "string" || (threadOfRun(runId) !== threadId && !runsInHistory.has(runId))) continue;
+    if (typeof id !== "string" || known.has(id)) continue;
+    const request: ChatEventPayload = { type: "approval.requested", approvalId: id, ...approval };
+    made.push({ approvalId: id, threadId, request });
+  }
+  if (made.length === 0) return;
+  setApprovalCards([...chatStore.cards, ...made]);
+  notifyChatStore();
 }
 
 /** Makes cards for the runtime's pending questions of runs this page knows to belong to the thread. */

@@ -6,6 +6,7 @@ import type { SidecarExit, SidecarLifecycle } from "../runtime-client/lifecycle"
 import { installFakeHostBridge } from "../runtime-client/testing/fakeHostBridge";
 import { App } from "./App";
 import { setLocale } from "./i18n";
+import { takeKeptRoute } from "./navigation";
 
 type Answer = unknown | ((params: unknown) => unknown);
 
@@ -94,10 +95,13 @@ describe("the start decision", () => {
     };
     const reloads: number[] = [];
     const { transport } = runtime({ "wallet.status": { hasWallet: false, unlocked: false, backedUp: false } });
-    render(<App transport={transport} lifecycle={lifecycle} reloadPage={() => reloads.push(1)} />);
+    render(<App transport={transport} lifecycle={lifecycle} reloadPage={() => reloads.push(1)} startRoute="chat:t7" />);
     await waitFor(() => expect(document.querySelector('[data-screen="onboarding"]')).not.toBeNull());
     act(() => restarted());
     expect(reloads).toHaveLength(1);
+    // The reloaded page opens where the user was, once.
+    expect(takeKeptRoute()).toBe("chat:t7");
+    expect(takeKeptRoute()).toBeNull();
   });
 });
 

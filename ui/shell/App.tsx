@@ -24,7 +24,7 @@ import { useKeepAwake, useKeepAwakePreference } from "./hooks/keepAwake";
 import { useAutonomyControl } from "./hooks/useAutonomyControl";
 import { useAvailableUpdate } from "./hooks/useUpdater";
 import { preloadLanguageMenu, useLocale, useTranslate } from "./i18n";
-import { isChatRoute, stoppedAgentIds, useNavigation, type RouteId } from "./navigation";
+import { isChatRoute, keepRouteForReload, stoppedAgentIds, useNavigation, type RouteId } from "./navigation";
 import { lazyPart } from "./lazyPart";
 import { renderRoute, routeScreenPart } from "./renderRoute";
 import { preloadScreens } from "./routeScreens";
@@ -118,9 +118,16 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   );
   const paletteMounted = useOpenedOnce(state.paletteOpen);
   const profileMounted = useOpenedOnce(state.profileOpen);
+  const { navigate, back, current } = navigation;
   const reloadRef = useRef(reloadPage);
   reloadRef.current = reloadPage;
-  const { navigate, back, current } = navigation;
+  const currentRef = useRef(current);
+  currentRef.current = current;
+  // A reload that starts every screen again against the relaunched runtime keeps the user where they were.
+  const reloadKeepingRoute = useCallback(() => {
+    keepRouteForReload(currentRef.current);
+    reloadRef.current();
+  }, []);
 
   const stopped = stoppedAgentIds(autonomy);
   const agentActive = state.agents.some((agent) => agent.enabled === true && !stopped.has(agent.agentId));
@@ -161,7 +168,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   }, [client]);
 
   // 8. Every screen starts again against the relaunched runtime.
-  useEffect(() => lifecycle.onRestart(() => reloadRef.current()), [lifecycle]);
+  useEffect(() => lifecycle.onRestart(reloadKeepingRoute), [lifecycle, reloadKeepingRoute]);
 
   // 9.
   useEffect(
@@ -247,7 +254,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 
   const openAccount = () => navigate("settings:account");
   const bannerActions: BannerActions = {
-    restartRuntime: () => void actions.restartRuntime(lifecycle, store, () => reloadRef.current()),
+    restartRuntime: () => void actions.restartRuntime(lifecycle, store, reloadKeepingRoute),
     dismissStartFailure: () => store.update({ startFailure: null }),
     resumeProtection: () => void actions.resumeProtection(autonomy, store),
     openUpdate: () => navigate("settings:application"),

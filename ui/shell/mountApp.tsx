@@ -9,7 +9,7 @@ import { createSidecarTransport } from "../runtime-client/transport";
 import { applyAppearance } from "./appearance";
 import { App } from "./App";
 import { startLocale } from "./i18n";
-import type { RouteId } from "./navigation";
+import { takeKeptRoute, type RouteId } from "./navigation";
 import { installInputHygiene } from "./inputHygiene";
 import { warmFontFaces } from "./fontWarmup";
 
@@ -23,6 +23,8 @@ export function mountApp(startRoute?: RouteId): void {
   warmFontFaces();
   // The first render waits for the chosen locale's catalogue (at once for English), so no screen shows
   // in one language and then another; one that cannot be fetched leaves the page in English.
+  // A page reloaded by a runtime restart opens where the user was (development pages choose their own).
+  const start = startRoute ?? takeKeptRoute() ?? undefined;
   void startLocale().finally(() => {
     const root = createRoot(rootElement);
     // A transition: React renders the first screen in short slices, so no start-up task holds the page.
@@ -32,7 +34,7 @@ export function mountApp(startRoute?: RouteId): void {
           <App
             transport={createSidecarTransport()}
             lifecycle={createSidecarLifecycle()}
-            {...(startRoute ? { startRoute } : {})}
+            {...(start ? { startRoute: start } : {})}
           />
         </StrictMode>,
       ),

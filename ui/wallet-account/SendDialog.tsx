@@ -27,13 +27,27 @@ export function isValidAddress(text: string): boolean {
   return addressPattern.test(text.trim());
 }
 
+// A dust balance of the gas coin is not offered beside the token.
+function nativeOfferedBy(quote: TransferQuote | null): boolean {
+  return !quote || !quote.token || atomicBigInt(quote.nativeWei) >= nativeDustWei;
+}
+
+// The asset the dialog names and sends: the chosen one while the quote offers it, else the one it does
+// offer, so the select, the review and the request never disagree after a change of wallet.
+export function offeredAsset(chosen: string, quote: TransferQuote | null): string {
+  const token = quote?.token;
+  const nativeOffered = nativeOfferedBy(quote);
+  if (chosen === "native" ? nativeOffered : token?.asset === chosen) return chosen;
+  return nativeOffered || !token ? "native" : token.asset;
+}
+
 export function SendDialog({ client, open, onClose, onTransferred, wallets }: SendDialogProps) {
   const t = useTranslate();
   const entries = sendWallets(wallets);
   const defaultIndex = entries[0]?.walletIndex ?? 0;
   const [walletIndex, setWalletIndex] = useState(defaultIndex);
   const [to, setTo] = useState("");
-  const [asset, setAsset] = useState("native");
+  const [chosenAsset, setAsset] = useState("native");
   const [amount, setAmount] = useState("");
   const [passphrase, setPassphrase] = useState("");
   const [busy, setBusy] = useState(false);
@@ -58,10 +72,7 @@ export function SendDialog({ client, open, onClose, onTransferred, wallets }: Se
       (answer) => {
         if (quoteRequest.current !== mine) return;
         setQuote(answer);
-        if (answer.token && atomicBigInt(answer.nativeWei) < nativeDustWei) {
-          const token = answer.token.asset;
-          setAsset((current) => (current === "native" ? token : current));
-        }
+        setAsset((current) => offeredAsset(current, answer));
       },
       (reason: unknown) => {
         if (quoteRequest.current === mine) setQuoteError(errorText(reason));
@@ -70,9 +81,10 @@ export function SendDialog({ client, open, onClose, onTransferred, wallets }: Se
   }, [client, open, walletIndex]);
 
   const token = quote?.token;
+  const asset = offeredAsset(chosenAsset, quote);
   const isNative = asset === "native";
   const decimals = isNative ? 18 : (token?.decimals ?? 18);
-  const nativeOffered = !quote || !token || atomicBigInt(quote.nativeWei) >= nativeDustWei;
+  const nativeOffered = nativeOfferedBy(quote);
   const chainId = quote?.chainId;
   const assetName = isNative ? gasName(t, chainId) : tokenName(t, chainId, "token");
   const addressValid = isValidAddress(to);

@@ -43,6 +43,33 @@ describe("the send dialog", () => {
     // Chain 1 has no explorer: the hash is plain text.
     expect(screen.getByText("0xfeed").tagName).toBe("SPAN");
   });
+
+  it("after a switch to a wallet without the token, the select, the review and the request all name the gas coin", async () => {
+    const { client, calls } = scriptedClient({
+      "wallet.transferQuote": ({ wallet }: { wallet: number }) =>
+        wallet === 0 ? { chainId: 56, nativeWei: "2000000000000000000", gasEstimateWei: "700000", token } : { chainId: 56, nativeWei: "2000000000000000000", gasEstimateWei: "700000" },
+      "wallet.transfer": () => ({ state: "sent", kind: "native", amountAtomic: "1000000000000000000", to: "0xabc", from: "0xdef", chainId: 56 }),
+    });
+    const wallets = [
+      { walletIndex: 0, agentIds: [], tradingAddress: `0x${"1".repeat(40)}` },
+      { walletIndex: 1, agentIds: [], tradingAddress: `0x${"2".repeat(40)}` },
+    ];
+    render(<SendDialog client={client} open onClose={vi.fn()} onTransferred={vi.fn()} wallets={wallets} />);
+    await screen.findByText(/on chain 56/);
+    fireEvent.change(screen.getByLabelText("asset"), { target: { value: token.asset } });
+    fireEvent.change(screen.getByLabelText("from wallet"), { target: { value: "1" } });
+    await screen.findByText(/BNB on chain 56/);
+    const asset = screen.getByLabelText("asset") as HTMLSelectElement;
+    expect([...asset.options].map((o) => o.value)).toEqual(["native"]);
+    expect(asset.value).toBe("native");
+    fireEvent.change(screen.getByLabelText("to address"), { target: { value: `0x${"ab".repeat(20)}` } });
+    fireEvent.change(screen.getByLabelText("amount"), { target: { value: "1" } });
+    expect(screen.getByText("Review this transfer").parentElement).toHaveTextContent(/amount 1 BNB/);
+    fireEvent.change(screen.getByLabelText("passphrase"), { target: { value: "pw" } });
+    fireEvent.click(screen.getByRole("button", { name: "Confirm send" }));
+    await screen.findByText(/successfully/);
+    expect(calls.at(-1)?.params).toMatchObject({ wallet: 1, asset: "native", amountAtomic: "1000000000000000000" });
+  });
 });
 
 describe("the swap dialog", () => {

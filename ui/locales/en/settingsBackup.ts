@@ -48,6 +48,7 @@ export default {
     "The runtime could not be restarted, so nothing was restored and the queued restore has been cancelled. Quit and reopen the app, then try again.",
   "settings.backup.restartFailedStillQueued":
     "The runtime could not be restarted, and the queued restore could not be cancelled — it will run the next time this app starts.",
+  "settings.backup.restartReason": "Why the runtime did not restart: {reason}",
   "settings.backup.reportHeading": "Restored {count} entries from the backup.",
   "settings.backup.reportKeystoreKept": "The wallet keystore of this install was kept.",
   "settings.backup.reportScriptSources": "Script sources turned off: {sources}",

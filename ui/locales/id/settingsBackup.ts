@@ -40,6 +40,7 @@ export default {
   "settings.backup.manifestWithKeystore": "Termasuk keystore dompet.",
   "settings.backup.restartFailed": "Runtime tidak dapat dimulai ulang, jadi tidak ada yang dipulihkan dan pemulihan yang diantrekan telah dibatalkan. Tutup dan buka lagi aplikasi, lalu coba lagi.",
   "settings.backup.restartFailedStillQueued": "Runtime tidak dapat dimulai ulang, dan pemulihan yang diantrekan tidak dapat dibatalkan — pemulihan akan berjalan saat aplikasi ini dimulai berikutnya.",
+  "settings.backup.restartReason": "Mengapa runtime tidak dimulai ulang: {reason}",
   "settings.backup.reportHeading": "{count} entri dipulihkan dari cadangan.",
   "settings.backup.reportKeystoreKept": "Keystore dompet instalasi ini dipertahankan.",
   "settings.backup.reportScriptSources": "Sumber skrip dimatikan: {sources}",

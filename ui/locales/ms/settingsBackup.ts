@@ -40,6 +40,7 @@ export default {
   "settings.backup.manifestWithKeystore": "Termasuk keystore dompet.",
   "settings.backup.restartFailed": "Runtime tidak dapat dimulakan semula, jadi tiada apa-apa dipulihkan dan pemulihan yang dibaris gilir telah dibatalkan. Keluar dan buka semula aplikasi, kemudian cuba lagi.",
   "settings.backup.restartFailedStillQueued": "Runtime tidak dapat dimulakan semula, dan pemulihan yang dibaris gilir tidak dapat dibatalkan — ia akan berjalan apabila aplikasi ini dimulakan kali seterusnya.",
+  "settings.backup.restartReason": "Mengapa runtime tidak dimulakan semula: {reason}",
   "settings.backup.reportHeading": "{count} entri dipulihkan daripada sandaran.",
   "settings.backup.reportKeystoreKept": "Keystore dompet pemasangan ini dikekalkan.",
   "settings.backup.reportScriptSources": "Sumber skrip dimatikan: {sources}",

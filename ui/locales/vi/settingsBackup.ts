@@ -40,6 +40,7 @@ export default {
   "settings.backup.manifestWithKeystore": "Có kèm kho khóa ví.",
   "settings.backup.restartFailed": "Không khởi động lại được runtime, nên chưa có gì được khôi phục và lần khôi phục đã xếp hàng đã bị hủy. Hãy thoát rồi mở lại ứng dụng, sau đó thử lại.",
   "settings.backup.restartFailedStillQueued": "Không khởi động lại được runtime, và không hủy được lần khôi phục đã xếp hàng — nó sẽ chạy vào lần tới ứng dụng khởi động.",
+  "settings.backup.restartReason": "Lý do runtime không khởi động lại: {reason}",
   "settings.backup.reportHeading": "Đã khôi phục {count} mục từ bản sao lưu.",
   "settings.backup.reportKeystoreKept": "Kho khóa ví của bản cài đặt này được giữ nguyên.",
   "settings.backup.reportScriptSources": "Đã tắt các nguồn script: {sources}",

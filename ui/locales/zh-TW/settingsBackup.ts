@@ -40,6 +40,7 @@ export default {
   "settings.backup.manifestWithKeystore": "含錢包金鑰庫。",
   "settings.backup.restartFailed": "無法重新啟動執行環境，因此沒有還原任何內容，排定的還原也已取消。請結束並重新開啟應用程式後再試一次。",
   "settings.backup.restartFailedStillQueued": "無法重新啟動執行環境，且排定的還原無法取消——它會在此應用程式下次啟動時執行。",
+  "settings.backup.restartReason": "執行環境未能重新啟動的原因：{reason}",
   "settings.backup.reportHeading": "已從備份還原 {count} 筆項目。",
   "settings.backup.reportKeystoreKept": "已保留此安裝的錢包金鑰庫。",
   "settings.backup.reportScriptSources": "已關閉的指令碼來源：{sources}",

@@ -16,6 +16,7 @@ export type MockChatState = {
 
 export const threadSoftCap = 20;
 const abortedText = "[turn aborted: operator stop]";
+const restartAbortedText = "[turn aborted: runtime restarted]";
 const turnBusySend =
   "a turn is already running on this thread — wait for it to finish (or chat.stop it) before sending again";
 const turnBusyRetry =
@@ -161,6 +162,19 @@ function stop(ctx: MockContext, params: Params) {
     text: abortedText,
   });
   return { stopped: true };
+}
+
+/**
+ * A start after a crash: a thread whose last row is a message whose turn never finished gets the
+ * aborted row that turn would have ended with. Its approval, if any, stays pending.
+ */
+export function closeInterruptedTurns(chat: MockChatState, now: number, nextSeq: () => number): void {
+  for (const thread of chat.threads) {
+    const last = thread.rows.at(-1);
+    if (last?.role !== "operator" || typeof last.runId !== "string") continue;
+    thread.rows.push({ sessionId: thread.sessionId, seq: nextSeq(), role: "aborted", content: restartAbortedText, runId: last.runId, createdAt: now });
+    thread.updatedAt = now;
+  }
 }
 
 export function chatHandlers(ctx: MockContext): HandlerTable {

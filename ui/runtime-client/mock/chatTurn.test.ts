@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { startTestRuntime, type TestRuntime } from "./testing";
 import { insideWriteRoot, writeRootRefusalMarker } from "./chatTurn";
+import { restoreMockState, snapshotMockState } from "./snapshot";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -37,6 +38,22 @@ describe("scripted approval turn", () => {
     expect(rt.events[3]).toMatchObject({ approvalId: `${runId}-a1`, decision, resolvedBy: "user:gui" });
     expect(rt.events[4]).toMatchObject({ toolCallId: `${runId}-t1`, ok });
     expect(rt.events.at(-1)).toMatchObject({ outcome: "completed", runId });
+  });
+
+  it("cut short by a restart, ends in an aborted row of its run while its approval stays pending", async () => {
+    const rt = startTestRuntime();
+    const { runId } = await send(rt, "/mock approval");
+    await vi.advanceTimersByTimeAsync(400);
+    const restarted = startTestRuntime({ state: restoreMockState(snapshotMockState(rt.state), Date.now()) });
+    const { rows } = await restarted.ask("chat.history", { threadId: "mock-thread-1" });
+    expect(rows.slice(-2)).toEqual([
+      expect.objectContaining({ role: "operator", content: "/mock approval", runId }),
+      expect.objectContaining({ role: "aborted", content: "[turn aborted: runtime restarted]", runId }),
+    ]);
+    expect((await restarted.ask("approval.pending")).map((a: any) => [a.id, a.runId])).toContainEqual([`${runId}-a1`, runId]);
+    // A thread whose turn finished gets nothing added by a later start.
+    const again = startTestRuntime({ state: restoreMockState(snapshotMockState(restarted.state), Date.now()) });
+    expect((await again.ask("chat.history", { threadId: "mock-thread-1" })).rows).toHaveLength(rows.length);
   });
 
   it("stopped while it waits, closes its approval and never goes on", async () => {

@@ -48,6 +48,9 @@ export function mockChatTurn(ctx: MockContext, thread: MockChatThread, text: str
   const toolCallId = `${runId}-t1`;
   const turn: TurnInFlight = { runId, timers: [] };
   ctx.state.chat.turns.set(thread.threadId, turn);
+  // The message names its turn, so a turn a restart cut short can be found in the history afterwards.
+  const asked = thread.rows.at(-1);
+  if (asked?.role === "operator") asked.runId = runId;
   // Every step is a timer of the turn, counted from `from`, so that chat.stop cancels what is left.
   const at = (from: number, ms: number, step: () => void) =>
     turn.timers.push(clock.setTimeout(step, Math.max(0, from + ms - clock.now())));

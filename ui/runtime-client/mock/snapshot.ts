@@ -2,6 +2,7 @@
 // what a backup archive carries. Turns in flight are not kept; a restored wallet is locked.
 
 import { createMockState, type MockState } from "./state";
+import { closeInterruptedTurns } from "./chat";
 
 export const snapshotFormat = "tavrelin-standin-state";
 export const snapshotVersion = 1;
@@ -64,6 +65,7 @@ export function mockStateFromPlain(plain: unknown, now: number): MockState {
     throw new Error("the state's threads or agents are not lists");
   }
   state.wallet.unlocked = false;
+  closeInterruptedTurns(state.chat, now, () => ++state.seq);
   return state;
 }
 

@@ -14,6 +14,9 @@ const restartRefused = () => {
   throw "spawn failed";
 };
 
+// The dialog's error, one entry per line the user sees.
+const alertLines = () => [...screen.getByRole("alert").children].map((line) => line.textContent);
+
 describe("exportReady", () => {
   it.each([
     ["12345678", "12345678", "/b", true],
@@ -26,10 +29,13 @@ describe("exportReady", () => {
 });
 
 describe("BackupSection", () => {
-  it("offers restore only on an answered empty list of own records", () => {
+  it("offers restore on an answer whose own records are empty or missing, not before an answer", () => {
     const rt = scriptedClient({});
-    const { rerender } = render(<BackupSection client={rt.client} supported status={{}} onDidRestore={() => undefined} />);
+    const { rerender } = render(<BackupSection client={rt.client} supported status={null} onDidRestore={() => undefined} />);
     expect(screen.queryByRole("button", { name: "Restore from backup…" })).toBeNull();
+    rerender(<BackupSection client={rt.client} supported status={{}} onDidRestore={() => undefined} />);
+    expect(screen.getByRole("button", { name: "Restore from backup…" })).toBeEnabled();
+    expect(screen.queryByText(/already holds records of its own/)).toBeNull();
     rerender(<BackupSection client={rt.client} supported status={{ ownRecords: [{ kind: "agents", count: 1 }] }} onDidRestore={() => undefined} />);
     expect(screen.queryByRole("button", { name: "Restore from backup…" })).toBeNull();
     expect(screen.getByText("1 agent(s)")).toBeInTheDocument();
@@ -89,7 +95,8 @@ describe("BackupSection", () => {
     fireEvent.click(await screen.findByRole("button", { name: "Choose backup file…" }));
     fireEvent.change(await screen.findByLabelText("Archive passphrase"), { target: { value: "pw" } });
     fireEvent.click(screen.getByRole("button", { name: "Restore and restart" }));
-    expect(await screen.findByText(new RegExp(text))).toHaveTextContent("spawn failed");
+    await screen.findByText(new RegExp(text));
+    expect(alertLines()).toEqual([expect.stringMatching(new RegExp(text)), "Why the runtime did not restart: spawn failed"]);
     expect(rt.paramsOf("wallet.cancelBackupRestore")).toHaveLength(1);
     expect(rt.paramsOf("wallet.backupRestore")[0]).toEqual({ path: "/a.tvbackup", passphrase: "pw", confirm: "restore-backup" });
     expect(onDidRestore).not.toHaveBeenCalled();
@@ -98,7 +105,12 @@ describe("BackupSection", () => {
   it("shows the report until dismissed, and again when the next poll still sends it", async () => {
     const rt = scriptedClient({ "wallet.ackRestoreReport": () => ({}) });
     const status = { ownRecords: [{ kind: "agents", count: 1 }], report: { entries: 4, keystoreKept: true } };
+    // jsdom draws nothing and has no scrollIntoView of its own.
+    const scrolled = vi.fn(function (this: HTMLElement) {});
+    HTMLElement.prototype.scrollIntoView = scrolled;
     const { rerender } = render(<BackupSection client={rt.client} supported status={status} onDidRestore={() => undefined} />);
+    expect(scrolled.mock.contexts[0]).toHaveTextContent("Restored 4 entries from the backup.");
+    delete (HTMLElement.prototype as Partial<HTMLElement>).scrollIntoView;
     // The restored records make the "holds records" note appear too: the report reads first.
     const heading = screen.getByText("Restored 4 entries from the backup.");
     const note = screen.getByText(/already holds records of its own/);
@@ -151,7 +163,8 @@ describe("ResetSection", () => {
     open();
     type("RESET");
     fireEvent.click(screen.getByRole("button", { name: "Erase and restart" }));
-    expect(await screen.findByText(new RegExp(text))).toHaveTextContent("spawn failed");
+    await screen.findByText(new RegExp(text));
+    expect(alertLines()).toEqual([expect.stringMatching(new RegExp(text)), "Why the runtime did not restart: spawn failed"]);
     expect(rt.paramsOf("wallet.cancelFactoryReset")).toHaveLength(1);
     expect(onDidReset).not.toHaveBeenCalled();
   });

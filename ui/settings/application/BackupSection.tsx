@@ -2,7 +2,7 @@
 // section collects the choices, restarts the runtime to carry out a queued restore, takes the queue back
 // when that restart fails, and shows the runtime's report of the last restore until it is acknowledged.
 
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { activateAgentRuntime, rememberUnlockPassphrase } from "../../runtime-client/activation";
 import { hostInvoke } from "../../runtime-client/host";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
@@ -11,7 +11,7 @@ import { ConfirmDialog } from "../../shell/dialogs";
 import { formatDateTime } from "../../shell/format";
 import { useTranslate, type TranslateFn } from "../../shell/i18n";
 import { errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
-import { minExportPassphrase, restartFailureText } from "./queuedOperation";
+import { minExportPassphrase, restartFailureText, restartReasonKey } from "./queuedOperation";
 
 export type BackupOwnRecord = { kind: string; [field: string]: unknown };
 export type RestoreReport = {
@@ -100,8 +100,8 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
     if (next) setReport(next);
   }, [status]);
 
-  // A list that is absent is not known to be empty, so a restore is offered only on an answered empty list.
-  const ownRecords = Array.isArray(status?.ownRecords) ? status.ownRecords : null;
+  // An answer without the list counts as empty; before the first answer nothing is known.
+  const ownRecords = status === null ? null : Array.isArray(status.ownRecords) ? status.ownRecords : [];
   const restoreAllowed = ownRecords !== null && ownRecords.length === 0;
 
   const openDialogOf = (which: Open) => {
@@ -183,7 +183,7 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
     try {
       await client.backupRestore(archive, restorePassphrase);
       rememberUnlockPassphrase(null);
-      const warnings = await activateAgentRuntime(null);
+      const warnings = await activateAgentRuntime(null, null, restartReasonKey);
       if (warnings.length > 0) {
         const failure = await restartFailureText(t, () => client.cancelBackupRestore(), warnings, {
           cancelled: "settings.backup.restartFailed",
@@ -347,8 +347,13 @@ function RestoreReportCard({ report, onDismiss }: { report: RestoreReport; onDis
   const t = useTranslate();
   const sources = report.disabledScriptSources ?? [];
   const rejected = report.rejected ?? [];
+  // The report is the outcome of the restore the user just ran: it is brought into view, not left below the fold.
+  const card = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    card.current?.scrollIntoView?.({ block: "nearest" });
+  }, []);
   return (
-    <div role="status" className="mt-3 flex flex-col gap-1 rounded-[10px] border border-accent bg-accent-weak px-3 py-2 text-text">
+    <div ref={card} role="status" className="mt-3 flex flex-col gap-1 rounded-[10px] border border-accent bg-accent-weak px-3 py-2 text-text">
       <strong>{t("settings.backup.reportHeading", { count: String(report.entries) })}</strong>
       {report.keystoreKept ? <span>{t("settings.backup.reportKeystoreKept")}</span> : null}
       {sources.length > 0 ? <span>{t("settings.backup.reportScriptSources", { sources: sources.join(", ") })}</span> : null}

@@ -8,7 +8,7 @@ import { ConfirmDialog } from "../../shell/dialogs";
 import { formatDateTime } from "../../shell/format";
 import { useTranslate } from "../../shell/i18n";
 import { errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
-import { restartFailureText } from "./queuedOperation";
+import { restartFailureText, restartReasonKey } from "./queuedOperation";
 
 export type LastBackup = { at: string | number; path: string };
 
@@ -43,7 +43,7 @@ export function ResetSection({ client, lastBackup, statusKnown, onDidReset }: Re
     try {
       await client.factoryReset();
       rememberUnlockPassphrase(null);
-      const warnings = await activateAgentRuntime(null);
+      const warnings = await activateAgentRuntime(null, null, restartReasonKey);
       if (warnings.length > 0) {
         const failure = await restartFailureText(t, () => client.cancelFactoryReset(), warnings, {
           cancelled: "settings.reset.restartFailed",

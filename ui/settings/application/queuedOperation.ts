@@ -6,6 +6,9 @@ import type { TranslateFn } from "../../shell/i18n";
 
 export const minExportPassphrase = 8;
 
+/** The restart's own failure, worded so that it stands beside a lead saying the queue was taken back. */
+export const restartReasonKey: CatalogKey = "settings.backup.restartReason";
+
 export async function restartFailureText(
   t: TranslateFn,
   cancel: () => Promise<unknown>,

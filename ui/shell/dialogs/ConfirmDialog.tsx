@@ -62,7 +62,12 @@ export function ConfirmDialog({
             <div className="mt-2 text-[14px] leading-[1.55] text-text-2">{children}</div>
             {error ? (
               <p role="alert" className="mb-0 mt-2 text-danger">
-                {error}
+                {/* An error of several parts reads one part per line. */}
+                {error.split("\n").map((line, i) => (
+                  <span key={i} className="block">
+                    {line}
+                  </span>
+                ))}
               </p>
             ) : null}
             <div className="mt-[13px] flex justify-end gap-2">
