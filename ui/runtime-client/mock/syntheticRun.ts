@@ -111,7 +111,7 @@ function runThread(ctx: MockContext, agentId: string) {
     .sort((a, b) => b.updatedAt - a.updatedAt)[0];
 }
 
-function emitOnThread(ctx: MockContext, agentId: string, runId: string, event: Record<string, unknown>): void {
+function emitRunEvent(ctx: MockContext, agentId: string, runId: string, event: Record<string, unknown>): void {
   ctx.bus.emit({ ...event, agentId, runId } as never);
 }
 
@@ -144,7 +144,7 @@ export function startSyntheticRun(ctx: MockContext, agentId: string, trigger: st
   synthetic.running.push({ agentId, runId });
   const thread = runThread(ctx, agentId);
   if (thread) {
-    emitOnThread(ctx, agentId, runId, { type: "chat.turn.started", threadId: thread.threadId, sessionId: thread.sessionId });
+    emitRunEvent(ctx, agentId, runId, { type: "chat.turn.started", threadId: thread.threadId, sessionId: thread.sessionId });
   }
   const later = (steps: number, step: () => void) => ctx.clock.setTimeout(step, steps * runStepMs);
   const error = modelError(ctx, agent);
@@ -167,8 +167,8 @@ function toolCall(ctx: MockContext, runId: string, tool: string, input: unknown,
   const seq = run.toolCalls.length + 1;
   const toolCallId = `${runId}-t${seq}`;
   run.toolCalls.push({ seq, toolCallId, tool, input, output, ok: true, startedAt: now, endedAt: now + 250 });
-  emitOnThread(ctx, run.agentId, runId, { type: "tool.start", toolCallId, tool, summary: tool, input });
-  emitOnThread(ctx, run.agentId, runId, { type: "tool.end", toolCallId, ok: true, output });
+  emitRunEvent(ctx, run.agentId, runId, { type: "tool.start", toolCallId, tool, summary: tool, input });
+  emitRunEvent(ctx, run.agentId, runId, { type: "tool.end", toolCallId, ok: true, output });
 }
 
 function research(ctx: MockContext, runId: string, markets: BinaryMarket[]): void {
@@ -306,7 +306,7 @@ function askApproval(
   ctx.state.prompts.approvals.push(approval);
   run.approvals.push({ approvalId, title: approval.title, facts, requestedAt: ctx.clock.now() });
   syntheticOf(ctx).pendingOrders.push({ runId: run.runId, agentId: agent.agentId, approvalId, ...order });
-  emitOnThread(ctx, agent.agentId, run.runId, {
+  emitRunEvent(ctx, agent.agentId, run.runId, {
     type: "approval.requested",
     approvalId,
     title: approval.title,
@@ -460,7 +460,7 @@ function finishRun(ctx: MockContext, runId: string, end: RunEnd): void {
   if (!thread) return;
   thread.rows.push({ sessionId: thread.sessionId, seq: ctx.nextSeq(), role: "assistant", content: end.text, runId, createdAt: now });
   thread.updatedAt = now;
-  emitOnThread(ctx, run.agentId, runId, {
+  emitRunEvent(ctx, run.agentId, runId, {
     type: "chat.turn.finished",
     threadId: thread.threadId,
     sessionId: thread.sessionId,
