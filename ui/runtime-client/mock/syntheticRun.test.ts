@@ -157,7 +157,10 @@ describe("the slow schedule", () => {
     await addOwnAgent(rt, { approvalMode: "auto", autonomy: { enabled: true, intervalMs: 60_000 } });
     const ownRuns = async () => ownRows(await rt.ask("trace.listRuns")).length;
     rt.startSchedule();
+    // Seen at the first tick, it waits one interval from there.
     await vi.advanceTimersByTimeAsync(sampleEveryMs + 10 * runStepMs);
+    expect(await ownRuns()).toBe(0);
+    await vi.advanceTimersByTimeAsync(scheduleEveryMs);
     expect(await ownRuns()).toBe(1);
     await vi.advanceTimersByTimeAsync(scheduleEveryMs - 2 * sampleEveryMs);
     expect(await ownRuns()).toBe(1);

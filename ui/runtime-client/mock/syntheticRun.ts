@@ -518,8 +518,15 @@ export function scheduledRound(ctx: MockContext): string[] {
     if (!playable(agent) || stopped.has(agent.agentId) || controllerStopped) continue;
     if (!agent.enabled && agent.autonomy?.enabled !== true) continue;
     const every = Math.max(scheduleEveryMs, agent.autonomy?.intervalMs ?? 0);
-    const last = synthetic.lastScheduledAt[agent.agentId];
-    if (last !== undefined && now - last < every) continue;
+    // The loop counts from the agent's last run of any kind; an agent seen for the first time waits a
+    // whole interval, so a new agent does not start on its own at once.
+    const lastRun = Math.max(...ctx.state.markets.runs.filter((r) => r.agentId === agent.agentId).map((r) => Number(r.startedAt)), -Infinity);
+    const last = Math.max(synthetic.lastScheduledAt[agent.agentId] ?? -Infinity, lastRun);
+    if (last === -Infinity) {
+      synthetic.lastScheduledAt[agent.agentId] = now;
+      continue;
+    }
+    if (now - last < every) continue;
     synthetic.lastScheduledAt[agent.agentId] = now;
     const runId = startSyntheticRun(ctx, agent.agentId, "schedule");
     if (runId) started.push(runId);
