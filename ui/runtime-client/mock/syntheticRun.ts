@@ -7,6 +7,7 @@ import { dayMs, roundCents, type MockContext } from "./context";
 import type { MockPosition, MockReceipt } from "./marketFixtures";
 import type { MockAgent } from "./agents";
 import type { MockApproval } from "./prompts";
+import { emptyTrace } from "./workspaceTraceFixtures";
 
 /** One P&L sample of an agent's own paper holdings, as `pnl.series` answers a point. */
 export type MockPnlSample = {
@@ -132,14 +133,8 @@ export function startSyntheticRun(ctx: MockContext, agentId: string, trigger: st
     trigger,
     startedAt,
     prompt,
+    ...emptyTrace(),
     messages: [{ seq: 1, role: "user", text: prompt, at: startedAt }],
-    toolCalls: [],
-    sourceCalls: [],
-    judgments: [],
-    advocateReviews: [],
-    gateEvaluations: [],
-    approvals: [],
-    orderEvents: [],
   });
   synthetic.running.push({ agentId, runId });
   const thread = runThread(ctx, agentId);
