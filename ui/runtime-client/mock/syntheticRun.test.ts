@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { roundCents } from "./context";
 import { restoreMockState, snapshotMockState } from "./snapshot";
 import { noModelError, runStepMs, sampleEveryMs, scheduleEveryMs, syntheticPrice } from "./syntheticRun";
 import { startTestRuntime, type TestRuntime } from "./testing";
@@ -81,6 +82,12 @@ describe("a Copilot run of the user's own paper agent", () => {
     const price = syntheticPrice(positions[0].marketId, "Yes", last.t);
     expect(last.openValueUsd).toBeCloseTo(positions[0].sharesHeld * price, 1);
     expect(last.cashFlowUsd).toBe(-receipts[0].sizeUsd);
+
+    // Sold, the proceeds come back as cash and nothing is held any more.
+    const held = (await rt.ask("positions.list", { agentId }))[0];
+    const sale = await rt.ask("position.close", { agentId, marketId: held.marketId, outcome: "Yes" });
+    const after = (await rt.ask("pnl.series", { agentId, bucketMs: sampleEveryMs, sinceMs: Date.now() - 3_600_000 })).points.at(-1);
+    expect(after).toMatchObject({ openValueUsd: 0, openCostUsd: 0, cashFlowUsd: roundCents(sale.sizeUsd - receipts[0].sizeUsd) });
   });
 
   it("places nothing when the approval is denied, and ends the run", async () => {

@@ -494,6 +494,16 @@ function sampleAgent(ctx: MockContext, agent: MockAgent, t: number): void {
   }
 }
 
+/** A sale of (part of) an own position: its proceeds are the agent's cash, and a sample is taken. */
+export function recordOwnSale(ctx: MockContext, position: MockPosition, proceedsUsd: number): void {
+  const agentId = position.openedBy;
+  const agent = ctx.state.agents.agents.find((a) => a.agentId === agentId);
+  if (typeof agentId !== "string" || !agent) return;
+  const synthetic = syntheticOf(ctx);
+  synthetic.cashFlowUsd[agentId] = roundCents((synthetic.cashFlowUsd[agentId] ?? 0) + proceedsUsd);
+  sampleAgent(ctx, agent, ctx.clock.now());
+}
+
 /** Takes a sample of every agent that holds own positions or has samples already. */
 export function sampleOwnPositions(ctx: MockContext): void {
   const synthetic = syntheticOf(ctx);
