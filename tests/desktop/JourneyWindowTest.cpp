@@ -162,7 +162,7 @@ constexpr const char* kFirstRun = R"(
   (await until('the dashboard entry', () => nav('Dashboard'))).click();
   tab('Pending approvals').click();
   const panel = await until('the approvals', () => document.querySelector('[role="tabpanel"]'));
-  const item = await until('the agent\'s approval', () => [...panel.querySelectorAll('li')].find((li) => li.textContent.includes(agentName) && byText('button', 'Approve', li)));
+  const item = await until('the agent\'s approval', () => asked[0] && panel.querySelector('li[data-approval-id="' + asked[0].id + '"]'));
   await step('dashboard', {pending: (await ownPending()).length});
   byText('button', 'Approve', item).click();
   await until('the approval\'s feedback', () => /^Approved \u2014/m.test(document.querySelector('[role="tabpanel"]').innerText));
