@@ -160,7 +160,7 @@ constexpr const char* kFirstRun = R"(
   await step('workspace-running', {status: status.status, lastError: status.lastError, asked: asked.length});
 
   (await until('the dashboard entry', () => nav('Dashboard'))).click();
-  tab('Pending approvals').click();
+  (await until('the approvals tab', () => tab('Pending approvals'))).click();
   const panel = await until('the approvals', () => document.querySelector('[role="tabpanel"]'));
   const item = await until('the agent\'s approval', () => asked[0] && panel.querySelector('li[data-approval-id="' + asked[0].id + '"]'));
   await step('dashboard', {pending: (await ownPending()).length});
@@ -170,9 +170,10 @@ constexpr const char* kFirstRun = R"(
   await step('dashboard-approval-decided', {pending: (await ownPending()).length, orders: await ownOrders()});
 
   (await until('the agent in the sidebar', () => nav(agentName))).click();
-  await until('the overview with its chart', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true'
-    && workspace().querySelector('[data-testid="pnl-chart"] path.pnl-line'));
-  await step('workspace-overview');
+  // One fill is one sample: the chart of a new agent says it has no line yet until a later bucket.
+  const chart = await until('the overview with its chart', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true'
+    && (workspace().querySelector('[data-testid="pnl-chart"] path.pnl-line') ? 'line' : workspace().querySelector('[data-testid="pnl-placeholder"]') && 'placeholder'));
+  await step('workspace-overview', {chart});
   tab('Orders').click();
   const orderRow = await until('the order in the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true'
     && [...workspace().querySelectorAll('[role="tabpanel"] li, [role="tabpanel"] tr')].find((row) => /submitted|filled/i.test(row.textContent)));
@@ -180,7 +181,9 @@ constexpr const char* kFirstRun = R"(
   tab('Portfolio').click();
   const sell = await until('a position to sell', () => byText('[role="tabpanel"] button', 'Sell', workspace()));
   const held = (await rpc('positions.list', {agentId: agent.agentId})).length;
-  await step('workspace-portfolio', {held});
+  const [order] = await rpc('orders.list', {agentId: agent.agentId});
+  const bought = (await rpc('positions.list', {agentId: agent.agentId})).filter((p) => p.marketId === order.marketId && p.outcome === order.outcome);
+  await step('workspace-portfolio', {held, bought: bought.map((p) => p.sharesHeld), filled: order.filledShares});
   sell.click();
   await until('the confirm dialog', () => dialog() && byText('button', 'Sell at market', dialog()));
   await step('workspace-sell-confirm');
@@ -348,7 +351,8 @@ TEST_F(FirstHourJourney, FromAnEmptyHomeToAnAgentThatIsStillThereAfterARestart) 
     EXPECT_EQ(decided["orders"], shell::Json::array({"submitted"})) << decided.dump();
     step("workspace-overview");
     EXPECT_EQ(step("workspace-orders")["orders"], shell::Json::array({"submitted"}));
-    EXPECT_EQ(step("workspace-portfolio")["held"], 1);
+    auto portfolio = step("workspace-portfolio");
+    EXPECT_EQ(portfolio["bought"], shell::Json::array({portfolio["filled"]})) << portfolio.dump();
     step("workspace-sell-confirm");
     auto sold = step("workspace-position-sold");
     if (stopped)
