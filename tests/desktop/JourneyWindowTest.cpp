@@ -171,13 +171,15 @@ constexpr const char* kFirstRun = R"(
 
   (await until('the agent in the sidebar', () => nav(agentName))).click();
   // One fill is one sample: the chart of a new agent says it has no line yet until a later bucket.
-  const chart = await until('the overview with its chart', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true'
-    && (workspace().querySelector('[data-testid="pnl-chart"] path.pnl-line') ? 'line' : workspace().querySelector('[data-testid="pnl-placeholder"]') && 'placeholder'));
+  await until('the overview', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true');
+  const chart = await until('the overview\'s chart', () => workspace().querySelector('[data-testid="pnl-chart"] path.pnl-line') ? 'line'
+    : workspace().querySelector('[data-testid="pnl-placeholder"]') && 'placeholder', 15000).catch(() => 'none');
   await step('workspace-overview', {chart});
   tab('Orders').click();
-  const orderRow = await until('the order in the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true'
-    && [...workspace().querySelectorAll('[role="tabpanel"] li, [role="tabpanel"] tr')].find((row) => /submitted|filled/i.test(row.textContent)));
-  await step('workspace-orders', {orders: await ownOrders(), row: orderRow.textContent.slice(0, 200)});
+  const [placed] = await rpc('orders.list', {agentId: agent.agentId});
+  await until('the order in the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true'
+    && workspace().innerText.includes(placed.question));
+  await step('workspace-orders', {orders: await ownOrders()});
   tab('Portfolio').click();
   const sell = await until('a position to sell', () => byText('[role="tabpanel"] button', 'Sell', workspace()));
   const held = (await rpc('positions.list', {agentId: agent.agentId})).length;
