@@ -91,6 +91,9 @@ async function main(): Promise<void> {
     saveSoon();
     for (const connection of connections) if (connection.wantsEvents) connection.sendEvent(event);
   });
+  // The user's own agents run on their slow schedule while the stand-in runs; what a round changed is
+  // written like any answer.
+  const stopSchedule = runtime.startSchedule(saveSoon);
 
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
@@ -112,6 +115,7 @@ async function main(): Promise<void> {
     if (stopping) return;
     stopping = true;
     log.info(`${signal}: shutting down`);
+    stopSchedule();
     saveNow();
     server.close();
     for (const connection of connections) connection.close();

@@ -1,6 +1,7 @@
 // A new user's first hour in the real window against the bundled stand-in, from an empty home, driven
 // through the page as a person drives it: onboarding to the first agent, a chat with it (a streamed reply,
-// an approval allowed, a question answered), the dashboard, the agent's workspace with a position sold,
+// an approval allowed, a question answered), the agent put on Copilot and run, its order approved on the
+// dashboard, the agent's workspace with that order and its position, the position sold,
 // the language, the theme and a backup written through the native folder chooser; then the app closed
 // and started again, its wallet unlocked with the passphrase typed at the keyboard, and the agent and its
 // chat still there. Every step is a screenshot in <build>/desktop-screenshots/journey/ and a line of the
@@ -89,7 +90,7 @@ constexpr const char* kFirstRun = R"(
   const agent = agents[0];
   const agentName = agent.name || agent.agentId;
   await until('the new agent in the sidebar', () => sidebarHas(agentName));
-  await step('main-layout', {agents: agents.map((a) => a.agentId)});
+  await step('main-layout', {agents: agents.map((a) => a.agentId), llm: agent.llm || null, mode: agent.approvalMode});
 
   // The onboarding made the recovery phrase without showing it; the sidebar asks for it to be backed up.
   await clickButton('the back-up-now button', 'Back up now');
@@ -136,28 +137,55 @@ constexpr const char* kFirstRun = R"(
   const route = document.querySelector('[data-chat-route]').getAttribute('data-chat-route');
   await step('chat-question-answered', {route, roles: await chatRows(agent.agentId)});
 
+  // The agent the onboarding made trades on its own (Auto); the user puts it on Copilot and runs it.
+  (await until('the agent in the sidebar', () => nav(agentName))).click();
+  const modeButton = (label) => byText('button', label, workspace() || document);
+  await until('the agent\'s workspace', () => workspace() && modeButton('Copilot'));
+  modeButton('Copilot').click();
+  await until('Copilot on', () => modeButton('Copilot').getAttribute('aria-pressed') === 'true');
+  await step('workspace-copilot', {mode: (await rpc('config.getAgents')).find((a) => a.agentId === agent.agentId).approvalMode});
+  await clickButton('the stop button', 'Stop', 60000, workspace());
+  await clickButton('the run button', 'Run', 60000, workspace());
+  const runDialog = await until('the run dialog', dialog);
+  await step('workspace-run-confirm');
+  await clickButton('the run dialog\'s confirm button', 'Run', 60000, runDialog);
+  await until('the agent running', () => !dialog() && byText('span', 'running', workspace()));
+  const ownPending = async () => (await rpc('approval.pending')).filter((a) => a.agentId === agent.agentId);
+  let asked = [];
+  for (let i = 0; i < 100 && asked.length === 0; i += 1) {
+    asked = await ownPending();
+    if (asked.length === 0) await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  const status = (await rpc('agent.status')).find((s) => s.agentId === agent.agentId);
+  await step('workspace-running', {status: status.status, lastError: status.lastError, asked: asked.length});
+
   (await until('the dashboard entry', () => nav('Dashboard'))).click();
-  const chart = await until('a drawn chart', () => {
-    const element = document.querySelector('[data-testid="pnl-chart"]');
-    return element && Number(element.getAttribute('data-runs')) > 0 && element.querySelector('path.pnl-line') && element;
-  });
-  const pending = await rpc('approval.pending');
-  await step('dashboard', {runs: Number(chart.getAttribute('data-runs')), pending: pending.length});
-  tab('Pending approvals').click();
-  await clickButton('an approval to approve', 'Approve', 60000, await until('the approvals', () => document.querySelector('[role="tabpanel"]')));
+  (await until('the approvals tab', () => tab('Pending approvals'))).click();
+  const panel = await until('the approvals', () => document.querySelector('[role="tabpanel"]'));
+  const item = await until('the agent\'s approval', () => asked[0] && panel.querySelector('li[data-approval-id="' + asked[0].id + '"]'));
+  await step('dashboard', {pending: (await ownPending()).length});
+  byText('button', 'Approve', item).click();
   await until('the approval\'s feedback', () => /^Approved \u2014/m.test(document.querySelector('[role="tabpanel"]').innerText));
-  await step('dashboard-approval-decided', {pending: (await rpc('approval.pending')).length});
+  const ownOrders = async () => (await rpc('orders.list', {agentId: agent.agentId})).map((r) => r.state);
+  await step('dashboard-approval-decided', {pending: (await ownPending()).length, orders: await ownOrders()});
 
   (await until('the agent in the sidebar', () => nav(agentName))).click();
-  await until('the overview with its chart', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true'
-    && workspace().querySelector('[data-testid="pnl-chart"] path.pnl-line'));
-  await step('workspace-overview');
+  // One fill is one sample: the chart of a new agent says it has no line yet until a later bucket.
+  await until('the overview', () => workspace() && tab('Overview')?.getAttribute('aria-selected') === 'true');
+  const chart = await until('the overview\'s chart', () => workspace().querySelector('[data-testid="pnl-chart"] path.pnl-line') ? 'line'
+    : workspace().querySelector('[data-testid="pnl-placeholder"]') && 'placeholder', 15000).catch(() => 'none');
+  await step('workspace-overview', {chart});
   tab('Orders').click();
-  await until('the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true' && workspace().querySelector('[role="tabpanel"]'));
-  await step('workspace-orders', {orders: workspace().querySelector('[role="tabpanel"]').innerText.slice(0, 400)});
+  const [placed] = await rpc('orders.list', {agentId: agent.agentId});
+  await until('the order in the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true'
+    && workspace().innerText.includes(placed.question));
+  await step('workspace-orders', {orders: await ownOrders()});
   tab('Portfolio').click();
   const sell = await until('a position to sell', () => byText('[role="tabpanel"] button', 'Sell', workspace()));
   const held = (await rpc('positions.list', {agentId: agent.agentId})).length;
+  const [order] = await rpc('orders.list', {agentId: agent.agentId});
+  const bought = (await rpc('positions.list', {agentId: agent.agentId})).filter((p) => p.marketId === order.marketId && p.outcome === order.outcome);
+  await step('workspace-portfolio', {held, bought: bought.map((p) => p.sharesHeld), filled: order.filledShares});
   sell.click();
   await until('the confirm dialog', () => dialog() && byText('button', 'Sell at market', dialog()));
   await step('workspace-sell-confirm');
@@ -296,6 +324,9 @@ TEST_F(FirstHourJourney, FromAnEmptyHomeToAnAgentThatIsStillThereAfterARestart) 
     step("onboarding-first-agent");
     auto layout = step("main-layout");
     ASSERT_EQ(layout["agents"].size(), 1u) << layout.dump();
+    // Signed in during the onboarding, the first agent runs on the maker's model.
+    EXPECT_TRUE(layout["llm"].is_object() && layout["llm"].value("credId", "") != "") << layout.dump();
+    EXPECT_EQ(layout["mode"], "auto") << layout.dump();
     watch_launched_runtime();
     step("recovery-phrase-shown");
     if (stopped)
@@ -309,11 +340,21 @@ TEST_F(FirstHourJourney, FromAnEmptyHomeToAnAgentThatIsStillThereAfterARestart) 
               shell::Json::parse(R"(["operator","assistant","operator","assistant","operator","assistant"])"))
         << answered.dump();
 
-    auto dashboard = step("dashboard");
+    // The agent's own run: on Copilot it asks before its order, and once allowed on the dashboard the
+    // paper order and its position are in the workspace.
+    EXPECT_EQ(step("workspace-copilot")["mode"], "manual");
+    step("workspace-run-confirm");
+    auto running = step("workspace-running");
+    EXPECT_EQ(running["status"], "running") << running.dump();
+    EXPECT_EQ(running["asked"], 1) << running.dump();
+    EXPECT_EQ(step("dashboard")["pending"], 1);
     auto decided = step("dashboard-approval-decided");
-    EXPECT_EQ(decided["pending"], dashboard["pending"].get<int>() - 1) << decided.dump();
+    EXPECT_EQ(decided["pending"], 0) << decided.dump();
+    EXPECT_EQ(decided["orders"], shell::Json::array({"submitted"})) << decided.dump();
     step("workspace-overview");
-    step("workspace-orders");
+    EXPECT_EQ(step("workspace-orders")["orders"], shell::Json::array({"submitted"}));
+    auto portfolio = step("workspace-portfolio");
+    EXPECT_EQ(portfolio["bought"], shell::Json::array({portfolio["filled"]})) << portfolio.dump();
     step("workspace-sell-confirm");
     auto sold = step("workspace-position-sold");
     if (stopped)

@@ -4,6 +4,7 @@ import { newestWindow, refuse, type HandlerTable, type MockContext, type Params 
 import { defaultStrategyFacts, mockAgentUsage, mockRunResults } from "./agentFixtures";
 import { ofAgent } from "./markets";
 import { workspaceRunResults } from "./workspaceTraceFixtures";
+import { startSyntheticRun, syntheticStatus } from "./syntheticRun";
 import type { AgentConfig } from "../types";
 
 /** The amount that means "no limit" (the formatters show it as unlimited). */
@@ -130,9 +131,10 @@ function agentStatusRows(ctx: MockContext) {
   const runs = ctx.state.markets.runs;
   return ctx.state.agents.agents.map((agent) => {
     const last = runs.filter((r) => r.agentId === agent.agentId).sort((a, b) => b.startedAt - a.startedAt)[0];
+    const idle = last?.outcome === "error" ? "error" : agent.enabled ? "registered" : "disabled";
     return {
       agentId: agent.agentId,
-      status: agent.enabled ? "registered" : "disabled",
+      status: syntheticStatus(ctx, agent.agentId) ?? idle,
       lastRunAt: last ? (last.finishedAt ?? last.startedAt) : null,
       lastError: last?.outcome === "error" ? String(last.reason ?? "run failed") : null,
     };
@@ -276,7 +278,8 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     "autonomy.resume": (params) => stopOrResume(ctx, params, false),
     "agent.status": () => agentStatusRows(ctx),
     "agent.results": (params) => {
-      const rows = ofAgent(ctx, [...mockRunResults(ctx.clock.now()), ...workspaceRunResults(ctx.clock.now())], params);
+      const fixtures = [...mockRunResults(ctx.clock.now()), ...workspaceRunResults(ctx.clock.now())];
+      const rows = ofAgent(ctx, [...fixtures, ...(ctx.state.synthetic.results as typeof fixtures)], params);
       // A run still in progress has no time yet and counts as the newest.
       return newestWindow(rows, (r) => r.at ?? Number.POSITIVE_INFINITY, params);
     },
@@ -284,7 +287,11 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
       state()
         .agents.filter((a) => mockAgentUsage[a.agentId])
         .map((a) => ({ agentId: a.agentId, ...mockAgentUsage[a.agentId] })),
-    "agent.start": () => ({ messageId: 1 }),
+    "agent.start": (params) => {
+      const agent = requireAgent(ctx, params?.agentId);
+      startSyntheticRun(ctx, agent.agentId, typeof params.trigger === "string" ? params.trigger : "user");
+      return { messageId: 1 };
+    },
     "sources.usage": () => null,
   };
 }

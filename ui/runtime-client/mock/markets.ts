@@ -14,6 +14,7 @@ import {
 import { thinBookMarketId } from "./portfolioFixtures";
 import { mockTopicDomains } from "./topicFixtures";
 import { mockWalletIndexOf } from "./venues";
+import { recordOwnSale } from "./syntheticRun";
 
 export type MockMarketsState = {
   markets: Array<Record<string, unknown>>;
@@ -104,6 +105,7 @@ function closePosition(ctx: MockContext, params: Params) {
   } else {
     positions.splice(positions.indexOf(position), 1);
   }
+  recordOwnSale(ctx, position, roundCents(sold * position.currentPriceUsd));
   return {
     clientOrderId,
     agentId,
@@ -143,6 +145,7 @@ function flatten(ctx: MockContext, params: Params) {
     state: "submitted",
   }));
   ctx.state.markets.positions = ctx.state.markets.positions.filter((p) => !own.includes(p));
+  for (const p of own) recordOwnSale(ctx, p, roundCents(p.sharesHeld * p.currentPriceUsd));
   return {
     agentId,
     disarmed: true,

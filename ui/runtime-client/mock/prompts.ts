@@ -3,6 +3,7 @@
 
 import { isPresent, type HandlerTable, type MockContext, type Params } from "./context";
 import type { ApprovalFacts, PendingApproval } from "../types";
+import { continueAfterApproval } from "./syntheticRun";
 
 export type MockApproval = PendingApproval & { runId?: string; facts?: ApprovalFacts & { diff?: string } };
 
@@ -51,6 +52,7 @@ export function resolveApproval(ctx: MockContext, id: string, decision: string, 
   });
   ctx.waiters.get(id)?.({ decision, by });
   ctx.waiters.delete(id);
+  continueAfterApproval(ctx, id, decision, by);
   return true;
 }
 

@@ -12,6 +12,7 @@ import { promptHandlers } from "./prompts";
 import { settingsHandlers } from "./settings";
 import { skillHandlers } from "./skills";
 import { createMockState, type MockState } from "./state";
+import { settleInterruptedRuns, startSyntheticSchedule } from "./syntheticRun";
 import { venueHandlers } from "./venues";
 import { walletHandlers } from "./wallet";
 
@@ -39,6 +40,8 @@ export type MockRuntime = {
   handledMethods(): string[];
   /** Answers a method with another handler from now on; for named start states that no call can reach. */
   replaceHandler(method: string, handler: Handler): void;
+  /** Starts the own agents' slow schedule on the runtime's clock; `onTick` follows each round. Answers its stop. */
+  startSchedule(onTick?: () => void): () => void;
 };
 
 const systemClock: MockClock = {
@@ -104,6 +107,8 @@ export function createMockRuntime(clock: MockClock = systemClock, options: MockR
   const areas = [chatHandlers, walletHandlers, modelHandlers, accountHandlers, settingsHandlers, agentHandlers, promptHandlers, skillHandlers, marketHandlers, venueHandlers, maintenanceHandlers];
   for (const area of areas) Object.assign(handlers, area(ctx));
   for (const method of mockUnhandledMethods) delete handlers[method];
+  // A state from before a restart may hold runs whose timers died with the process.
+  if (options.state) settleInterruptedRuns(ctx);
 
   return {
     call,
@@ -117,5 +122,6 @@ export function createMockRuntime(clock: MockClock = systemClock, options: MockR
     replaceHandler(method, handler) {
       handlers[method] = handler;
     },
+    startSchedule: (onTick) => startSyntheticSchedule(ctx, onTick),
   };
 }

@@ -10,6 +10,7 @@ import { createModelsState, type MockModelsState } from "./models";
 import { createPromptsState, type MockPromptsState } from "./prompts";
 import { createSettingsState, type MockSettingsState } from "./settings";
 import { createSkillsState, type MockSkillsState } from "./skills";
+import { createSyntheticState, type MockSyntheticState } from "./syntheticRun";
 import { createVenuesState, type MockVenuesState } from "./venues";
 import { createWalletState, type MockWalletState } from "./wallet";
 
@@ -27,6 +28,8 @@ export type MockState = {
   markets: MockMarketsState;
   venues: MockVenuesState;
   maintenance: MockMaintenanceState;
+  /** The user's own agents' runs in progress, their waiting orders and P&L samples. */
+  synthetic: MockSyntheticState;
 };
 
 export function createMockState(now: number): MockState {
@@ -44,5 +47,6 @@ export function createMockState(now: number): MockState {
     markets: createMarketsState(now),
     venues: createVenuesState(),
     maintenance: createMaintenanceState(),
+    synthetic: createSyntheticState(),
   };
 }

@@ -4,6 +4,7 @@ import { dayMs, isPresent, newestWindow, refuse, roundCents, type HandlerTable, 
 import { mockOpenOrders, mockVenueActivity } from "./venueFixtures";
 import type { MockAgent } from "./agents";
 import { mockTradingAddress, mockTxHash } from "./walletFixtures";
+import { firstOwnSampleAt, ownPnlPoints } from "./syntheticRun";
 
 export type MockVenuesState = {
   relayerKeys: Set<number>;
@@ -249,6 +250,14 @@ function pnlSeries(ctx: MockContext, params: Params) {
   const agents = ctx.state.agents.agents;
   const agent = isPresent(agentId) ? agents.find((a) => a.agentId === agentId) : undefined;
   if (isPresent(agentId) && !agent) refuse(`unknown agent ${JSON.stringify(agentId)}`);
+  const sharedWith = agent
+    ? agents.filter((a) => a.walletIndex === agent.walletIndex && a.agentId !== agent.agentId).map((a) => a.agentId)
+    : [];
+  // The user's own agents' samples, once their runs have made some, are the series.
+  const own = ownPnlPoints(ctx, agent?.agentId, Math.max(sinceMs, newest - (maxPnlPoints - 1) * bucketMs), bucketMs);
+  if (own) {
+    return { points: own, bucketMs, firstSampleAt: firstOwnSampleAt(ctx, agent?.agentId), sharedWith, uncoveredWallets: [], partialBuckets: 0 };
+  }
   // The paper agent only started recording two days ago.
   const firstSampleAt = agent?.venue === "paper" ? now - 2 * dayMs : now - 40 * dayMs;
   const points = [];
@@ -259,9 +268,6 @@ function pnlSeries(ctx: MockContext, params: Params) {
     if (t < firstSampleAt || (t >= holeStart && t < holeEnd) || (t >= shortHoleStart && t < shortHoleEnd)) continue;
     points.push(pnlPoint(t, agent?.walletIndex));
   }
-  const sharedWith = agent
-    ? agents.filter((a) => a.walletIndex === agent.walletIndex && a.agentId !== agent.agentId).map((a) => a.agentId)
-    : [];
   return {
     points,
     bucketMs,
