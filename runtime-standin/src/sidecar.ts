@@ -52,6 +52,7 @@ async function main(): Promise<void> {
   const seed = process.env.TAVRELIN_STANDIN_SEED || undefined;
   if (seed !== undefined && !isSeedName(seed)) fail(`TAVRELIN_STANDIN_SEED: unknown seed ${JSON.stringify(seed)} (one of ${seedNames.join(", ")})`);
   const seeded = !state && seed !== undefined && seed !== "fresh";
+  // Every seed but the fresh one starts from the fixture world.
   // Without a data folder nothing survives a restart, so nothing can be queued for one.
   const runtime = createMockRuntime(undefined, {
     state: state ?? (seeded ? undefined : createFreshMockState(Date.now())),

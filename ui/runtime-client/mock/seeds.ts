@@ -7,7 +7,7 @@ import type { AccountBalance, AgentConfig, VenueId } from "../types";
 import type { MockRuntime } from "./runtime";
 import { createFreshMockState } from "./state";
 
-export const seedNames = ["fresh", "wallet", "busy", "lists"] as const;
+export const seedNames = ["fresh", "fixtures", "wallet", "busy", "lists"] as const;
 export type SeedName = (typeof seedNames)[number];
 
 export function isSeedName(value: unknown): value is SeedName {
@@ -60,6 +60,9 @@ const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => P
   fresh: async (_client, runtime) => {
     Object.assign(runtime.state, createFreshMockState(Date.now()));
   },
+
+  // The browser build's own start: its fixture agents, approvals, runs, orders and positions, no wallet yet.
+  fixtures: async () => {},
 
   // An unlocked, backed-up wallet, signed in to the account, with two agents: one on paper that runs and
   // a live one not switched on yet (so it has no name of its own either).
