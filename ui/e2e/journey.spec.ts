@@ -75,7 +75,8 @@ for (const look of looks) {
     const replyTo = (text: string) => page.getByText(mockReply(text), { exact: true });
 
     await step("onboarding: a passphrase for the new wallet", async () => {
-      await openSeeded(page, "fresh");
+      // The browser build's own start: its fixture rows give the dashboard and the workspace something to show.
+      await openSeeded(page, "fixtures");
       const fields = onboarding.locator('input[type="password"]');
       await fields.nth(0).fill(passphrase);
       await fields.nth(1).fill(passphrase);
