@@ -45,6 +45,7 @@ export function dropOrphanRecords(ctx: MockContext, before: readonly { agentId: 
   markets.judgments = ofKnownAgents(ctx, markets.judgments);
   markets.runs = ofKnownAgents(ctx, markets.runs);
   markets.positions = ofWalletsInUse(ctx, markets.positions).filter((p) => !replaced.has(p.walletIndex));
+  if (replaced.size > 0) ctx.state.venues.clearedWallets = [...new Set([...(ctx.state.venues.clearedWallets ?? []), ...replaced])];
   // A turn in flight keeps its thread until it ends.
   chat.threads = chat.threads.filter((t) => t.target === "supervisor" || ids.has(t.target) || chat.turns.has(t.threadId));
 }

@@ -16,6 +16,8 @@ export type MockVenuesState = {
   predictfunApproved: boolean;
   /** Wallets whose resolved predict.fun positions were redeemed. */
   predictfunRedeemed: number[];
+  /** Wallet indexes whose fixture agents were all replaced: their fixed venue rows went with them. */
+  clearedWallets?: number[];
 };
 
 const predictfunMainUrl = "https://api.predictfun.example";
@@ -95,6 +97,12 @@ export function mockWalletIndexOf(ctx: MockContext, params: Params | null | unde
 /** The wallet whose venue log a call reads: the agent's or the given index; all wallets without either. */
 function activityWalletIndex(ctx: MockContext, params: Params | null | undefined): number | undefined {
   return isPresent(params?.agentId) || isPresent(params?.walletIndex) ? mockWalletIndexOf(ctx, params) : undefined;
+}
+
+/** Fixed rows without those of wallets whose agents were replaced. */
+function notCleared<T extends { walletIndex?: number }>(ctx: MockContext, rows: T[]): T[] {
+  const cleared = ctx.state.venues.clearedWallets ?? [];
+  return rows.filter((row) => row.walletIndex === undefined || !cleared.includes(row.walletIndex));
 }
 
 function walletRows(ctx: MockContext, agents: MockAgent[]) {
@@ -300,12 +308,13 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
   return {
     "venue.activity": (params) => {
       const walletIndex = activityWalletIndex(ctx, params);
-      const rows = ctx.state.fixtures ? mockVenueActivity(ctx.state.markets.venueLogAt, walletIndex) : [];
+      const cleared = walletIndex !== undefined && (venues().clearedWallets ?? []).includes(walletIndex);
+      const rows = ctx.state.fixtures && !cleared ? mockVenueActivity(ctx.state.markets.venueLogAt, walletIndex) : [];
       return newestWindow(rows, (r) => r.at, params);
     },
     "venue.openOrders": (params) => {
       const walletIndex = activityWalletIndex(ctx, params);
-      return ofWalletsInUse(ctx, ctx.state.fixtures ? mockOpenOrders(ctx.clock.now()) : [])
+      return notCleared(ctx, ofWalletsInUse(ctx, ctx.state.fixtures ? mockOpenOrders(ctx.clock.now()) : []))
         .filter((o) => walletIndex === undefined || o.walletIndex === walletIndex)
         .map(({ walletIndex: _w, ...order }) => order);
     },

@@ -48,8 +48,10 @@ describe("records go with their agent", () => {
     expect(await rt.ask("orders.list", { limit: 100 })).toEqual([]);
     expect(await rt.ask("trace.listRuns", { limit: 100 })).toEqual([]);
     expect(await rt.ask("agent.results", { limit: 100 })).toEqual([]);
-    // Wallet 0 was the replaced agent's: its positions left with it.
+    // Wallet 0 was the replaced agent's: its positions and what rested at the venue left with it.
     expect(await rt.ask("positions.list")).toEqual([]);
+    expect(await rt.ask("venue.openOrders", { agentId: "agent-own" })).toEqual([]);
+    expect(await rt.ask("venue.activity", { agentId: "agent-own", limit: 50 })).toEqual([]);
     expect((await rt.ask("skills.runs", {})).runs).toEqual([]);
   });
 
