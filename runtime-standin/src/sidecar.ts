@@ -6,6 +6,9 @@ import { lstatSync, unlinkSync } from "node:fs";
 import { createMockRuntime } from "../../ui/runtime-client/mock/runtime";
 import { runQueuedMaintenance } from "../../ui/runtime-client/mock/maintenance";
 import { restoreMockState, snapshotMockState } from "../../ui/runtime-client/mock/snapshot";
+import { applySeed, isSeedName, seedNames } from "../../ui/runtime-client/mock/seeds";
+import { createFreshMockState } from "../../ui/runtime-client/mock/state";
+import { standinKeys } from "./keys";
 import { desktopFiles } from "./desktopFiles";
 import { Connection } from "./connection";
 import { openLog } from "./log";
@@ -45,8 +48,21 @@ async function main(): Promise<void> {
     for (const line of queued.done) log.info(line);
     maintained = queued.done.length > 0;
   }
+  // A start without a state file is a fresh install, or, when the start option names one, a seed's world.
+  const seed = process.env.TAVRELIN_STANDIN_SEED || undefined;
+  if (seed !== undefined && !isSeedName(seed)) fail(`TAVRELIN_STANDIN_SEED: unknown seed ${JSON.stringify(seed)} (one of ${seedNames.join(", ")})`);
+  const seeded = !state && seed !== undefined && seed !== "fresh";
+  // Every seed but the fresh one starts from the fixture world.
   // Without a data folder nothing survives a restart, so nothing can be queued for one.
-  const runtime = createMockRuntime(undefined, { state, desktop: dataDir ? desktopFiles : undefined });
+  const runtime = createMockRuntime(undefined, {
+    state: state ?? (seeded ? undefined : createFreshMockState(Date.now())),
+    desktop: dataDir ? desktopFiles : undefined,
+    keys: standinKeys,
+  });
+  if (seeded) {
+    await applySeed(runtime, seed);
+    log.info(`started from the seed ${seed}`);
+  }
   let savedText = "";
   let saveQueued = false;
   const saveNow = () => {
@@ -71,7 +87,7 @@ async function main(): Promise<void> {
   // other start leaves the first write to the first answer (below) or to the stop, out of the app's
   // start-up: until something is answered, starting again from the file on disk (or from none) comes to
   // the same state as this one.
-  if (maintained) saveNow();
+  if (maintained || seeded) saveNow();
   // The state is on disk before the answer leaves: the host restarts the runtime by killing it, and a
   // restart asked for right after a queued reset or restore must find that queue in the file.
   const serve = (method: string, params: unknown) => runtime.call(method, params).finally(saveNow);

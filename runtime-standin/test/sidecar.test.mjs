@@ -5,7 +5,7 @@ import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { bundle, openClient, startSidecar, stopSidecar, useBundle, waitFor, waitMs, withTimeout, workDir } from "../testlib/harness.mjs";
+import { bundle, noWalletStatus, openClient, startSidecar, stopSidecar, useBundle, waitFor, waitMs, withTimeout, workDir } from "../testlib/harness.mjs";
 
 useBundle();
 
@@ -16,7 +16,7 @@ describe("stand-in runtime", { timeout: 30_000 }, () => {
     assert.deepEqual(pidFile, { pid: sidecar.child.pid, socketPath: sidecar.socketPath });
     const client = await openClient(sidecar.socketPath);
     const reply = await client.request("wallet.status");
-    assert.deepEqual(reply, { kind: "res", id: "req-1", ok: true, result: { hasWallet: false, unlocked: false, backedUp: false } });
+    assert.deepEqual(reply, { kind: "res", id: "req-1", ok: true, result: noWalletStatus });
     client.close();
     assert.deepEqual(await stopSidecar(sidecar), { code: 0, signal: null });
     assert.equal(existsSync(sidecar.pidPath), false);

@@ -5,23 +5,31 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { describe, it } from "node:test";
-import { freshFolder, openClient, startSidecar, stopSidecar, useBundle, withTimeout } from "../testlib/harness.mjs";
+import {
+  createWallet,
+  freshFolder,
+  noWalletStatus,
+  ok,
+  openClient,
+  refusal,
+  startSidecar,
+  stopSidecar,
+  useBundle,
+  withTimeout,
+} from "../testlib/harness.mjs";
 
 useBundle();
 
 const passphrase = "correct horse battery";
 
-/** One request that must succeed; answers its result. */
-async function ok(client, method, params = null) {
-  const reply = await client.request(method, params);
-  assert.equal(reply.ok, true, `${method}: ${JSON.stringify(reply.error)}`);
-  return reply.result;
-}
-
-async function refusal(client, method, params = null) {
-  const reply = await client.request(method, params);
-  assert.equal(reply.ok, false, `${method} was expected to be refused`);
-  return reply.error.message;
+/** The phrase the restarted stand-in shows again: what it sealed, opened with the passphrase. */
+async function reopenedPhrase(sidecar) {
+  const client = await openClient(sidecar.socketPath);
+  try {
+    return (await ok(client, "wallet.export", { passphrase })).mnemonic;
+  } finally {
+    client.close();
+  }
 }
 
 /** Stops the stand-in and starts it again on the same socket and data folder. */
@@ -35,8 +43,8 @@ describe("state across restarts", { timeout: 60_000 }, () => {
     let sidecar = await startSidecar();
     try {
       let client = await openClient(sidecar.socketPath);
-      await ok(client, "wallet.beginCreate");
-      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      const phrase = await createWallet(client, passphrase);
+      const { tradingAddress } = await ok(client, "wallet.status");
       const agents = await ok(client, "config.getAgents");
       const added = await ok(client, "config.agentTemplate", { agentId: "agent-new", walletIndex: 7, venue: "paper" });
       await ok(client, "config.setAgents", { agents: [...agents, { ...added, name: "Made before restart" }] });
@@ -48,7 +56,8 @@ describe("state across restarts", { timeout: 60_000 }, () => {
         hasWallet: true,
         unlocked: false,
         backedUp: false,
-        tradingAddress: "0x9858EfFD232B4033E47d90003D41EC34EcaEda94",
+        tradingAddress,
+        warning: noWalletStatus.warning,
       });
       const after = await ok(client, "config.getAgents");
       assert.equal(after.find((a) => a.agentId === "agent-new")?.name, "Made before restart");
@@ -56,12 +65,16 @@ describe("state across restarts", { timeout: 60_000 }, () => {
       assert.deepEqual(await ok(client, "wallet.unlock", { passphrase, sessionTtlMs: null }), { unlocked: true });
       client.close();
 
-      // The file holds the passphrase's salted hash, never the passphrase.
+      // The file holds the passphrase's salted hash and the phrase sealed with it, never either in the clear.
       const text = readFileSync(join(sidecar.dataDir, "standin-state.json"), "utf8");
       assert.equal(text.includes(passphrase), false);
+      assert.equal(text.includes(phrase), false);
+      assert.deepEqual(await reopenedPhrase(sidecar), phrase);
       assert.equal(statSync(join(sidecar.dataDir, "standin-state.json")).mode & 0o777, 0o600);
       const log = readFileSync(join(sidecar.dataDir, "logs", "sidecar.log"), "utf8");
       assert.equal(log.includes(passphrase), false);
+      const words = phrase.split(" ");
+      for (let i = 1; i < words.length; i += 1) assert.equal(log.includes(`${words[i - 1]} ${words[i]}`), false, "the log holds the phrase");
     } finally {
       await stopSidecar(sidecar);
     }
@@ -71,7 +84,7 @@ describe("state across restarts", { timeout: 60_000 }, () => {
     let sidecar = await startSidecar();
     try {
       let client = await openClient(sidecar.socketPath);
-      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      await createWallet(client, passphrase);
       await ok(client, "wallet.factoryReset", { confirm: "factory-reset" });
       sidecar.child.kill("SIGKILL");
       await sidecar.exited;
@@ -85,11 +98,12 @@ describe("state across restarts", { timeout: 60_000 }, () => {
   });
 
   it("exports an archive, resets at the next start and restores the archive at the one after, with its report", async () => {
-    let sidecar = await startSidecar();
+    // The wallet seed: a wallet (its passphrase the seeds' own) and two agents to carry over.
+    let sidecar = await startSidecar({ seed: "wallet" });
+    const passphrase = "seeded-passphrase";
     const folder = freshFolder("backups");
     try {
       let client = await openClient(sidecar.socketPath);
-      await ok(client, "wallet.complete", { answers: {}, passphrase });
       const exported = await ok(client, "wallet.backupExport", {
         directory: folder,
         passphrase: "archive passphrase",
@@ -110,7 +124,7 @@ describe("state across restarts", { timeout: 60_000 }, () => {
 
       sidecar = await restart(sidecar);
       client = await openClient(sidecar.socketPath);
-      assert.deepEqual(await ok(client, "wallet.status"), { hasWallet: false, unlocked: false, backedUp: false });
+      assert.deepEqual(await ok(client, "wallet.status"), noWalletStatus);
       assert.deepEqual(await ok(client, "config.getAgents"), []);
       assert.deepEqual((await ok(client, "wallet.backupStatus")).ownRecords, []);
       assert.equal(
@@ -125,7 +139,7 @@ describe("state across restarts", { timeout: 60_000 }, () => {
       const status = await ok(client, "wallet.backupStatus");
       assert.equal(status.restorePending, false);
       assert.equal(status.report.entries, manifest.entries.length);
-      assert.equal((await ok(client, "config.getAgents")).length, 6);
+      assert.equal((await ok(client, "config.getAgents")).length, 2);
       assert.deepEqual(await ok(client, "wallet.unlock", { passphrase, sessionTtlMs: null }), { unlocked: true });
       await ok(client, "wallet.ackRestoreReport");
       assert.equal("report" in (await ok(client, "wallet.backupStatus")), false);
@@ -143,7 +157,7 @@ describe("state across restarts", { timeout: 60_000 }, () => {
     let sidecar = await startSidecar();
     try {
       let client = await openClient(sidecar.socketPath);
-      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      await createWallet(client, passphrase);
       await ok(client, "wallet.factoryReset", { confirm: "factory-reset" });
       client.close();
       sidecar = await restart(sidecar);
@@ -166,7 +180,7 @@ describe("state across restarts", { timeout: 60_000 }, () => {
     let sidecar = await startSidecar();
     try {
       let client = await openClient(sidecar.socketPath);
-      await ok(client, "wallet.complete", { answers: {}, passphrase });
+      await createWallet(client, passphrase);
       await ok(client, "wallet.factoryReset", { confirm: "factory-reset" });
       sidecar.child.kill("SIGKILL");
       assert.deepEqual(await withTimeout(sidecar.exited, "the killed sidecar"), { code: null, signal: "SIGKILL" });
@@ -174,7 +188,7 @@ describe("state across restarts", { timeout: 60_000 }, () => {
 
       sidecar = await startSidecar({ socketPath: sidecar.socketPath, dataDir: sidecar.dataDir });
       client = await openClient(sidecar.socketPath);
-      assert.deepEqual(await ok(client, "wallet.status"), { hasWallet: false, unlocked: false, backedUp: false });
+      assert.deepEqual(await ok(client, "wallet.status"), noWalletStatus);
       client.close();
     } finally {
       await stopSidecar(sidecar);
@@ -195,7 +209,7 @@ describe("state across restarts", { timeout: 60_000 }, () => {
       const sidecar = await startSidecar({ dataDir: data });
       try {
         const client = await openClient(sidecar.socketPath);
-        assert.deepEqual(await ok(client, "wallet.status"), { hasWallet: false, unlocked: false, backedUp: false });
+        assert.deepEqual(await ok(client, "wallet.status"), noWalletStatus);
         client.close();
         const aside = readdirSync(data).filter((name) => /^standin-state\.json\.\d+\.corrupt$/.test(name));
         assert.equal(aside.length, 1);

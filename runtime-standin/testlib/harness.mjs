@@ -51,14 +51,16 @@ export function freshFolder(name) {
 }
 
 /** Starts the bundle in a fresh folder and waits until it has written its pid file. */
-export async function startSidecar({ token, socketPath, dataDir } = {}) {
+export async function startSidecar({ token, socketPath, dataDir, seed } = {}) {
   runCount += 1;
   const folder = join(workDir, `run-${runCount}`);
   const sock = socketPath ?? join(folder, "s.sock");
   const data = dataDir ?? join(folder, "data");
   const env = { ...process.env, TAVRELIN_SOCKET: sock, TAVRELIN_DATA_DIR: data };
   delete env.TAVRELIN_TOKEN;
+  delete env.TAVRELIN_STANDIN_SEED;
   if (token) env.TAVRELIN_TOKEN = token;
+  if (seed) env.TAVRELIN_STANDIN_SEED = seed;
   mkdirSync(folder, { recursive: true });
   const child = spawn(process.execPath, [bundle], { env, stdio: ["ignore", "pipe", "pipe"] });
   let stderr = "";
@@ -137,3 +139,34 @@ export async function openClient(socketPath) {
   };
 }
 
+
+/** What `wallet.status` answers without a wallet: the stand-in says its wallets hold no real funds. */
+export const noWalletStatus = {
+  hasWallet: false,
+  unlocked: false,
+  backedUp: false,
+  warning: "development stand-in: this wallet and its balances are simulated and hold no real funds — never send real funds to its addresses",
+};
+
+/** One request that must succeed; answers its result. */
+export async function ok(client, method, params = null) {
+  const reply = await client.request(method, params);
+  assert.equal(reply.ok, true, `${method}: ${JSON.stringify(reply.error)}`);
+  return reply.result;
+}
+
+/** One request that must be refused; answers the refusal's text. */
+export async function refusal(client, method, params = null) {
+  const reply = await client.request(method, params);
+  assert.equal(reply.ok, false, `${method} was expected to be refused`);
+  return reply.error.message;
+}
+
+/** Creates the wallet as the onboarding does, typing back the challenged words; answers the phrase. */
+export async function createWallet(client, passphrase) {
+  const { mnemonic, challenge } = await ok(client, "wallet.beginCreate");
+  const words = mnemonic.split(" ");
+  const answers = Object.fromEntries(challenge.positions.map((p) => [String(p), words[p - 1]]));
+  await ok(client, "wallet.complete", { answers, passphrase });
+  return mnemonic;
+}

@@ -57,6 +57,7 @@ const listed = async () => {
 } // namespace
 
 TEST_F(AgentCreation, TheNewAgentIsStillListedAfterTheRestartItCaused) {
+    use_fixture_world();
     start_host(kCreateInWizard);
     ASSERT_TRUE(reported("seeded")) << host_output();
     // The stand-in keeps its state in the data folder; without it the agent cannot outlive the restart.

@@ -39,6 +39,7 @@ const tileText = (label) => [...document.querySelectorAll('[data-screen="dashboa
 } // namespace
 
 TEST_F(DashboardWindow, ShowsTheChartTilesAndFeedFromTheStandIn) {
+    use_fixture_world();
     start_host(std::string(kDriveHelpers) + kDashboardScript);
     auto shown = reported("dashboard", 150s);
     if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))

@@ -39,6 +39,7 @@ const tab = (name) => [...document.querySelectorAll('[role="tab"]')].find((t) =>
 } // namespace
 
 TEST_F(WorkspaceWindow, ShowsTheAgentsOverviewActivityAndPortfolioFromTheStandIn) {
+    use_fixture_world();
     start_host(std::string(kDriveHelpers) + kWorkspaceScript);
     auto overview = reported("overview", 150s);
     if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))

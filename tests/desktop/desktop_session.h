@@ -108,6 +108,10 @@ protected:
 
     std::filesystem::path data_dir() const { return home.path() / "data" / kIdentifier; }
 
+    // The stand-in starts a fresh install empty; a test that reads its fixture agents, approvals, runs,
+    // orders and positions starts it in the fixture world instead.
+    void use_fixture_world() { env["TAVRELIN_STANDIN_SEED"] = "fixtures"; }
+
     void start_host(const std::string& page_script, const std::string& binary = TAVRELIN_BINARY) {
         testing_support::set_page_script(env, home.path(), kReportPrelude + page_script);
         host = std::make_unique<testing_support::Process>(std::vector<std::string>{binary}, env, home.path(),

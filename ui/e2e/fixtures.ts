@@ -6,7 +6,8 @@
 //   request to a host other than the app's own. A spec that provokes an expected console error names it:
 //   `test.use({ allowedConsoleErrors: [/text of it/] })`. `problemsSoFar(page)` lists what was caught so far.
 // - `openSeeded(page, "busy")` opens the whole application over the mock started in a named state:
-//   "fresh" (no wallet: the onboarding), "wallet" (an unlocked, backed-up wallet and two agents, signed in)
+//   "fresh" (a fresh install, nothing at all: the onboarding), "fixtures" (the mock's own start: its
+//   fixture agents and records, no wallet), "wallet" (an unlocked, backed-up wallet and two agents, signed in)
 //   or "busy" (five agents, chats, approvals, runs, positions, no backup yet, credit below zero). Reach
 //   the main layout this way; fake the host with a page bridge only for what the host alone does.
 // - `expectNoRawKeys(page)` fails when the page (its text, accessible names, titles, placeholders) shows a

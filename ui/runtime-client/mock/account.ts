@@ -1,9 +1,12 @@
 // The maker's account, billing, points and referral.
 
-import { billingProxyUrl, billingServiceUrl } from "../endpoints";
+import { billingProxyUrl, billingServiceUrl, loadedBillingChainId } from "../endpoints";
+import { tradingAddressOf } from "./addresses";
 import { dayMs, isPresent, refuse, type HandlerTable, type MockContext } from "./context";
+import { addMakerCredential } from "./models";
 import type { Purchase, ReferralBinding } from "../types";
-import { mockTokenAddress, mockTradingAddress, mockTxHash } from "./walletFixtures";
+import { balanceOf } from "./wallet";
+import { mockTokenAddress, mockTxHash } from "./walletFixtures";
 
 export type MockAccountStatus = {
   signedIn: boolean;
@@ -27,7 +30,17 @@ export type MockBillingState = {
   statusChecks?: Record<string, number>;
   addedUusd?: number;
   binding?: ReferralBinding;
+  /** Credit grants redeemed on this install, oldest first. */
+  redeemed?: Array<{ code: string; lotId: string; faceValueUusd: number; expiresAt: string }>;
 };
+
+/** The one billing network every answer names. */
+const billingNetwork = `eip155:${loadedBillingChainId}`;
+
+/** The billing chain's RPC: a test network's for a test chain. */
+function billingRpcUrl(): string {
+  return loadedBillingChainId === 56 ? "https://bsc.rpc.example" : "https://bsc-testnet.rpc.example";
+}
 
 /** The SKU whose payment the mock leaves unknown until its third status check, when it settles. */
 export const slowSettlingSku = "topup_20";
@@ -60,7 +73,7 @@ export function createBillingState(now: number): MockBillingState {
         state: "settled",
         creditUusd: 19_000_000,
         txHash: mockTxHash,
-        network: "eip155:97",
+        network: billingNetwork,
         at: iso(now - 12 * dayMs),
       },
       {
@@ -105,10 +118,10 @@ function usageEvents(now: number) {
   return events;
 }
 
-function usageReport(now: number, params: Record<string, any> | null | undefined) {
+function usageReport(now: number, params: Record<string, any> | null | undefined, fixtures: boolean) {
   const since = isPresent(params?.since) ? Number(params!.since) : now - dayMs;
   const until = isPresent(params?.until) ? Number(params!.until) : now;
-  const inWindow = usageEvents(now).filter((e) => {
+  const inWindow = (fixtures ? usageEvents(now) : []).filter((e) => {
     const t = Date.parse(e.occurredAt);
     return t >= since && t <= until;
   });
@@ -121,6 +134,26 @@ function usageReport(now: number, params: Record<string, any> | null | undefined
   const limit = typeof params?.limit === "number" ? Math.max(0, Math.floor(params.limit)) : undefined;
   if (limit === undefined) return { since, until, totals };
   return { since, until, totals, events: inWindow.slice(0, limit), truncated: inWindow.length > limit };
+}
+
+const fixturePoints = { total: 1_240, wallets: 1, epochs: [{ epoch: 1, points: 900 }, { epoch: 2, points: 340 }] };
+
+/**
+ * The credit balance: the fixture world's opening lots, what purchases added and what was redeemed. The
+ * lots always add up to the balance.
+ */
+function balance(ctx: MockContext) {
+  const iso = (ms: number) => new Date(ms).toISOString();
+  const billing = ctx.state.billing;
+  const lots: Array<{ source: string; remainingUusd: number; expiresAt?: string }> = ctx.state.fixtures
+    ? [
+        { source: "purchase", remainingUusd: 4_920_000 },
+        { source: "promo", remainingUusd: 2_500_000, expiresAt: iso(ctx.clock.now() + 12 * dayMs) },
+      ]
+    : [];
+  if ((billing.addedUusd ?? 0) > 0) lots.push({ source: "purchase", remainingUusd: billing.addedUusd! });
+  for (const grant of billing.redeemed ?? []) lots.push({ source: "promo", remainingUusd: grant.faceValueUusd, expiresAt: grant.expiresAt });
+  return { balanceUusd: lots.reduce((sum, lot) => sum + lot.remainingUusd, 0), lots };
 }
 
 export function createAccountState(): MockAccountStatus {
@@ -142,10 +175,11 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
       return answer();
     },
     "account.login": () => {
+      addMakerCredential(ctx.state.models);
       Object.assign(status(), {
         signedIn: true,
         hasApiKey: true,
-        accountAddress: mockTradingAddress,
+        accountAddress: tradingAddressOf(ctx),
         accountId: "acct_mock_0001",
         sessionExpiresAt: ctx.clock.now() + 7 * dayMs,
       });
@@ -156,19 +190,25 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
       ctx.state.account = { signedIn: false, hasApiKey: false, serviceUrl, proxyUrl };
       return answer();
     },
-    "account.redeem": () => ({
-      lotId: "lot_mock_redeem",
-      faceValueUusd: 5_000_000,
-      expiresAt: iso(ctx.clock.now() + 30 * dayMs),
-    }),
-    "account.balance": () => ({
-      balanceUusd: 7_420_000 + (ctx.state.billing.addedUusd ?? 0),
-      lots: [
-        { source: "purchase", remainingUusd: 4_920_000 },
-        { source: "promo", remainingUusd: 2_500_000, expiresAt: iso(ctx.clock.now() + 12 * dayMs) },
-      ],
-    }),
-    "account.usage": (params) => usageReport(ctx.clock.now(), params),
+    "account.redeem": (params) => {
+      const code = String(params?.code ?? "")
+        .trim()
+        .toUpperCase();
+      if (code === "") refuse("redeem code is empty");
+      const billing = ctx.state.billing;
+      if (billing.redeemed?.some((r) => r.code === code)) refuse(`redeem code ${code} was already redeemed`);
+      const grant = {
+        code,
+        lotId: `lot_mock_redeem_${(billing.redeemed?.length ?? 0) + 1}`,
+        faceValueUusd: 5_000_000,
+        expiresAt: iso(ctx.clock.now() + 30 * dayMs),
+      };
+      billing.redeemed = [...(billing.redeemed ?? []), grant];
+      const { code: _code, ...answer } = grant;
+      return answer;
+    },
+    "account.balance": () => balance(ctx),
+    "account.usage": (params) => usageReport(ctx.clock.now(), params, ctx.state.fixtures),
     "account.pricing": () => ({ skus: mockSkus.map((sku) => ({ ...sku })) }),
     "account.purchase": (params) => {
       const sku = String(params.sku);
@@ -182,7 +222,7 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
         sku,
         state: slow ? "unknown" : "settled",
         ...(slow ? { code: "receipt_pending" } : { creditUusd: creditOfSku(sku), txHash: mockTxHash }),
-        network: "eip155:97",
+        network: billingNetwork,
         at: iso(ctx.clock.now()),
       };
       billing.purchases = [...billing.purchases, purchase];
@@ -208,24 +248,23 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
         ...(purchase.txHash ? { txHash: purchase.txHash } : {}),
       };
     },
-    "account.payerFunds": () => ({
-      address: mockTradingAddress,
-      chainId: 97,
-      nativeWei: "31000000000000000",
-      token: { address: mockTokenAddress, decimals: 18, balanceAtomic: "7500000000000000000" },
-    }),
-    "config.getBillingChain": () => ({ rpcUrl: "https://bsc-testnet.rpc.example", chainId: 97 }),
-    "points.balance": () => ({
-      total: 1_240,
-      wallets: 1,
-      epochs: [
-        { epoch: 1, points: 900 },
-        { epoch: 2, points: 340 },
-      ],
-    }),
+    // The payer is wallet 0: the same holdings its transfer quote shows.
+    "account.payerFunds": () => {
+      const funds = balanceOf(ctx, 0);
+      return {
+        address: tradingAddressOf(ctx),
+        chainId: loadedBillingChainId,
+        nativeWei: funds.nativeWei,
+        token: { address: mockTokenAddress, decimals: 18, balanceAtomic: funds.tokenAtomic },
+      };
+    },
+    "config.getBillingChain": () => ({ rpcUrl: billingRpcUrl(), chainId: loadedBillingChainId }),
+    "points.balance": () =>
+      ctx.state.fixtures ? fixturePoints : { total: 0, wallets: 0, epochs: [] },
     "points.ledger": () => {
+      if (!ctx.state.fixtures) return { entries: [], limit: 50, truncated: false };
       const now = ctx.clock.now();
-      const wallet = mockTradingAddress;
+      const wallet = tradingAddressOf(ctx);
       return {
         entries: [
           { id: "pl-6", ruleKey: "polymarket_volume", at: iso(now - dayMs), points: 120, wallet },

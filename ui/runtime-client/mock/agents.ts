@@ -5,10 +5,14 @@ import { defaultStrategyFacts, mockAgentUsage, mockRunResults } from "./agentFix
 import { ofAgent } from "./markets";
 import { workspaceRunResults } from "./workspaceTraceFixtures";
 import { startSyntheticRun, syntheticStatus } from "./syntheticRun";
+import { dropOrphanRecords, ofKnownAgents } from "./orphans";
 import type { AgentConfig } from "../types";
 
 /** The amount that means "no limit" (the formatters show it as unlimited). */
 export const unlimitedUsd = 10_000_000_000;
+
+/** The longest agent name the runtime keeps, in characters. */
+export const maxAgentNameChars = 64;
 
 // The mock keeps whatever a caller stored on an agent, and takes any venue name it is given.
 export type MockAgent = Omit<AgentConfig, "venue"> & { venue: string; [field: string]: unknown };
@@ -116,6 +120,17 @@ export function createAgentsState(): MockAgentsState {
     stopped: new Set(),
     controllerStopped: false,
   };
+}
+
+/** A name the runtime would not keep is refused whole, so nothing is cut without the user seeing it. */
+function checkName(agent: MockAgent): void {
+  const name = agent.name;
+  if (name === undefined || name === null) return;
+  if (typeof name !== "string") refuse(`agent ${agentIdText(agent.agentId)}: name must be a text`);
+  const length = Array.from(name).length;
+  if (length > maxAgentNameChars) {
+    refuse(`agent ${agentIdText(agent.agentId)}: name is ${length} characters long — at most ${maxAgentNameChars} are allowed`);
+  }
 }
 
 function agentIdText(id: unknown): string {
@@ -229,13 +244,17 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     "config.getAgents": () => state().agents,
     "config.setAgents": (params) => {
       const agents: MockAgent[] = params.agents;
+      if (!Array.isArray(agents)) refuse("config.setAgents needs { agents: AgentConfig[] }");
       const seen = new Set<string>();
       for (const agent of agents) {
         if (seen.has(agent.agentId)) refuse(`duplicate agentId: ${agent.agentId}`);
         seen.add(agent.agentId);
+        checkName(agent);
       }
+      const before = state().agents;
       state().agents = structuredClone(agents);
       recordAssignments(ctx);
+      dropOrphanRecords(ctx, before);
       return { agents: state().agents, warnings: [] };
     },
     "config.agentTemplate": (params) =>
@@ -254,6 +273,7 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
         refuse(`agent "${agent.agentId}" is not hidden — only hidden agents can be removed permanently; hide it first`);
       }
       state().agents = state().agents.filter((a) => a !== agent);
+      dropOrphanRecords(ctx);
       return { agentId: agent.agentId, removed: true };
     },
     "agents.strategyStatus": (params) => strategyStatus(ctx, params),
@@ -278,14 +298,15 @@ export function agentHandlers(ctx: MockContext): HandlerTable {
     "autonomy.resume": (params) => stopOrResume(ctx, params, false),
     "agent.status": () => agentStatusRows(ctx),
     "agent.results": (params) => {
-      const fixtures = [...mockRunResults(ctx.clock.now()), ...workspaceRunResults(ctx.clock.now())];
-      const rows = ofAgent(ctx, [...fixtures, ...(ctx.state.synthetic.results as typeof fixtures)], params);
+      const now = ctx.clock.now();
+      const fixed = ctx.state.fixtures ? ofKnownAgents(ctx, [...mockRunResults(now), ...workspaceRunResults(now)]) : [];
+      const rows = ofAgent(ctx, [...fixed, ...(ctx.state.synthetic.results as typeof fixed)], params);
       // A run still in progress has no time yet and counts as the newest.
       return newestWindow(rows, (r) => r.at ?? Number.POSITIVE_INFINITY, params);
     },
     "agent.usage": () =>
       state()
-        .agents.filter((a) => mockAgentUsage[a.agentId])
+        .agents.filter((a) => ctx.state.fixtures && mockAgentUsage[a.agentId])
         .map((a) => ({ agentId: a.agentId, ...mockAgentUsage[a.agentId] })),
     "agent.start": (params) => {
       const agent = requireAgent(ctx, params?.agentId);

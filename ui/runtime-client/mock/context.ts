@@ -31,6 +31,9 @@ export type MockContext = {
   clock: MockClock;
   bus: MockEventBus;
   desktop?: MockDesktop;
+  keys?: MockKeys;
+  /** The recovery phrase between `wallet.beginCreate` (or `beginImport`) and `wallet.complete`; memory only. */
+  pendingWallet?: { mnemonic: string; positions: number[] };
   /** Chat turns waiting on an approval or a question, by its id. Never kept across a restart. */
   waiters: Map<string, PromptWaiter>;
   /** The next value of the page-wide sequence counter. */
@@ -81,3 +84,15 @@ export function newestWindow<T>(rows: readonly T[], at: (row: T) => number, para
   const limit = limitOf(params);
   return limit === undefined ? sorted : sorted.slice(0, limit);
 }
+
+/**
+ * Where the desktop stand-in's wallets get their keys: a new recovery phrase per wallet from a
+ * cryptographic random source, and addresses derived from the phrase one way. The browser build has
+ * none and uses its fixed phrase and addresses.
+ */
+export type MockKeys = {
+  newRecoveryPhrase(): string;
+  /** A one-way seed of the phrase: addresses are made from it, and it tells nothing of the phrase. */
+  addressSeed(phrase: string): string;
+  address(seed: string, walletIndex: number): string;
+};

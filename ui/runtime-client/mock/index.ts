@@ -9,9 +9,8 @@ export { mockAnswerDelayMs, mockUnhandledMethods } from "./runtime";
 
 export const mockInHostMessage = "the mock runtime does not answer inside the desktop host";
 
-// The browser build answers as soon as it can, as the real runtime over its local socket does: a wait
-// here would only delay every screen's first rows.
-const runtime = createMockRuntime(undefined, { answerDelayMs: 0 });
+// Every answer waits the mock's delay, so the screens' loading states show in the browser build too.
+const runtime = createMockRuntime();
 
 export const mockEventBus = runtime.eventBus;
 

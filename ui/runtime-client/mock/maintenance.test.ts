@@ -2,7 +2,8 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { MockDesktop } from "./context";
 import { runQueuedMaintenance } from "./maintenance";
 import { restoreMockState, snapshotMockState } from "./snapshot";
-import { startTestRuntime, type TestRuntime } from "./testing";
+import { mockTradingAddress } from "./walletFixtures";
+import { createTestWallet, startTestRuntime, type TestRuntime } from "./testing";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -35,7 +36,7 @@ describe("backup and queued maintenance", () => {
   it("exports, inspects, resets at the next start and restores at the one after, with a report", async () => {
     const desktop = memoryDesktop();
     let rt = startTestRuntime({ desktop });
-    await rt.ask("wallet.complete", { answers: {}, passphrase: "wallet passphrase" });
+    await createTestWallet(rt, "wallet passphrase");
     const { path, warnings } = await rt.ask("wallet.backupExport", {
       directory: "/backups",
       passphrase: archivePass,
@@ -51,7 +52,7 @@ describe("backup and queued maintenance", () => {
 
     const manifest = await rt.ask("wallet.backupInspect", { path });
     expect(manifest).toMatchObject({ appVersion: "1.4.0", includesHistory: true, includesKeystore: true });
-    expect(manifest.walletId).toBe("0x9858effd232b4033e47d90003d41ec34ecaeda94");
+    expect(manifest.walletId).toBe(mockTradingAddress.toLowerCase());
     const status = await rt.ask("wallet.backupStatus");
     expect(status).toMatchObject({ restorePending: false, resetPending: false, lastBackup: { path } });
     expect(status.ownRecords).toContainEqual({ kind: "agents", count: 6 });

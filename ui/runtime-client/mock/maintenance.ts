@@ -13,7 +13,7 @@ import {
 import { refuse, type HandlerTable, type MockContext, type Params } from "./context";
 import { officialSkills } from "./skills";
 import { mockStateFromPlain, plainMockState } from "./snapshot";
-import { createMockState, type MockState } from "./state";
+import { createFreshMockState, type MockState } from "./state";
 import { createWalletState } from "./wallet";
 
 export type RestoreReport = {
@@ -117,7 +117,8 @@ async function queueRestore(ctx: MockContext, params: Params) {
 
 function backupStatus(ctx: MockContext) {
   const m = ctx.state.maintenance;
-  if (!ctx.desktop) return { restorePending: false, resetPending: false };
+  // Without the desktop nothing is ever queued, but what the install holds is still told.
+  if (!ctx.desktop) return { ownRecords: ownRecords(ctx.state), restorePending: false, resetPending: false };
   return {
     ownRecords: ownRecords(ctx.state),
     ...(m.lastBackup ? { lastBackup: m.lastBackup } : {}),
@@ -157,16 +158,7 @@ export function maintenanceHandlers(ctx: MockContext): HandlerTable {
 
 /** A state with nothing of the user's: no wallet, agents, history, positions or orders. */
 export function erasedInstall(now: number): MockState {
-  const state = createMockState(now);
-  state.chat.threads = [];
-  state.agents.agents = [];
-  state.prompts.approvals = [];
-  state.markets.positions = [];
-  state.markets.receipts = [];
-  state.markets.judgments = [];
-  state.markets.runs = [];
-  state.billing.purchases = [];
-  return state;
+  return createFreshMockState(now);
 }
 
 function restoredInstall(current: MockState, restore: NonNullable<MockMaintenanceState["restore"]>, now: number) {

@@ -203,11 +203,12 @@ describe("venue wallets", () => {
       [4, ["agent-momentum"], false, ["paper"]],
       [6, [], true, ["paper", "polymarket"]],
     ]);
-    // Four capped live agents (the hidden ones included) and two unlimited paper agents.
-    expect(venues.aggregateExposureCeilingUsd).toBe(4 * 50 + 2 * 10_000_000_000);
+    // Two paper agents have no exposure limit: the whole is unlimited, never a sum with them in it.
+    expect(venues.aggregateExposureCeilingUsd).toBe(10_000_000_000);
+    // Only Polymarket agents' indexes (and the unclaimed one) have Polymarket deposit wallets.
     const poly = await rt.ask("polymarket.wallets");
-    expect(poly.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 3, 4, 5, 6]);
-    expect(poly.wallets[2].owner).toBe(`0x${"2".padStart(40, "0")}`);
+    expect(poly.wallets.map((w: any) => w.walletIndex)).toEqual([0, 3, 5, 6]);
+    expect(poly.wallets[2].owner).toBe(`0x${"5".padStart(40, "1")}`);
   });
 
   it("redeems only with a relayer key, once", async () => {

@@ -6,6 +6,31 @@ import type { AuthAccount } from "../types";
 
 // The maker's own model provider; the settings panel owns the same id for its maker-provider rule.
 export const mockMakerProviderId = "halvorn";
+/** The model the maker's account service gives a new credential; the settings' maker rule names the same. */
+export const mockMakerDefaultModel = "deepseek-v4-flash";
+
+/**
+ * Signing in to the maker's account leaves a signed-in credential of the maker's model provider with its
+ * default model, as the account service does, so a new agent can be given a model at once. It is the
+ * active one when no other is.
+ */
+export function addMakerCredential(state: MockModelsState): void {
+  const credId = `${mockMakerProviderId}:api_key`;
+  const old = state.credentials.find((c) => c.credId === credId);
+  const rest = state.credentials.filter((c) => c.credId !== credId);
+  rest.push({
+    credId,
+    providerId: mockMakerProviderId,
+    label: "Tavrelin API",
+    kind: "api_key",
+    signedIn: true,
+    hasApiKey: true,
+    model: old?.model ?? mockMakerDefaultModel,
+    active: old?.active ?? !rest.some((c) => c.active),
+    baseURL: `${billingProxyUrl}/v1`,
+  });
+  state.credentials = rest;
+}
 
 export type MockLlmConfig = {
   vendor: string;
@@ -84,7 +109,7 @@ function poll(state: MockModelsState) {
 }
 
 const models = [
-  { id: "deepseek-v4-flash" },
+  { id: mockMakerDefaultModel },
   { id: "gpt-5", vendor: "openai" },
   { id: "gpt-5-mini", vendor: "openai" },
   { id: "gpt-5-nano", vendor: "openai" },

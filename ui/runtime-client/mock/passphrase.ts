@@ -63,3 +63,30 @@ export async function passphraseMatches(passphrase: unknown, record: PassphraseR
   const given = await pbkdf2(passphrase, fromBase64(record.salt), record.iterations, expected.length);
   return sameBytes(given, expected);
 }
+
+/** A secret sealed with a passphrase (PBKDF2-SHA256 key, AES-256-GCM), as a keystore keeps it. */
+export type SealedSecret = { iterations: number; salt: string; iv: string; data: string };
+
+async function secretKey(passphrase: string, salt: Uint8Array, iterations: number) {
+  const raw = await pbkdf2(passphrase, salt, iterations, 32);
+  return globalThis.crypto.subtle.importKey("raw", new Uint8Array(raw), "AES-GCM", false, ["encrypt", "decrypt"]);
+}
+
+export async function sealSecret(secret: string, passphrase: string): Promise<SealedSecret> {
+  const salt = randomBytes(16);
+  const iv = randomBytes(12);
+  const key = await secretKey(passphrase, salt, passphraseIterations);
+  const data = await globalThis.crypto.subtle.encrypt({ name: "AES-GCM", iv: new Uint8Array(iv) }, key, new TextEncoder().encode(secret));
+  return { iterations: passphraseIterations, salt: toBase64(salt), iv: toBase64(iv), data: toBase64(new Uint8Array(data)) };
+}
+
+/** The secret, or undefined when the passphrase does not open it. */
+export async function openSecret(sealed: SealedSecret, passphrase: string): Promise<string | undefined> {
+  try {
+    const key = await secretKey(passphrase, fromBase64(sealed.salt), sealed.iterations);
+    const plain = await globalThis.crypto.subtle.decrypt({ name: "AES-GCM", iv: new Uint8Array(fromBase64(sealed.iv)) }, key, new Uint8Array(fromBase64(sealed.data)));
+    return new TextDecoder().decode(plain);
+  } catch {
+    return undefined;
+  }
+}

@@ -3,7 +3,7 @@
 import { accountHandlers } from "./account";
 import { agentHandlers } from "./agents";
 import { chatHandlers, mockChatTurn } from "./chat";
-import type { Handler, HandlerTable, MockClock, MockContext, MockDesktop } from "./context";
+import type { Handler, HandlerTable, MockClock, MockContext, MockDesktop, MockKeys } from "./context";
 import { createMockEventBus, type MockEventBus } from "./eventBus";
 import { maintenanceHandlers } from "./maintenance";
 import { marketHandlers } from "./markets";
@@ -70,6 +70,8 @@ export type MockRuntimeOptions = {
   desktop?: MockDesktop;
   /** How long each answer waits (`mockAnswerDelayMs` if not given); 0 still answers in a later task. */
   answerDelayMs?: number;
+  /** The stand-in's own recovery phrases and addresses; without them, the browser build's fixed ones. */
+  keys?: MockKeys;
 };
 
 export function createMockRuntime(clock: MockClock = systemClock, options: MockRuntimeOptions = {}): MockRuntime {
@@ -99,6 +101,7 @@ export function createMockRuntime(clock: MockClock = systemClock, options: MockR
     clock,
     bus,
     desktop: options.desktop,
+    keys: options.keys,
     waiters: new Map(),
     nextSeq: () => ++state.seq,
     call,

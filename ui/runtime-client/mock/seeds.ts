@@ -5,8 +5,9 @@
 import { SidecarClient } from "../sidecarClient";
 import type { AccountBalance, AgentConfig, VenueId } from "../types";
 import type { MockRuntime } from "./runtime";
+import { createFreshMockState } from "./state";
 
-export const seedNames = ["fresh", "wallet", "busy", "lists", "skills"] as const;
+export const seedNames = ["fresh", "fixtures", "wallet", "busy", "lists", "skills"] as const;
 export type SeedName = (typeof seedNames)[number];
 
 export function isSeedName(value: unknown): value is SeedName {
@@ -50,17 +51,22 @@ async function setAgents(client: SidecarClient, agents: AgentConfig[]): Promise<
 }
 
 async function createWallet(client: SidecarClient, backedUp: boolean): Promise<void> {
-  await client.beginCreateWallet();
-  await client.completeWallet({}, seedPassphrase);
+  const { mnemonic, challenge } = await client.beginCreateWallet();
+  const words = mnemonic.split(" ");
+  const answers = Object.fromEntries(challenge.positions.map((position) => [String(position), words[position - 1] ?? ""]));
+  await client.completeWallet(answers, seedPassphrase);
   // Showing the recovery phrase again is what marks the wallet as backed up.
   if (backedUp) await client.exportWallet(seedPassphrase);
 }
 
 const seeds: Record<SeedName, (client: SidecarClient, runtime: MockRuntime) => Promise<void>> = {
-  // A first start: no wallet and no agent yet.
-  fresh: async (client) => {
-    await setAgents(client, []);
+  // A first start: a fresh install, with no wallet, agent, thread, credential or record of any kind.
+  fresh: async (_client, runtime) => {
+    Object.assign(runtime.state, createFreshMockState(Date.now()));
   },
+
+  // The browser build's own start: its fixture agents, approvals, runs, orders and positions, no wallet yet.
+  fixtures: async () => {},
 
   // An unlocked, backed-up wallet, signed in to the account, with two agents: one on paper that runs and
   // a live one not switched on yet (so it has no name of its own either).

@@ -1,5 +1,6 @@
 // Skills (official and user-installed), their execution grants and runs, and the research sources.
 
+import { ofKnownAgents } from "./orphans";
 import { isPresent, refuse, type HandlerTable, type MockContext, type Params } from "./context";
 
 export type MockSkill = {
@@ -135,7 +136,10 @@ function install(ctx: MockContext, params: Params) {
   }
   const shadowsOfficial = officialSkills.some((s) => s.name === name);
   const replacesUser = state.userSkills.some((s) => s.name === name);
-  if ((shadowsOfficial || replacesUser) && params.force !== true) {
+  const dryRun = params.dryRun === true;
+  // A preview reports the clash (shadowsOfficial, replacesUser) so the user can choose to overwrite;
+  // only the install itself needs force.
+  if ((shadowsOfficial || replacesUser) && params.force !== true && !dryRun) {
     refuse(`a skill named "${name}" already exists — pass force to overwrite`);
   }
   const installedAt = "2025-01-15T09:30:00.000Z";
@@ -146,7 +150,6 @@ function install(ctx: MockContext, params: Params) {
       : source === "trevisk"
         ? { source: "git", spec: originText, git: { url: `https://git.example/skills/${name}.git`, commit }, installedAt }
         : { source: "path", spec: originText, installedAt };
-  const dryRun = params.dryRun === true;
   const description = `Mock-installed skill from ${originText}.`;
   if (!dryRun) {
     const skill: MockSkill = { name, description, version: "0.0.1", eligible: true, source: "user" };
@@ -244,7 +247,7 @@ export function skillHandlers(ctx: MockContext): HandlerTable {
     },
     "skills.runs": (params) => {
       const now = ctx.clock.now();
-      const runs = skillRuns
+      const runs = ofKnownAgents(ctx, ctx.state.fixtures ? skillRuns : [])
         .map((run, i) => ({ ...run, at: now - (skillRuns.length - i) * 3_600_000 }))
         .filter((r) => !isPresent(params?.skillName) || r.skillName === params!.skillName)
         .filter((r) => !isPresent(params?.agentId) || r.agentId === params!.agentId);

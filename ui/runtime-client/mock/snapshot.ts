@@ -1,7 +1,7 @@
 // The mock's whole state as JSON text and back: what the desktop stand-in keeps in its state file and
 // what a backup archive carries. Turns in flight are not kept; a restored wallet is locked.
 
-import { createMockState, type MockState } from "./state";
+import { createFreshMockState, createMockState, type MockState } from "./state";
 import { closeInterruptedTurns } from "./chat";
 
 export const snapshotFormat = "tavrelin-standin-state";
@@ -43,7 +43,9 @@ function isObject(value: unknown): value is Record<string, unknown> {
  */
 export function mockStateFromPlain(plain: unknown, now: number): MockState {
   if (!isObject(plain)) throw new Error("the state is not an object");
-  const fresh = createMockState(now) as unknown as Record<string, unknown>;
+  // A state written before fresh installs were told apart holds the fixture world.
+  const fixtures = plain.fixtures !== false;
+  const fresh = (fixtures ? createMockState(now) : createFreshMockState(now)) as unknown as Record<string, unknown>;
   const merged: Record<string, unknown> = { ...fresh };
   for (const [key, value] of Object.entries(plain)) {
     if (!(key in fresh)) continue;

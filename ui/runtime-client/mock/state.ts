@@ -16,6 +16,12 @@ import { createWalletState, type MockWalletState } from "./wallet";
 
 export type MockState = {
   seq: number;
+  /**
+   * True for the browser build's fixture world, whose fixed rows (histories, usage, points, venue
+   * activity, the P&L curve) the handlers answer beside the state's own; false for a fresh install,
+   * which lists only what its user made.
+   */
+  fixtures: boolean;
   chat: MockChatState;
   wallet: MockWalletState;
   models: MockModelsState;
@@ -35,6 +41,7 @@ export type MockState = {
 export function createMockState(now: number): MockState {
   return {
     seq: 100,
+    fixtures: true,
     chat: createChatState(now),
     wallet: createWalletState(),
     models: createModelsState(),
@@ -49,4 +56,26 @@ export function createMockState(now: number): MockState {
     maintenance: createMaintenanceState(),
     synthetic: createSyntheticState(),
   };
+}
+
+/**
+ * A fresh install: no wallet, agents, threads, credentials, approvals, runs, orders, positions or
+ * purchases, and none of the fixed rows. The lists are there, empty, for what the user's own agents add.
+ */
+export function createFreshMockState(now: number): MockState {
+  const state = createMockState(now);
+  state.fixtures = false;
+  state.chat.threads = [];
+  state.models.credentials = [];
+  state.billing.purchases = [];
+  state.agents.agents = [];
+  state.prompts.approvals = [];
+  state.prompts.questions = [];
+  state.markets.positions = [];
+  state.markets.receipts = [];
+  state.markets.judgments = [];
+  state.markets.runs = [];
+  state.venues.paperTokens = new Map();
+  state.skills.sources.sources = [];
+  return state;
 }

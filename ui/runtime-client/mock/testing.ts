@@ -58,3 +58,12 @@ export function startTestRuntime(options: MockRuntimeOptions & { now?: false } =
     },
   };
 }
+
+/** Creates the wallet as the onboarding does: the phrase's words typed back at the challenged positions. */
+export async function createTestWallet(rt: TestRuntime, passphrase: string): Promise<string> {
+  const { mnemonic, challenge } = await rt.ask("wallet.beginCreate");
+  const words = (mnemonic as string).split(" ");
+  const answers = Object.fromEntries((challenge.positions as number[]).map((p) => [String(p), words[p - 1]]));
+  await rt.ask("wallet.complete", { answers, passphrase });
+  return mnemonic as string;
+}

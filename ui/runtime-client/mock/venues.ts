@@ -2,8 +2,10 @@
 
 import { dayMs, isPresent, newestWindow, refuse, roundCents, type HandlerTable, type MockContext, type Params } from "./context";
 import { mockOpenOrders, mockVenueActivity } from "./venueFixtures";
-import type { MockAgent } from "./agents";
-import { mockTradingAddress, mockTxHash } from "./walletFixtures";
+import { unlimitedUsd, type MockAgent } from "./agents";
+import { walletAddress } from "./addresses";
+import { ofWalletsInUse } from "./orphans";
+import { mockTxHash } from "./walletFixtures";
 import { firstOwnSampleAt, ownPnlPoints } from "./syntheticRun";
 
 export type MockVenuesState = {
@@ -15,11 +17,14 @@ export type MockVenuesState = {
   predictfunApproved: boolean;
   /** Wallets whose resolved predict.fun positions were redeemed. */
   predictfunRedeemed: number[];
+  /** Wallet indexes whose fixture agents were all replaced: their fixed venue rows went with them. */
+  clearedWallets?: number[];
 };
 
 const predictfunMainUrl = "https://api.predictfun.example";
 const predictfunTestUrl = "https://api-testnet.predictfun.example";
-const unclaimedWalletIndexes = [6];
+/** Wallet indexes of the fixture world that no agent uses; a fresh install has none. */
+const fixtureUnclaimedIndexes = [6];
 /** A series longer than this keeps only its newest points. */
 export const maxPnlPoints = 5000;
 
@@ -47,10 +52,14 @@ function paddedAddress(n: number): string {
   return `0x${String(n).padStart(40, "0")}`;
 }
 
-export function polymarketWalletFixture(index: number): PolymarketWallet {
+/** A wallet index's Polymarket wallet; a fresh install's hold nothing yet and have no venue keys. */
+export function polymarketWalletFixture(ctx: MockContext, index: number): PolymarketWallet {
+  if (!ctx.state.fixtures) {
+    return { owner: walletAddress(ctx, index), depositWallet: walletAddress(ctx, index + 1_000_000), pusdBalance: "0.00", enabled: false, credsPresent: false };
+  }
   if (index === 0) {
     return {
-      owner: mockTradingAddress,
+      owner: walletAddress(ctx, 0),
       depositWallet: "0x4B2f1c8E3a9D7b6C5e0F1a2B3c4D5e6F7a8B9c0D",
       pusdBalance: "148.25",
       enabled: true,
@@ -67,7 +76,7 @@ export function polymarketWalletFixture(index: number): PolymarketWallet {
     };
   }
   return {
-    owner: paddedAddress(index),
+    owner: walletAddress(ctx, index),
     depositWallet: paddedAddress(index + 1),
     pusdBalance: "0.00",
     enabled: false,
@@ -91,8 +100,15 @@ function activityWalletIndex(ctx: MockContext, params: Params | null | undefined
   return isPresent(params?.agentId) || isPresent(params?.walletIndex) ? mockWalletIndexOf(ctx, params) : undefined;
 }
 
-function walletRows(agents: MockAgent[]) {
-  const indexes = new Set([...agents.map((a) => a.walletIndex), ...unclaimedWalletIndexes]);
+/** Fixed rows without those of wallets whose agents were replaced. */
+function notCleared<T extends { walletIndex?: number }>(ctx: MockContext, rows: T[]): T[] {
+  const cleared = ctx.state.venues.clearedWallets ?? [];
+  return rows.filter((row) => row.walletIndex === undefined || !cleared.includes(row.walletIndex));
+}
+
+function walletRows(ctx: MockContext, agents: MockAgent[]) {
+  const unclaimed = ctx.state.fixtures ? fixtureUnclaimedIndexes : [];
+  const indexes = new Set([...agents.map((a) => a.walletIndex), ...unclaimed]);
   return [...indexes]
     .sort((a, b) => a - b)
     .map((walletIndex) => {
@@ -101,7 +117,9 @@ function walletRows(agents: MockAgent[]) {
     });
 }
 
+/** The sum of the agents' exposure limits; one unlimited agent makes the whole unlimited, never a figure. */
 function exposureCeiling(agents: MockAgent[]): number {
+  if (agents.some((a) => a.autoLimits.maxTotalExposureUsd >= unlimitedUsd)) return unlimitedUsd;
   return agents.reduce((sum, a) => sum + a.autoLimits.maxTotalExposureUsd, 0);
 }
 
@@ -162,7 +180,7 @@ function orderStatuses(ctx: MockContext, params: Params) {
   if (isPresent(params?.agentId) && !agent) refuse(`unknown agent ${JSON.stringify(params.agentId)}`);
   if (agent && agent.venue !== "polymarket") refuse(`${agent.venue}: no venue order-status read`);
   const walletIndex = agent?.walletIndex ?? 0;
-  const open = mockOpenOrders(ctx.clock.now()).filter((o) => o.walletIndex === walletIndex);
+  const open = (ctx.state.fixtures ? mockOpenOrders(ctx.clock.now()) : []).filter((o) => o.walletIndex === walletIndex);
   const ids = Array.isArray(params?.venueOrderIds) ? (params.venueOrderIds as unknown[]) : [];
   return ids.flatMap((orderId) => {
     const receipt = ctx.state.markets.receipts.find((r) => r.venueOrderId === orderId);
@@ -258,13 +276,14 @@ function pnlSeries(ctx: MockContext, params: Params) {
   if (own) {
     return { points: own, bucketMs, firstSampleAt: firstOwnSampleAt(ctx, agent?.agentId), sharedWith, uncoveredWallets: [], partialBuckets: 0 };
   }
-  // The paper agent only started recording two days ago.
-  const firstSampleAt = agent?.venue === "paper" ? now - 2 * dayMs : now - 40 * dayMs;
+  // The paper agent only started recording two days ago; a fresh install has recorded nothing.
+  const firstSampleAt = !ctx.state.fixtures ? null : agent?.venue === "paper" ? now - 2 * dayMs : now - 40 * dayMs;
   const points = [];
   // Counted steps, not `t += bucketMs`: a bucket far below the clock's precision would leave `t` unchanged.
   for (let i = 0; i < maxPnlPoints; i += 1) {
     const t = first + i * bucketMs;
     if (t > now) break;
+    if (firstSampleAt === null) break;
     if (t < firstSampleAt || (t >= holeStart && t < holeEnd) || (t >= shortHoleStart && t < shortHoleEnd)) continue;
     points.push(pnlPoint(t, agent?.walletIndex));
   }
@@ -294,12 +313,15 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
   const agents = () => ctx.state.agents.agents;
   return {
     "venue.activity": (params) => {
-      const rows = mockVenueActivity(ctx.state.markets.venueLogAt, activityWalletIndex(ctx, params));
+      const walletIndex = activityWalletIndex(ctx, params);
+      const cleared = walletIndex !== undefined && (venues().clearedWallets ?? []).includes(walletIndex);
+      const rows = ctx.state.fixtures && !cleared ? mockVenueActivity(ctx.state.markets.venueLogAt, walletIndex) : [];
       return newestWindow(rows, (r) => r.at, params);
     },
     "venue.openOrders": (params) => {
       const walletIndex = activityWalletIndex(ctx, params);
-      return mockOpenOrders(ctx.clock.now()).filter((o) => walletIndex === undefined || o.walletIndex === walletIndex)
+      return notCleared(ctx, ofWalletsInUse(ctx, ctx.state.fixtures ? mockOpenOrders(ctx.clock.now()) : []))
+        .filter((o) => walletIndex === undefined || o.walletIndex === walletIndex)
         .map(({ walletIndex: _w, ...order }) => order);
     },
     "venue.orderStatuses": (params) => orderStatuses(ctx, params),
@@ -308,7 +330,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       const visible = agents().filter((a) => a.hidden !== true);
       const venuesInUse = [...new Set(visible.map((a) => a.venue))].sort();
       return {
-        wallets: walletRows(visible).map(({ walletIndex, onIndex, agentIds, orphaned }) => ({
+        wallets: walletRows(ctx, visible).map(({ walletIndex, onIndex, agentIds, orphaned }) => ({
           walletIndex,
           agentIds,
           orphaned,
@@ -318,20 +340,23 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       };
     },
     "polymarket.wallets": () => ({
-      wallets: walletRows(agents()).map(({ walletIndex, agentIds, orphaned }) => ({
-        walletIndex,
-        agentIds,
-        orphaned,
-        locked: false,
-        ...polymarketWalletFixture(walletIndex),
-      })),
+      // Deposit wallets are Polymarket's: only indexes with a Polymarket agent (or none at all) have one.
+      wallets: walletRows(ctx, agents())
+        .filter(({ onIndex, orphaned }) => orphaned || onIndex.some((a) => a.venue === "polymarket"))
+        .map(({ walletIndex, agentIds, orphaned }) => ({
+          walletIndex,
+          agentIds,
+          orphaned,
+          locked: false,
+          ...polymarketWalletFixture(ctx, walletIndex),
+        })),
       aggregateExposureCeilingUsd: exposureCeiling(agents()),
     }),
     "polymarket.account": (params) => {
       const walletIndex = mockWalletIndexOf(ctx, params);
       requireUnlocked(ctx, polymarketLocked);
       return {
-        ...polymarketWalletFixture(walletIndex),
+        ...polymarketWalletFixture(ctx, walletIndex),
         relayerKeyPresent: venues().relayerKeys.has(walletIndex),
         walletIndex,
         agentIds: agents()
@@ -341,7 +366,7 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
     },
     "polymarket.depositInfo": (params) => ({
       ...requireUnlocked(ctx, polymarketLocked),
-      addresses: { evm: polymarketWalletFixture(mockWalletIndexOf(ctx, params)).depositWallet },
+      addresses: { evm: polymarketWalletFixture(ctx, mockWalletIndexOf(ctx, params)).depositWallet },
       minimums: [
         { chainName: "Ethereum", symbol: "USDC", minCheckoutUsd: 10 },
         { chainName: "Polygon", symbol: "USDC", minCheckoutUsd: 2 },
@@ -349,19 +374,20 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       ],
     }),
     "polymarket.depositStatus": (params) => ({
-      pusdBalance: polymarketWalletFixture(mockWalletIndexOf(ctx, params)).pusdBalance,
+      pusdBalance: polymarketWalletFixture(ctx, mockWalletIndexOf(ctx, params)).pusdBalance,
     }),
     "polymarket.setup": () => ({ ok: true }),
     "polymarket.probe": () => ({ placed: true, canceled: true, venueOrderId: "0xvenue-probe-1" }),
     "polymarket.redeemableSummary": (params) => {
       const walletIndex = mockWalletIndexOf(ctx, params);
       requireUnlocked(ctx, polymarketLocked);
-      const open = walletIndex === 0 && !venues().redeemed.has(0);
+      const fixed = ctx.state.fixtures && walletIndex === 0;
+      const open = fixed && !venues().redeemed.has(0);
       return {
         entries: open ? redeemableEntries : [],
         totalUsd: open ? 24.5 : 0,
         skippedNegRisk:
-          walletIndex === 0
+          fixed
             ? [{ marketId: "0xmkt-election-winner", outcome: "Brennan", reason: "neg-risk market: redeem on the venue" }]
             : [],
         relayerKeyPresent: venues().relayerKeys.has(walletIndex),
@@ -370,8 +396,9 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
     "polymarket.redeem": (params) => {
       const walletIndex = mockWalletIndexOf(ctx, params);
       if (!venues().relayerKeys.has(walletIndex)) return { ok: false, error: "no relayer key configured" };
+      const had = ctx.state.fixtures && walletIndex === 0 && !venues().redeemed.has(walletIndex);
       venues().redeemed.add(walletIndex);
-      return { ok: true, redeemed: redeemableEntries };
+      return { ok: true, redeemed: had ? redeemableEntries : [] };
     },
     "polymarket.setRelayerKey": (params) => {
       const walletIndex = isPresent(params.walletIndex) ? Number(params.walletIndex) : 0;
@@ -403,13 +430,13 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
       ...predictfunConfig(ctx),
       wallets: agents()
         .filter((a) => a.venue === "predictfun")
-        .map((a) => ({ walletIndex: a.walletIndex, agentIds: [a.agentId], address: "0x7e57000000000000000000000000000000000002" })),
+        .map((a) => ({ walletIndex: a.walletIndex, agentIds: [a.agentId], address: walletAddress(ctx, a.walletIndex) })),
     }),
     "predictfun.account": (params) => ({
       ...requireUnlocked(ctx, "wallet is locked"),
       walletIndex: mockWalletIndexOf(ctx, params),
-      address: "0x7e57000000000000000000000000000000000002",
-      availableUsd: 25,
+      address: walletAddress(ctx, mockWalletIndexOf(ctx, params)),
+      availableUsd: ctx.state.fixtures ? 25 : 0,
       capturedAt: ctx.clock.now(),
     }),
     "predictfun.approvals": (params) => ({
@@ -433,11 +460,13 @@ export function venueHandlers(ctx: MockContext): HandlerTable {
     "predictfun.positions": (params) => {
       const walletIndex = mockWalletIndexOf(ctx, params);
       const redeemed = venues().predictfunRedeemed.includes(walletIndex);
-      return { walletIndex, positions: predictfunPositions.filter((p) => !(redeemed && p.redeemable)) };
+      const held = ctx.state.fixtures ? predictfunPositions : [];
+      return { walletIndex, positions: held.filter((p) => !(redeemed && p.redeemable)) };
     },
     "predictfun.redeem": (params) => {
       const walletIndex = mockWalletIndexOf(ctx, params);
-      const resolved = venues().predictfunRedeemed.includes(walletIndex) ? [] : predictfunPositions.filter((p) => p.redeemable);
+      const held = ctx.state.fixtures ? predictfunPositions : [];
+      const resolved = venues().predictfunRedeemed.includes(walletIndex) ? [] : held.filter((p) => p.redeemable);
       if (!venues().predictfunRedeemed.includes(walletIndex)) venues().predictfunRedeemed.push(walletIndex);
       return {
         walletIndex,

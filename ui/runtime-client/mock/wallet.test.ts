@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { startTestRuntime, type TestRuntime } from "./testing";
-import { mockRecoveryPhrase } from "./walletFixtures";
+import { createTestWallet, startTestRuntime, type TestRuntime } from "./testing";
+import { mockRecoveryPhrase, mockTokenAddress } from "./walletFixtures";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -22,7 +22,7 @@ describe("wallet life cycle", () => {
     const { mnemonic, challenge } = await rt.ask("wallet.beginCreate");
     expect(mnemonic.split(" ")).toHaveLength(12);
     expect(challenge.positions).toEqual([2, 5, 9]);
-    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    await createTestWallet(rt, good);
     let status = await rt.ask("wallet.status");
     expect(status).toMatchObject({ hasWallet: true, unlocked: true, backedUp: false });
     expect(status.wallets.map((w: any) => w.walletIndex)).toEqual([0, 1, 2, 3, 4, 5]);
@@ -90,9 +90,9 @@ describe("transfers and swaps", () => {
       wallet: 0,
       to: "0xABCDEF0000000000000000000000000000000001",
       asset: "native",
-      amountAtomic: "123456789012345678901234567890",
+      amountAtomic: "123456789012345678",
     });
-    expect(sent).toMatchObject({ kind: "native", state: "sent", amountAtomic: "123456789012345678901234567890" });
+    expect(sent).toMatchObject({ kind: "native", state: "sent", amountAtomic: "123456789012345678" });
     expect(sent.to).toBe("0xabcdef0000000000000000000000000000000001");
     expect(sent.from).toBe(sent.from.toLowerCase());
     expect(await rt.refusal("wallet.transfer", { passphrase: short, wallet: 0, to: "0x1", asset: "native", amountAtomic: "1" })).toBe(
@@ -174,11 +174,12 @@ describe("passphrase", () => {
 describe("the send and swap logs and the assignment history", () => {
   it("puts each send and swap at the head of its log and honours the limit", async () => {
     const rt = startTestRuntime();
-    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    await createTestWallet(rt, good);
     const before = (await rt.ask("wallet.transfers", { limit: null })).length;
-    await rt.ask("wallet.transfer", { passphrase: good, wallet: 2, to: "0xAbC", asset: "0xTOKEN", amountAtomic: "5" });
+    const to = "0xAbC0000000000000000000000000000000000001";
+    await rt.ask("wallet.transfer", { passphrase: good, wallet: 2, to, asset: mockTokenAddress, amountAtomic: "5" });
     const [sent] = await rt.ask("wallet.transfers", { limit: 1 });
-    expect(sent).toMatchObject({ kind: "token", asset: "0xtoken", to: "0xabc", amountAtomic: "5", state: "sent" });
+    expect(sent).toMatchObject({ kind: "token", asset: mockTokenAddress.toLowerCase(), to: to.toLowerCase(), amountAtomic: "5", state: "sent" });
     expect(await rt.ask("wallet.transfers", { limit: null })).toHaveLength(before + 1);
     await rt.ask("wallet.swap", { passphrase: good, wallet: 0, amountInWei: "100", minAmountOutAtomic: "60000" });
     const [swap] = await rt.ask("wallet.swaps", { limit: 5 });
@@ -187,7 +188,7 @@ describe("the send and swap logs and the assignment history", () => {
 
   it("appends an assignment row with the seed's wallet id when an agent moves, keeping the old one", async () => {
     const rt = startTestRuntime();
-    await rt.ask("wallet.complete", { answers: {}, passphrase: good });
+    await createTestWallet(rt, good);
     const { tradingAddress } = await rt.ask("wallet.status");
     const first = await rt.ask("config.getWalletAssignments");
     expect(first.every((row: any) => row.walletId === tradingAddress.toLowerCase())).toBe(true);

@@ -1,20 +1,23 @@
-// Fixed data of the mock wallet. The recovery phrase is the published BIP-39 test vector: an obvious test
-// phrase that must never hold funds, kept here so no one mistakes the browser build for a real wallet.
+// Fixed data of the browser build's mock wallet. The phrase and the address are made up for the mock: no
+// published test phrase (whose keys anyone can derive) and no address with a known key, so nothing the
+// browser build shows is an address someone could be asked to fund and lose it to others.
 
-export const mockRecoveryPhrase =
-  "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
+export const mockRecoveryPhrase = "harbor velvet quote tribe lunar anchor wisdom pepper gallery crisp oyster meadow";
 
-export const mockTradingAddress = "0x9858EfFD232B4033E47d90003D41EC34EcaEda94";
+export const mockTradingAddress = "0x5d0B3e7a91C24f6E8b1A3c5D7e9F0a2B4c6D8E1f";
 export const mockTokenAddress = "0x55d398326f99059fF775485246999027B3197955";
 export const mockTxHash = "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060";
 export const mockNativeWei = "250000000000000000";
 export const mockGasEstimateWei = "42000000000000";
 export const mockTokenBalanceAtomic = "12500000000000000000";
+/** What a wallet index holds at first on a fresh install: simulated coins, so sends can be tried. */
+export const freshNativeWei = "50000000000000000";
+export const freshTokenBalanceAtomic = "10000000000000000000";
 /** Billing-token atomic units per wei of the gas coin (both 18 decimals). */
 export const mockSwapRate = 600n;
 
-export function mockTransferRows(now: number, chainId: number) {
-  const from = mockTradingAddress.toLowerCase();
+export function mockTransferRows(now: number, chainId: number, fromAddress: string) {
+  const from = fromAddress.toLowerCase();
   return [
     {
       at: now - 2 * 3_600_000,

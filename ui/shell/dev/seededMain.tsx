@@ -1,5 +1,5 @@
 // A development page: the whole application over the browser build's mock, started in the named state of
-// `?seed=fresh|wallet|busy|lists|skills`, on the dashboard or on the route named by `&route=` (e.g. `chats`).
+// `?seed=fresh|fixtures|wallet|busy|lists|skills`, on the dashboard or on the route named by `&route=` (e.g. `chats`).
 // End-to-end tests and the benchmarks reach their screens through it. Not part of the application.
 
 import { hostInvoke } from "../../runtime-client/host";
