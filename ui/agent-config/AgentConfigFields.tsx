@@ -4,7 +4,7 @@
 
 import type { ReactNode } from "react";
 import type { AgentConfig, AuthAccount, LlmTestResult, ModelList, SkillInfo, SourceInfo } from "../runtime-client/types";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import type { RouteId } from "../shell/navigation";
 import { SectionHeading } from "../shell/widgets";
 import { isMakerDefaultModel } from "../settings/makerModels";
@@ -35,7 +35,7 @@ export type AgentConfigFieldsProps = {
   includeSkills?: boolean;
 };
 
-const c = (name: string) => `agentConfig.config.${name}`;
+const c = keyGroup("agentConfig.config");
 
 function withName(draft: AgentConfig, text: string): AgentConfig {
   const { name: _old, ...rest } = draft;

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, AuthAccount, SkillInfo, SourceInfo } from "../runtime-client/types";
 import { formatDailyOrderLimit, formatUsdLimit } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import type { RouteId } from "../shell/navigation";
 import { HelpTip } from "../shell/widgets";
 import { AgentConfigFields, type AgentEdit } from "./AgentConfigFields";
@@ -28,7 +28,7 @@ export type NewAgentWizardProps = {
 type Loaded = { draft: AgentConfig; accounts: AuthAccount[]; skills: SkillInfo[]; sources: SourceInfo[] };
 type LoadRefusal = { refused: "noStrategyBinding" } | { refused: "pinnedWalletTaken"; n: number; agentId: string };
 
-const n = (name: string) => `agentConfig.newAgent.${name}`;
+const n = keyGroup("agentConfig.newAgent");
 
 async function loadWizard(client: SidecarClient, pinned: number | undefined): Promise<Loaded | LoadRefusal> {
   const [agents, accounts, library, configured, assignments, status] = await Promise.all([

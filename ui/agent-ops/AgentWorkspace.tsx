@@ -12,7 +12,7 @@ import { mergeClasses } from "../shell/cn";
 import { ConfirmDialog } from "../shell/dialogs";
 import { agentLabel, formatRelativeTime, formatUsd, venueLabel } from "../shell/format";
 import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type TranslateFn, type CatalogKey, keyGroup, pluralGroup } from "../shell/i18n";
 import { bareButton, errorText } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
 import { usePolling } from "../shell/usePolling";
@@ -50,7 +50,7 @@ export type AgentWorkspaceProps = {
 
 export const workspaceTabs = ["overview", "activity", "skills", "portfolio", "orders", "config"] as const;
 export type WorkspaceTab = (typeof workspaceTabs)[number];
-const tabKey: Record<WorkspaceTab, string> = {
+const tabKey: Record<WorkspaceTab, CatalogKey> = {
   overview: "agentRun.workspace.tabOverview",
   activity: "agentRun.workspace.tabActivity",
   skills: "agentRun.workspace.tabSkills",
@@ -62,8 +62,8 @@ const tabKey: Record<WorkspaceTab, string> = {
 export const agentsPollMs = 2_000;
 export const heldPollMs = 10_000;
 
-const k = (name: string) => `agentRun.workspace.${name}`;
-const plural = (name: string, n: number) => k(`${name}_${n === 1 ? "one" : "other"}`);
+const k = keyGroup("agentRun.workspace");
+const plural = pluralGroup("agentRun.workspace");
 
 
 type Agents = { agents: AgentConfig[]; statuses: AgentStatus[] };

@@ -6,7 +6,7 @@ import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { SwapHistoryRow, TransferHistoryRow, TransferState } from "../runtime-client/types";
 import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
 import { formatDateTime } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type CatalogKey, type TranslateFn } from "../shell/i18n";
 import { errorText } from "../shell/kit";
 import { ToneBadge, type Tone } from "../shell/widgets";
 import { explorerTxUrl, formatAtomicTrimmed } from "./atomic";
@@ -51,7 +51,7 @@ function rowKey(row: { at: number; txHash?: string }, position: number): string 
   return `${row.at}-${row.txHash ?? ""}-${position}`;
 }
 
-const badges: Record<TransferState, { tone: Tone; text: string; hint?: string }> = {
+const badges: Record<TransferState, { tone: Tone; text: CatalogKey; hint?: CatalogKey }> = {
   sent: { tone: "ok", text: "wallet.transfers.stateSent" },
   failed: { tone: "danger", text: "components2.receiptRow.stateFailed" },
   unknown: { tone: "warn", text: "wallet.transfers.stateUnconfirmed", hint: "wallet.transfers.hintUnconfirmed" },

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    agentConfigForm: typeof import("./agentConfigForm").default;
+  }
+}
+
 export default {
   "agentConfig.config.savedBanner": "Saved — changes take effect immediately and apply from the next evaluation.",
   "agentConfig.config.saveConfig": "Save config",

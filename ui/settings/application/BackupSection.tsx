@@ -9,7 +9,7 @@ import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { BackupManifest, BackupStatus } from "../../runtime-client/types";
 import { ConfirmDialog } from "../../shell/dialogs";
 import { formatDateTime } from "../../shell/format";
-import { useTranslate, type TranslateFn } from "../../shell/i18n";
+import { useTranslate, type CatalogKey, type TranslateFn } from "../../shell/i18n";
 import { errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import { minExportPassphrase, restartFailureText } from "./queuedOperation";
 
@@ -34,11 +34,11 @@ const ownRecordKeys = {
   strategySnapshot: { key: "settings.backup.ownRecord.strategySnapshot", count: "agents" },
   strategyNotebook: { key: "settings.backup.ownRecord.strategyNotebook" },
   memory: { key: "settings.backup.ownRecord.memory" },
-} as const satisfies Record<string, { key: string; count?: string }>;
+} as const satisfies Record<string, { key: CatalogKey; count?: string }>;
 
 /** One line for what the install already holds; an unknown kind gives an empty line. */
 export function backupOwnRecordText(t: TranslateFn, record: BackupOwnRecord): string {
-  const entry = (ownRecordKeys as Record<string, { key: string; count?: string }>)[record.kind];
+  const entry = (ownRecordKeys as Record<string, { key: CatalogKey; count?: string }>)[record.kind];
   if (!entry) return "";
   return entry.count ? t(entry.key, { count: String(record[entry.count] ?? "") }) : t(entry.key);
 }
