@@ -358,7 +358,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
             </button>
           ) : (
             <div className="flex items-center gap-2" title={t(k("ecgHint"), { agentId })}>
-              <HeartbeatLine active seed={fnv1aHash(agentId)} ariaLabel={t(k("ecgAriaLabel"), { agentId })} className="h-[28px] w-[120px]" />
+              <HeartbeatLine active seed={fnv1aHash(agentId)} ariaLabel={t(k("ecgAriaLabel"), { agentId })}/>
               <button type="button" className="deny" title={t(k("stopHint"))} onClick={() => void stop()}>
                 {t(k("stopButton"))}
               </button>
