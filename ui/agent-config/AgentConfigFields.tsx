@@ -14,6 +14,13 @@ import { NumberCommitField } from "./NumberCommitField";
 import { SkillAllowlist } from "./SkillAllowlist";
 
 export const agentNameMaxChars = 64;
+
+/** Says why the name field takes no more, once it holds as much as it can. */
+export function AgentNameLimitNote({ name }: { name: string | undefined }) {
+  const t = useTranslate();
+  if ((name ?? "").length < agentNameMaxChars) return null;
+  return <span className="text-[12px] text-warn">{t(c("agentNameLimit"), { n: agentNameMaxChars })}</span>;
+}
 const minuteMs = 60_000;
 
 export type AgentEdit = (draft: AgentConfig) => AgentConfig;
@@ -104,6 +111,7 @@ export function AgentConfigFields(props: AgentConfigFieldsProps) {
             onChange((d) => withName(d, text));
           }}
         />
+        <AgentNameLimitNote name={draft.name} />
       </label>
       {isNew ? null : (
         <div className="text-[12px] text-muted">

@@ -8,7 +8,7 @@ import { formatDailyOrderLimit, formatUsdLimit } from "../shell/format";
 import { useTranslate, keyGroup } from "../shell/i18n";
 import type { RouteId } from "../shell/navigation";
 import { HelpTip } from "../shell/widgets";
-import { AgentConfigFields, type AgentEdit } from "./AgentConfigFields";
+import { AgentConfigFields, AgentNameLimitNote, agentNameMaxChars, type AgentEdit } from "./AgentConfigFields";
 import { createAgent } from "./agentLifecycle";
 import { nextAgentName, pickNextAgentSlot } from "./agentSlot";
 import type { ConfigWarning } from "./configWarnings";
@@ -171,12 +171,14 @@ export function NewAgentWizard({ client, openTab, pinnedWalletIndex }: NewAgentW
             <input
               type="text"
               className={inputClass}
+              maxLength={agentNameMaxChars}
               value={draft.name ?? ""}
               onChange={(e) => {
                 const text = e.target.value;
                 edit((d) => ({ ...d, name: text }));
               }}
             />
+            <AgentNameLimitNote name={draft.name} />
           </label>
           {walletNote}
           <div className="flex flex-col gap-3 rounded-[14px] border border-line bg-surface p-4">

@@ -296,9 +296,11 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
   return frame(
     <>
       <header className="flex flex-wrap items-start justify-between gap-3">
-        <div className="flex min-w-0 flex-col gap-1.5">
+        <div className="flex min-w-0 max-w-full flex-col gap-1.5">
           <div className="flex flex-wrap items-center gap-2">
-            <h1 className="m-0 text-[20px] font-semibold">{agentLabel(agent)}</h1>
+            <h1 className="m-0 min-w-0 max-w-full truncate text-[20px] font-semibold" title={agentLabel(agent)}>
+              {agentLabel(agent)}
+            </h1>
             <div role="group" aria-label={t(k("venueSwitchLabel"))} title={t(k("venueSwitchHint"))} className="inline-flex gap-0.5 rounded-full border border-line p-0.5">
               {venueChoices(agent.venue).map((venue) => {
                 const current = venue === agent.venue;

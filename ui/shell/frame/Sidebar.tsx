@@ -197,7 +197,7 @@ export function Sidebar(props: SidebarProps) {
               </ul>
               {props.onNewAgent ? (
                 <button type="button" className={smallButton} onClick={props.onNewAgent}>
-                  + {t("components.sidebar.newAgent")}
+                  {t("components.sidebar.newAgent")}
                 </button>
               ) : null}
             </>
