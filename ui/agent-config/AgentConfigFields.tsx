@@ -5,6 +5,8 @@
 import type { ReactNode } from "react";
 import type { AgentConfig, AuthAccount, LlmTestResult, ModelList, SkillInfo, SourceInfo } from "../runtime-client/types";
 import { useTranslate, keyGroup } from "../shell/i18n";
+import { mergeClasses } from "../shell/cn";
+import { bareButton } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
 import { SectionHeading } from "../shell/widgets";
 import { isMakerDefaultModel } from "../settings/makerModels";
@@ -195,7 +197,18 @@ export function AgentConfigFields(props: AgentConfigFieldsProps) {
                 />
               ))
             )}
-            <p className="m-0 text-[12px] text-muted">{t(c("sourcesSubscriptionNote"))}</p>
+            {openTab ? (
+              // The note names the research sources panel, which the settings list does not offer: it leads there.
+              <button
+                type="button"
+                className={mergeClasses(bareButton, "self-start text-left text-[12px] text-accent underline underline-offset-2")}
+                onClick={() => openTab("settings:sources")}
+              >
+                {t(c("sourcesSubscriptionNote"))}
+              </button>
+            ) : (
+              <p className="m-0 text-[12px] text-muted">{t(c("sourcesSubscriptionNote"))}</p>
+            )}
           </OpenSection>
         </>
       )}
