@@ -13,16 +13,39 @@ export function revealBackupCard(): void {
   listeners.notify();
 }
 
+// The lists above the card load after it appears and push it down; it is kept in view while they settle.
+const settleMs = 2000;
+
 /** Scrolls `card` into view whenever a reveal is pending and the card is mounted (`shown` says when). */
 export function useBackupCardReveal(card: RefObject<HTMLElement>, shown: boolean): void {
   useEffect(() => {
-    const reveal = () => {
-      if (!pending || !card.current) return;
-      pending = false;
-      card.current.scrollIntoView({ block: "start", behavior: "smooth" });
-    };
     if (!shown) return undefined;
+    let settle: { observer: ResizeObserver; timer: ReturnType<typeof setTimeout> } | undefined;
+    const stopSettling = () => {
+      if (!settle) return;
+      settle.observer.disconnect();
+      clearTimeout(settle.timer);
+      settle = undefined;
+    };
+    const reveal = () => {
+      const element = card.current;
+      if (!pending || !element) return;
+      pending = false;
+      stopSettling();
+      const scroll = () => element.scrollIntoView({ block: "start" });
+      scroll();
+      const column = element.parentElement;
+      if (column && typeof ResizeObserver !== "undefined") {
+        const observer = new ResizeObserver(scroll);
+        observer.observe(column);
+        settle = { observer, timer: setTimeout(stopSettling, settleMs) };
+      }
+    };
     reveal();
-    return listeners.add(reveal);
+    const remove = listeners.add(reveal);
+    return () => {
+      remove();
+      stopSettling();
+    };
   }, [card, shown]);
 }
