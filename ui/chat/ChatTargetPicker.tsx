@@ -1,7 +1,8 @@
 // The list of whom the conversation talks to: the fleet supervisor, then every agent. While it is open
 // it takes Escape, the arrows and Enter at the window before the composer sees them, so Enter picks a
 // target instead of sending the message. It is drawn on a layer above the page, anchored to its owner
-// and kept inside the window, so a short window or a long fleet never clips its heading.
+// and kept inside the window, so a short window or a long fleet never clips its heading. The room the
+// layer measures is in window pixels, so it is divided by the browser build's zoom of the content.
 
 import * as Popover from "@radix-ui/react-popover";
 import { useEffect, useRef, useState, type RefObject } from "react";
@@ -78,7 +79,7 @@ export function ChatTargetPicker({ open, agents, onPick, onClose, within }: Chat
           onEscapeKeyDown={keepOwn}
           onInteractOutside={keepOwn}
           data-testid="chat-target-picker"
-          className="z-50 flex max-h-[var(--radix-popover-content-available-height)] w-[288px] flex-col rounded-lg border border-line bg-surface p-1.5 shadow-card outline-none"
+          className="z-50 flex max-h-[calc(var(--radix-popover-content-available-height)_/_var(--ui-zoom,_1))] w-[288px] flex-col rounded-lg border border-line bg-surface p-1.5 shadow-card outline-none"
         >
           <p className="shrink-0 px-2 pb-1 pt-0.5 text-[11px] font-semibold uppercase tracking-[0.5px] text-muted">{t("chat.target.pick")}</p>
           <ul role="listbox" aria-label={t("chat.target.pick")} className="flex max-h-[320px] min-h-0 flex-col gap-0.5 overflow-y-auto">

@@ -99,6 +99,18 @@ for (const size of sizes) {
         });
 
         test("dashboard tiles, heartbeat and dialogs keep the sizes they are given", async ({ page }, testInfo) => {
+          // First, while the seeded agents still run (the mock stops them all once credit stays below zero).
+          await open(page, "agent:agent-macro");
+          const heartbeat = page.locator("svg[role=img][preserveAspectRatio=none]");
+          await heartbeat.waitFor();
+          const beat = await heartbeat.evaluate((svg) => {
+            const box = svg.getBoundingClientRect();
+            const zoom = Number(getComputedStyle(document.documentElement).zoom) || 1;
+            return { width: box.width / zoom, height: box.height / zoom };
+          });
+          expect(beat.width).toBeCloseTo(58, 0);
+          expect(beat.height).toBeCloseTo(15, 0);
+
           await open(page, "run");
           const tiles = page.locator('[class*="minmax(160px"] > *');
           await expect(tiles).toHaveCount(4);
@@ -134,13 +146,6 @@ for (const size of sizes) {
           await expect(panel.getByRole("alert")).toBeVisible();
           await page.screenshot({ path: testInfo.outputPath(shot("dialog")) });
           await page.keyboard.press("Escape");
-
-          await open(page, "agent:agent-macro");
-          const heartbeat = page.locator("svg[role=img][preserveAspectRatio=none]");
-          await expect(heartbeat).toBeVisible();
-          const beat = (await heartbeat.boundingBox())!;
-          expect(beat.width / zoom).toBeCloseTo(58, 0);
-          expect(beat.height / zoom).toBeCloseTo(15, 0);
         });
 
         test("a 5,000-character agent name leaves the workspace's tabs in view", async ({ page }, testInfo) => {

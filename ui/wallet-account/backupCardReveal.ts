@@ -13,8 +13,10 @@ export function revealBackupCard(): void {
   listeners.notify();
 }
 
-// The lists above the card load after it appears and push it down; it is kept in view while they settle.
-const settleMs = 2000;
+// The lists above the card load after it appears and push it down; it is kept in view while they settle,
+// until the user scrolls or presses anything themselves.
+const settleMs = 5000;
+const userInputs = ["wheel", "touchstart", "keydown", "pointerdown"] as const;
 
 /** Scrolls `card` into view whenever a reveal is pending and the card is mounted (`shown` says when). */
 export function useBackupCardReveal(card: RefObject<HTMLElement>, shown: boolean): void {
@@ -25,6 +27,7 @@ export function useBackupCardReveal(card: RefObject<HTMLElement>, shown: boolean
       if (!settle) return;
       settle.observer.disconnect();
       clearTimeout(settle.timer);
+      for (const input of userInputs) window.removeEventListener(input, stopSettling, true);
       settle = undefined;
     };
     const reveal = () => {
@@ -39,6 +42,7 @@ export function useBackupCardReveal(card: RefObject<HTMLElement>, shown: boolean
         const observer = new ResizeObserver(scroll);
         observer.observe(column);
         settle = { observer, timer: setTimeout(stopSettling, settleMs) };
+        for (const input of userInputs) window.addEventListener(input, stopSettling, true);
       }
     };
     reveal();
