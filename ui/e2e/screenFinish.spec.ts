@@ -102,14 +102,13 @@ for (const size of sizes) {
           // First, while the seeded agents still run (the mock stops them all once credit stays below zero).
           await open(page, "agent:agent-macro");
           const heartbeat = page.locator("svg[role=img][preserveAspectRatio=none]");
-          await heartbeat.waitFor();
-          const beat = await heartbeat.evaluate((svg) => {
-            const box = svg.getBoundingClientRect();
-            const zoom = Number(getComputedStyle(document.documentElement).zoom) || 1;
-            return { width: box.width / zoom, height: box.height / zoom };
-          });
-          expect(beat.width).toBeCloseTo(58, 0);
-          expect(beat.height).toBeCloseTo(15, 0);
+          const drawnSize = () =>
+            heartbeat.evaluate((svg) => {
+              const box = svg.getBoundingClientRect();
+              const zoom = Number(getComputedStyle(document.documentElement).zoom) || 1;
+              return `${Math.round(box.width / zoom)}×${Math.round(box.height / zoom)}`;
+            });
+          await expect.poll(drawnSize, { message: "the heartbeat is drawn at 58 × 15 px" }).toBe("58×15");
 
           await open(page, "run");
           const tiles = page.locator('[class*="minmax(160px"] > *');
