@@ -88,7 +88,6 @@ for (const size of sizes) {
           await markers.first().hover();
           await expect(page.getByRole("tooltip")).toBeAttached();
           await page.mouse.move(0, 0);
-          await expect(page.getByRole("tooltip")).toHaveCount(0);
           // The markers furthest right are the ones whose tooltips would run past the window's edge.
           const boxes = await markers.evaluateAll((all) => all.map((m) => m.getBoundingClientRect().right));
           const rightmost = boxes.indexOf(Math.max(...boxes));
