@@ -29,6 +29,7 @@ export default {
         "warn-weak": token("warn-weak"),
         danger: token("danger"),
         "danger-weak": token("danger-weak"),
+        "danger-fill": token("danger-fill"),
         ring: token("ring"),
       },
       borderRadius: { sm: "8px", md: "10px", lg: "14px", xl: "16px" },

@@ -4,7 +4,9 @@
 
 import type { ReactNode } from "react";
 import type { AgentConfig, AuthAccount, LlmTestResult, ModelList, SkillInfo, SourceInfo } from "../runtime-client/types";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
+import { mergeClasses } from "../shell/cn";
+import { bareButton } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
 import { SectionHeading } from "../shell/widgets";
 import { isMakerDefaultModel } from "../settings/makerModels";
@@ -14,6 +16,13 @@ import { NumberCommitField } from "./NumberCommitField";
 import { SkillAllowlist } from "./SkillAllowlist";
 
 export const agentNameMaxChars = 64;
+
+/** Says why the name field takes no more, once it holds as much as it can. */
+export function AgentNameLimitNote({ name }: { name: string | undefined }) {
+  const t = useTranslate();
+  if ((name ?? "").length < agentNameMaxChars) return null;
+  return <span className="text-[12px] text-warn">{t(c("agentNameLimit"), { n: agentNameMaxChars })}</span>;
+}
 const minuteMs = 60_000;
 
 export type AgentEdit = (draft: AgentConfig) => AgentConfig;
@@ -35,7 +44,7 @@ export type AgentConfigFieldsProps = {
   includeSkills?: boolean;
 };
 
-const c = (name: string) => `agentConfig.config.${name}`;
+const c = keyGroup("agentConfig.config");
 
 function withName(draft: AgentConfig, text: string): AgentConfig {
   const { name: _old, ...rest } = draft;
@@ -104,6 +113,7 @@ export function AgentConfigFields(props: AgentConfigFieldsProps) {
             onChange((d) => withName(d, text));
           }}
         />
+        <AgentNameLimitNote name={draft.name} />
       </label>
       {isNew ? null : (
         <div className="text-[12px] text-muted">
@@ -187,7 +197,18 @@ export function AgentConfigFields(props: AgentConfigFieldsProps) {
                 />
               ))
             )}
-            <p className="m-0 text-[12px] text-muted">{t(c("sourcesSubscriptionNote"))}</p>
+            {openTab ? (
+              // The note names the research sources panel, which the settings list does not offer: it leads there.
+              <button
+                type="button"
+                className={mergeClasses(bareButton, "self-start text-left text-[12px] text-accent underline underline-offset-2")}
+                onClick={() => openTab("settings:sources")}
+              >
+                {t(c("sourcesSubscriptionNote"))}
+              </button>
+            ) : (
+              <p className="m-0 text-[12px] text-muted">{t(c("sourcesSubscriptionNote"))}</p>
+            )}
           </OpenSection>
         </>
       )}

@@ -60,7 +60,7 @@ describe("AgentsScreen", () => {
     expect(within(await rowOf("halted")).getByText("stopped")).toBeInTheDocument();
     expect(within(await rowOf("bare")).getByText("will not wake")).toHaveAttribute("title", "no strategy bound");
     expect(within(await rowOf("broken")).queryByText("will not wake")).toBeNull();
-    expect(screen.getByRole("button", { name: "New agent" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "＋ New agent" })).toBeInTheDocument();
   });
 
   it("with only hidden agents: the empty state, this phrase's hidden agents, and a restore whose restart fails", async () => {

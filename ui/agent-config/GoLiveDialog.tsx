@@ -5,7 +5,7 @@ import { useEffect, useState, type ReactNode } from "react";
 import type { AgentConfig } from "../runtime-client/types";
 import { ConfirmDialog } from "../shell/dialogs";
 import { agentLabel, formatDailyOrderLimit, formatUsd } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type TranslateFn, keyGroup, pluralGroup } from "../shell/i18n";
 import { liveVenueTerms } from "./goLive";
 
 export type GoLiveDialogProps = {
@@ -27,8 +27,8 @@ export type GoLiveDialogProps = {
   onCancel: () => void;
 };
 
-const k = (name: string) => `agentConfig.goLive.${name}`;
-const plural = (name: string, n: number) => k(`${name}_${n === 1 ? "one" : "other"}`);
+const k = keyGroup("agentConfig.goLive");
+const plural = pluralGroup("agentConfig.goLive");
 
 export type GoLiveBlockerFacts = {
   fromVenue: string;

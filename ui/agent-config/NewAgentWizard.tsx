@@ -5,10 +5,10 @@ import { useCallback, useEffect, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, AuthAccount, SkillInfo, SourceInfo } from "../runtime-client/types";
 import { formatDailyOrderLimit, formatUsdLimit } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import type { RouteId } from "../shell/navigation";
 import { HelpTip } from "../shell/widgets";
-import { AgentConfigFields, type AgentEdit } from "./AgentConfigFields";
+import { AgentConfigFields, AgentNameLimitNote, agentNameMaxChars, type AgentEdit } from "./AgentConfigFields";
 import { createAgent } from "./agentLifecycle";
 import { nextAgentName, pickNextAgentSlot } from "./agentSlot";
 import type { ConfigWarning } from "./configWarnings";
@@ -28,7 +28,7 @@ export type NewAgentWizardProps = {
 type Loaded = { draft: AgentConfig; accounts: AuthAccount[]; skills: SkillInfo[]; sources: SourceInfo[] };
 type LoadRefusal = { refused: "noStrategyBinding" } | { refused: "pinnedWalletTaken"; n: number; agentId: string };
 
-const n = (name: string) => `agentConfig.newAgent.${name}`;
+const n = keyGroup("agentConfig.newAgent");
 
 async function loadWizard(client: SidecarClient, pinned: number | undefined): Promise<Loaded | LoadRefusal> {
   const [agents, accounts, library, configured, assignments, status] = await Promise.all([
@@ -171,12 +171,14 @@ export function NewAgentWizard({ client, openTab, pinnedWalletIndex }: NewAgentW
             <input
               type="text"
               className={inputClass}
+              maxLength={agentNameMaxChars}
               value={draft.name ?? ""}
               onChange={(e) => {
                 const text = e.target.value;
                 edit((d) => ({ ...d, name: text }));
               }}
             />
+            <AgentNameLimitNote name={draft.name} />
           </label>
           {walletNote}
           <div className="flex flex-col gap-3 rounded-[14px] border border-line bg-surface p-4">

@@ -5,7 +5,7 @@ import { useState, type ReactNode } from "react";
 import type { RouteId } from "../shell/navigation";
 import type { AgentConfig, SkillInfo } from "../runtime-client/types";
 import { ConfirmDialog } from "../shell/dialogs";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
 import {
   answerAllowlistQuestion,
   defaultAllowlist,
@@ -24,7 +24,7 @@ export type SkillAllowlistProps = {
   switchStrategy?: (name: string) => Promise<string | null>;
 };
 
-const c = (name: string) => `agentConfig.config.${name}`;
+const c = keyGroup("agentConfig.config");
 
 export function SkillMetaLine({ skill }: { skill: SkillInfo }) {
   const t = useTranslate();

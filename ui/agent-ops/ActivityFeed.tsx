@@ -5,7 +5,7 @@ import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, OrderReceipt, VenueActivityRow } from "../runtime-client/types";
 import { formatAmount, formatRelativeTime, formatUsd, venueLabel } from "../shell/format";
-import { useLocale, useTranslate } from "../shell/i18n";
+import { useLocale, useTranslate, keyGroup } from "../shell/i18n";
 import { errorText } from "../shell/kit";
 import { usePolling } from "../shell/usePolling";
 import { EmptyState, HelpTip, ListSkeleton, MarketLink, StatusPill, Tabs, tabPanelProps, WindowedList, type RowSlot } from "../shell/widgets";
@@ -34,7 +34,7 @@ export const venuePollDeeperMs = 30_000;
 type VenueAnswer = { rows: VenueActivityRow[]; error: string | null };
 type SubTab = "agent" | "venue";
 
-const k = (name: string) => `agentRun.activity.${name}`;
+const k = keyGroup("agentRun.activity");
 const group = "activity-feed";
 
 /** The focus an order receipt hands to the run detail. */

@@ -12,7 +12,7 @@ import { mergeClasses } from "../shell/cn";
 import { ConfirmDialog } from "../shell/dialogs";
 import { agentLabel, formatRelativeTime, formatUsd, venueLabel } from "../shell/format";
 import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type TranslateFn, type CatalogKey, keyGroup, pluralGroup } from "../shell/i18n";
 import { bareButton, errorText } from "../shell/kit";
 import type { RouteId } from "../shell/navigation";
 import { usePolling } from "../shell/usePolling";
@@ -50,7 +50,7 @@ export type AgentWorkspaceProps = {
 
 export const workspaceTabs = ["overview", "activity", "skills", "portfolio", "orders", "config"] as const;
 export type WorkspaceTab = (typeof workspaceTabs)[number];
-const tabKey: Record<WorkspaceTab, string> = {
+const tabKey: Record<WorkspaceTab, CatalogKey> = {
   overview: "agentRun.workspace.tabOverview",
   activity: "agentRun.workspace.tabActivity",
   skills: "agentRun.workspace.tabSkills",
@@ -62,8 +62,8 @@ const tabKey: Record<WorkspaceTab, string> = {
 export const agentsPollMs = 2_000;
 export const heldPollMs = 10_000;
 
-const k = (name: string) => `agentRun.workspace.${name}`;
-const plural = (name: string, n: number) => k(`${name}_${n === 1 ? "one" : "other"}`);
+const k = keyGroup("agentRun.workspace");
+const plural = pluralGroup("agentRun.workspace");
 
 
 type Agents = { agents: AgentConfig[]; statuses: AgentStatus[] };
@@ -296,9 +296,11 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
   return frame(
     <>
       <header className="flex flex-wrap items-start justify-between gap-3">
-        <div className="flex min-w-0 flex-col gap-1.5">
+        <div className="flex min-w-0 max-w-full flex-col gap-1.5">
           <div className="flex flex-wrap items-center gap-2">
-            <h1 className="m-0 text-[20px] font-semibold"><bdi>{agentLabel(agent)}</bdi></h1>
+            <h1 className="m-0 min-w-0 max-w-full truncate text-[20px] font-semibold" title={agentLabel(agent)}>
+              <bdi>{agentLabel(agent)}</bdi>
+            </h1>
             <div role="group" aria-label={t(k("venueSwitchLabel"))} title={t(k("venueSwitchHint"))} className="inline-flex gap-0.5 rounded-full border border-line p-0.5">
               {venueChoices(agent.venue).map((venue) => {
                 const current = venue === agent.venue;
@@ -358,7 +360,7 @@ export function AgentWorkspace({ agentId, client, openTab, autonomy, onRequestUn
             </button>
           ) : (
             <div className="flex items-center gap-2" title={t(k("ecgHint"), { agentId })}>
-              <HeartbeatLine active seed={fnv1aHash(agentId)} ariaLabel={t(k("ecgAriaLabel"), { agentId })} className="h-[28px] w-[120px]" />
+              <HeartbeatLine active seed={fnv1aHash(agentId)} ariaLabel={t(k("ecgAriaLabel"), { agentId })}/>
               <button type="button" className="deny" title={t(k("stopHint"))} onClick={() => void stop()}>
                 {t(k("stopButton"))}
               </button>

@@ -6,7 +6,7 @@ import { useState } from "react";
 import type { PendingApproval } from "../runtime-client/types";
 import { mergeClasses } from "../shell/cn";
 import { agentLabel } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, type CatalogKey } from "../shell/i18n";
 import { EmptyState, VenueChip } from "../shell/widgets";
 import { approvalFactsOf } from "./approvalFacts";
 import { ApprovalFactsView } from "./ApprovalFactsView";
@@ -16,13 +16,13 @@ export type ApprovalDecision = "allow-once" | "deny";
 
 type Feedback = "rejected" | "approvedPaper" | "approved";
 
-const feedbackKeys: Record<Feedback, string> = {
+const feedbackKeys: Record<Feedback, CatalogKey> = {
   rejected: "components2.approvalList.feedbackRejected",
   approvedPaper: "components2.approvalList.feedbackApprovedPaper",
   approved: "components2.approvalList.feedbackApproved",
 };
 
-const severityKeys: Record<string, string> = {
+const severityKeys: Record<string, CatalogKey> = {
   critical: "components2.approvalList.severityCritical",
   warning: "components2.approvalList.severityWarning",
   info: "components2.approvalList.severityInfo",

@@ -107,7 +107,7 @@ export function DashboardScreen({ client, autonomy, openTab }: DashboardScreenPr
       {hasAgent && data ? (
         <>
           <PnlChart client={client} />
-          <div className="grid grid-cols-[repeat(auto-fit,minmax(200px,1fr))] gap-2.5">
+          <div className="grid grid-cols-[repeat(auto-fit,minmax(160px,1fr))] gap-2.5">
             <StatTile
               label={t("screens.commandDeck.agentsActiveLabel")}
               value={activeCount(rows)}

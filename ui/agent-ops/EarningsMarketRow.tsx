@@ -5,7 +5,7 @@ import { useState } from "react";
 import type { OrderReceipt, VenueActivityRow } from "../runtime-client/types";
 import { mergeClasses } from "../shell/cn";
 import { formatAmount, formatDateTime, formatSignedUsd, formatUsd, truncateText } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
 import { MarketLink, StatusPill, type StatusPillKind } from "../shell/widgets";
 import { amountOf, cameBackUsd, netUsd, type MarketFlow } from "./earningsModel";
 import type { RunFocus } from "./runFocus";
@@ -19,7 +19,7 @@ export type EarningsMarketRowProps = {
   onViewTrace?: (runId: string, focus: RunFocus) => void;
 };
 
-const k = (name: string) => `agentRun.earnings.${name}`;
+const k = keyGroup("agentRun.earnings");
 const rationaleLength = 220;
 const twoDigits = new Intl.NumberFormat("en-US", { maximumFractionDigits: 2 });
 
@@ -65,7 +65,7 @@ export function EarningsMarketRow({ flow, stillHoldingShares, receipts, onViewTr
   const [open, setOpen] = useState(false);
   const holding = (stillHoldingShares ?? 0) > 0;
   const net = netUsd(flow);
-  const [pillKind, pillKey]: [StatusPillKind, string] = holding
+  const [pillKind, pillKey]: [StatusPillKind, "holding" | "costUnknown" | "won" | "lost"] = holding
     ? ["muted", "holding"]
     : flow.costBasisMissing
       ? ["muted", "costUnknown"]

@@ -7,7 +7,7 @@ import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position, VenueActivityRow } from "../runtime-client/types";
 import { mergeClasses } from "../shell/cn";
 import { formatSignedUsd } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup, pluralGroup } from "../shell/i18n";
 import { usePolling } from "../shell/usePolling";
 import { DateRangePicker, EmptyState, HelpTip, ListSkeleton, paginate, Pager, type DayRange } from "../shell/widgets";
 import { ChipGroup } from "./ChipGroup";
@@ -34,8 +34,8 @@ export const receiptsRead = 200;
 type QuickAnswer = { rows: VenueActivityRow[]; receipts: OrderReceipt[]; positions: Position[] };
 type DeepAnswer = { rows: VenueActivityRow[]; ok: boolean };
 
-const k = (name: string) => `agentRun.earnings.${name}`;
-const plural = (name: string, n: number) => k(`${name}_${n === 1 ? "one" : "other"}`);
+const k = keyGroup("agentRun.earnings");
+const plural = pluralGroup("agentRun.earnings");
 
 export function EarningsTab({ client, agentId, onViewTrace }: EarningsTabProps) {
   const t = useTranslate();

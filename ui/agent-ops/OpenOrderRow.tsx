@@ -3,12 +3,12 @@
 
 import type { OrderReceipt, VenueOpenOrder } from "../runtime-client/types";
 import { formatAmount, formatUsd, truncateText } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import { MarketLink, StatusPill } from "../shell/widgets";
 import { Fact, formatShares } from "./Fact";
 import { ReceiptTimeCell } from "./ReceiptTimeCell";
 
-const k = (name: string) => `agentRun.orders.${name}`;
+const k = keyGroup("agentRun.orders");
 
 export function OpenOrderRow({ order, placed }: { order: VenueOpenOrder; placed?: OrderReceipt }) {
   const t = useTranslate();

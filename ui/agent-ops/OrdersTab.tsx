@@ -5,7 +5,7 @@
 import { useRef, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { formatShortDate } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
 import { usePolling } from "../shell/usePolling";
 import {
   DateRangePicker,
@@ -35,7 +35,7 @@ import {
 import { receiptKey } from "./receiptFacts";
 import { ReceiptRow } from "./ReceiptRow";
 
-const k = (name: string) => `agentRun.orders.${name}`;
+const k = keyGroup("agentRun.orders");
 
 type SubTab = "open" | "history";
 

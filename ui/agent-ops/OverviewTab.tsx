@@ -5,7 +5,7 @@ import { useCallback, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, Judgment, OrderReceipt, PendingApproval, Position } from "../runtime-client/types";
 import { formatSignedPercent, formatSignedUsd, formatUsd } from "../shell/format";
-import { useLocale, useTranslate } from "../shell/i18n";
+import { useLocale, useTranslate, keyGroup } from "../shell/i18n";
 import { usePolling } from "../shell/usePolling";
 import { EmptyState, ListSkeleton, SectionHeading, SegmentedControl, SkeletonBar, StatTile } from "../shell/widgets";
 import { ApprovalList, type ApprovalAgent, type ApprovalDecision } from "./ApprovalList";
@@ -28,7 +28,7 @@ type OverviewAnswer = { orders: OrderReceipt[]; approvals: PendingApproval[]; po
 type Latest = "judgments" | "approvals";
 
 export const overviewPollMs = 5_000;
-const k = (name: string) => `agentRun.overview.${name}`;
+const k = keyGroup("agentRun.overview");
 const bar = (width: string) => <SkeletonBar className={`h-[17px] ${width}`} />;
 
 export function OverviewTab({ agent, client, agentRow, onEditConfig, onViewTrace }: OverviewTabProps) {

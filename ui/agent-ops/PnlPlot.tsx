@@ -244,7 +244,9 @@ export function Chart({ series, metric, windowMs }: { series: PnlSeries; metric:
   const rows = rowRuns.flat();
   const values = rows.map((row) => row.value);
   const defined = values.filter((v): v is number => v !== undefined);
-  const ticks = defined.length > 0 ? niceTicks(Math.min(...defined), Math.max(...defined)) : [0, 1];
+  // Steps of whole percents for a ratio and whole cents for money (0.01 either way), so no two labels
+  // read the same.
+  const ticks = defined.length > 0 ? niceTicks(Math.min(...defined), Math.max(...defined), 5, 0.01) : [0, 1];
   const head = rows[rows.length - 1];
   const headCurrent = head !== undefined && now - head.t <= gapFactor * series.bucketMs;
   const headShown = head?.value !== undefined && head.t >= extent[0] && head.t <= extent[1];

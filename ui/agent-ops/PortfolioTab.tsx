@@ -5,14 +5,14 @@
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import { SectionHeading, SegmentedControl } from "../shell/widgets";
 import { EarningsTab } from "./EarningsTab";
 import { PositionsList } from "./PositionsList";
 import type { RunFocus } from "./runFocus";
 import { VenueFunds } from "./VenueFunds";
 
-const k = (name: string) => `agentRun.portfolio.${name}`;
+const k = keyGroup("agentRun.portfolio");
 
 type Holdings = "positions" | "earnings";
 

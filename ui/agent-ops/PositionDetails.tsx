@@ -4,14 +4,14 @@
 import { useState } from "react";
 import type { OrderReceipt, Position } from "../runtime-client/types";
 import { formatAmount, formatDateTime, formatShortDate, formatUsd, truncateText } from "../shell/format";
-import { useLocale, useTranslate } from "../shell/i18n";
+import { useLocale, useTranslate, keyGroup } from "../shell/i18n";
 import { Fact, formatShares } from "./Fact";
 import { distinctRationales, heldCostUsd } from "./positionsData";
 import { receiptKey } from "./receiptFacts";
 import type { RunFocus } from "./runFocus";
 import { TextButton } from "./TextButton";
 
-const k = (name: string) => `agentRun.positions.${name}`;
+const k = keyGroup("agentRun.positions");
 
 export type PositionDetailsProps = {
   position: Position;

@@ -4,7 +4,7 @@
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position } from "../runtime-client/types";
 import { formatAmount, formatUsd } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import { MarketLink, StatusPill } from "../shell/widgets";
 import { Fact, formatShares } from "./Fact";
 import { signedUsdFigure } from "./money";
@@ -13,8 +13,8 @@ import { hasVenuePnl, positionPnl, venuePercentText, type MarketNames } from "./
 import type { RunFocus } from "./runFocus";
 import { SellPositionButton, SellResultNote } from "./SellPositionButton";
 
-const k = (name: string) => `agentRun.positions.${name}`;
-const fig = (name: string) => `components2.toolCallDetail.${name}`;
+const k = keyGroup("agentRun.positions");
+const fig = keyGroup("components2.toolCallDetail");
 
 export type PositionRowProps = {
   position: Position;

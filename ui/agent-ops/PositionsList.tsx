@@ -5,7 +5,7 @@ import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position } from "../runtime-client/types";
 import { formatUsd } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import { usePolling } from "../shell/usePolling";
 import { EmptyState, ListSkeleton, Pager, paginate } from "../shell/widgets";
 import { signedUsdFigure } from "./money";
@@ -21,7 +21,7 @@ import {
 } from "./positionsData";
 import type { RunFocus } from "./runFocus";
 
-const k = (name: string) => `agentRun.positions.${name}`;
+const k = keyGroup("agentRun.positions");
 const positionKey = (p: Pick<Position, "marketId" | "outcome">) => `${p.marketId}:${p.outcome}`;
 
 export type PositionsListProps = {

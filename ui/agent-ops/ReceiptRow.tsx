@@ -4,7 +4,7 @@
 import { useState, type ReactNode } from "react";
 import type { OrderReceipt, VenueOrderStatus } from "../runtime-client/types";
 import { formatAmount, formatUsd, truncateText } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup, type KeyUnder } from "../shell/i18n";
 import { MarketLink, StatusPill, VenueChip, type RowSlot, type StatusPillKind } from "../shell/widgets";
 import { Fact, formatShares } from "./Fact";
 import { estimatedShares, parseObjections, type ParsedReason } from "./receiptFacts";
@@ -12,16 +12,16 @@ import { ReceiptTimeCell } from "./ReceiptTimeCell";
 import { NoTraceLabel, TraceLink } from "./TraceLink";
 import { TextButton } from "./TextButton";
 
-const k = (name: string) => `components2.receiptRow.${name}`;
+const k = keyGroup("components2.receiptRow");
 
-const statePills: Record<string, [StatusPillKind, string]> = {
+const statePills: Record<string, [StatusPillKind, KeyUnder<"components2.receiptRow">]> = {
   submitted: ["ok", "stateSubmitted"],
   blocked: ["warn", "stateBlocked"],
   rejected: ["error", "stateRejected"],
   failed: ["error", "stateFailed"],
 };
 
-const reasonPrefixes: Record<string, string> = { blocked: "gateRefused", rejected: "venueRejected", failed: "failedPrefix" };
+const reasonPrefixes: Record<string, KeyUnder<"components2.receiptRow">> = { blocked: "gateRefused", rejected: "venueRejected", failed: "failedPrefix" };
 
 function reasonsOf(receipt: OrderReceipt): string[] {
   const texts = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : []);

@@ -6,7 +6,7 @@ import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { TraceRun } from "../runtime-client/types";
 import { formatRelativeTime, truncateText } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup, type CatalogKey } from "../shell/i18n";
 import { usePolling } from "../shell/usePolling";
 import { EmptyState, ListSkeleton, StatusPill, Tabs, tabPanelProps } from "../shell/widgets";
 import { JudgmentRow, judgmentKey } from "./JudgmentRow";
@@ -43,9 +43,9 @@ export type RunDetailProps = {
   focus?: RunFocus;
 };
 
-const k = (name: string) => `agentRun.runDetail.${name}`;
+const k = keyGroup("agentRun.runDetail");
 const group = "run-sections";
-const tabLabelKeys: Record<RunTabId, string> = {
+const tabLabelKeys: Record<RunTabId, CatalogKey> = {
   timeline: k("timelineTab"),
   sources: k("sourcesTab"),
   judgments: k("judgmentsTab"),

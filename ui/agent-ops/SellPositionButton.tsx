@@ -6,7 +6,7 @@ import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position } from "../runtime-client/types";
 import { formatAmount, formatUsd } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
 import { ConfirmDialog } from "../shell/dialogs";
 import { errorText } from "../shell/kit";
 import { formatShares } from "./Fact";
@@ -14,7 +14,7 @@ import { signedUsdFigure } from "./money";
 import { positionPnl } from "./positionsData";
 import { TextButton } from "./TextButton";
 
-const k = (name: string) => `agentRun.positions.${name}`;
+const k = keyGroup("agentRun.positions");
 
 export function sellResultText(t: TranslateFn, receipt: OrderReceipt): { text: string; refused: boolean } {
   let text: string;

@@ -3,7 +3,7 @@
 
 import type { ReactElement, ReactNode } from "react";
 import { formatAmount, formatProbability, formatShortDate, formatUsd } from "../shell/format";
-import { translate } from "../shell/i18n";
+import { translate, keyGroup, type KeyUnder } from "../shell/i18n";
 import { MarketLink } from "../shell/widgets";
 import { ExternalLink } from "./ExternalLink";
 import { firstHttpUrl, linkText } from "./links";
@@ -12,11 +12,12 @@ import { ResearchResultsList } from "./ResearchResults";
 import { accountBalanceAmount, type ToolCallLike } from "./toolSummaries";
 import { LabelValue, PnlAmount } from "./traceAtoms";
 
-const label = (name: string) => translate(`components2.toolCallDetail.${name}`);
+const labelKey = keyGroup("components2.toolCallDetail");
+const label = (name: KeyUnder<"components2.toolCallDetail">) => translate(labelKey(name));
 const perShare = (price: number) => translate("components2.toolCallDetail.perShare", { price: formatAmount(price) });
 const shareCount = new Intl.NumberFormat(undefined, { maximumFractionDigits: 2 });
 
-type Pair = [string, ReactNode | undefined];
+type Pair = [KeyUnder<"components2.toolCallDetail">, ReactNode | undefined];
 
 function Pairs({ pairs }: { pairs: Pair[] }) {
   const shown = pairs.filter(([, value]) => value !== undefined);

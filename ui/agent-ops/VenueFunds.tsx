@@ -6,7 +6,7 @@ import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, PredictFunPositions, RedeemableSummary } from "../runtime-client/types";
 import { ConfirmDialog } from "../shell/dialogs";
 import { formatUsd, truncateText } from "../shell/format";
-import { useLocale, useTranslate } from "../shell/i18n";
+import { useLocale, useTranslate, keyGroup, pluralGroup } from "../shell/i18n";
 import { errorText } from "../shell/kit";
 import { usePolling } from "../shell/usePolling";
 import { EmptyState, SkeletonBar } from "../shell/widgets";
@@ -16,8 +16,8 @@ export const fundsPollMs = 10_000;
 export const predictFunLockedText = "locked";
 export const polymarketLockedText = "wallet is locked — unlock first";
 
-const k = (name: string) => `agentRun.funds.${name}`;
-const plural = (name: string, n: number) => k(`${name}_${n === 1 ? "one" : "other"}`);
+const k = keyGroup("agentRun.funds");
+const plural = pluralGroup("agentRun.funds");
 
 type FundsProps = { agent: AgentConfig; client: SidecarClient };
 

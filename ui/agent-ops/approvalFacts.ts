@@ -2,14 +2,14 @@
 // made from the approval's title and description.
 
 import type { ApprovalFacts } from "../runtime-client/types";
-import { translate } from "../shell/i18n";
+import { translate, type CatalogKey } from "../shell/i18n";
 import { asObject, asText, normalizeToolName } from "./readers";
 
 export type { ApprovalFacts };
 
 export type ApprovalLike = { title?: unknown; description?: unknown; facts?: unknown };
 
-const toolActionKeys: Record<string, string> = {
+const toolActionKeys: Record<string, CatalogKey> = {
   order_place: "components2.approvalList.actionOrderPlace",
   position_close: "components2.approvalList.actionPositionClose",
 };

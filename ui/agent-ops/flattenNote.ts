@@ -1,7 +1,8 @@
 // What a sell-all reports, line by line: what failed first (in danger colour), then what went through.
 
+import { keyGroup, pluralGroup } from "../shell/i18n";
 import type { FlattenResult } from "../runtime-client/types";
-import type { TranslateFn } from "../shell/i18n";
+import type { CatalogKey, TranslateFn } from "../shell/i18n";
 
 /** Equal texts counted; each listed once in order of first appearance, "(×n)" when repeated. */
 export function groupReasons(texts: readonly string[]): string {
@@ -12,10 +13,10 @@ export function groupReasons(texts: readonly string[]): string {
 
 export type FlattenLine = { danger: boolean; text: string };
 
-const k = (name: string) => `agentRun.workspace.${name}`;
-const plural = (name: string, n: number) => k(`${name}_${n === 1 ? "one" : "other"}`);
+const k = keyGroup("agentRun.workspace");
+const plural = pluralGroup("agentRun.workspace");
 
-type NotePart = { key: string; params?: Record<string, string | number> };
+type NotePart = { key: CatalogKey | ""; params?: Record<string, string | number> };
 
 export function flattenLines(result: FlattenResult, t: TranslateFn): FlattenLine[] {
   const noReason = t("agentRun.positions.sellNoReasonReported");

@@ -3,18 +3,22 @@ import { besidePointer, linearScale, monotonePath, nearestIndex, niceTicks } fro
 
 describe("niceTicks", () => {
   it.each([
-    ["a falling day of losses", -6.76, -5.6, [-7, -6.65, -6.3, -5.95, -5.6]],
-    ["a range through zero, anchored at zero", -6.8, 11.4, [-12, -6, 0, 6, 12]],
-    ["small ratios", -0.038, 0.041, [-0.05, -0.025, 0, 0.025, 0.05]],
-    ["a range above zero", 3.2, 14.9, [3, 6, 9, 12, 15]],
-    ["one value", 12, 12, [10, 11, 12, 13, 14]],
-    ["one small value", 0.042, 0.042, [0.02, 0.03, 0.04, 0.05, 0.06]],
-    ["a flat zero, drawn on the bottom tick", 0, 0, [0, 1, 2, 3, 4]],
-  ])("covers %s with five round ticks", (_, min, max, ticks) => {
-    const found = niceTicks(min, max);
+    ["a falling day of losses", -6.76, -5.6, 0, [-7.5, -7, -6.5, -6, -5.5]],
+    ["a range through zero, anchored at zero", -6.8, 11.4, 0, [-10, 0, 10, 20, 30]],
+    ["small ratios", -0.038, 0.041, 0, [-0.05, -0.025, 0, 0.025, 0.05]],
+    ["small ratios in whole percents", -0.038, 0.041, 0.01, [-0.05, 0, 0.05, 0.1, 0.15]],
+    ["a few cents", 0.001, 0.013, 0.01, [0, 0.01, 0.02, 0.03, 0.04]],
+    ["a range above zero", 3.2, 14.9, 0, [0, 5, 10, 15, 20]],
+    ["one value", 12, 12, 0, [10, 11, 12, 13, 14]],
+    ["one small value", 0.042, 0.042, 0, [0.02, 0.03, 0.04, 0.05, 0.06]],
+    ["one tiny ratio in whole percents", 0.0042, 0.0042, 0.01, [-0.02, -0.01, 0, 0.01, 0.02]],
+    ["a flat zero, drawn on the bottom tick", 0, 0, 0, [0, 1, 2, 3, 4]],
+  ])("covers %s with five round ticks", (_, min, max, unit, ticks) => {
+    const found = niceTicks(min, max, 5, unit);
     expect(found).toEqual(ticks);
     expect(found[0]).toBeLessThanOrEqual(min);
     expect(found[found.length - 1]).toBeGreaterThanOrEqual(max);
+    expect(new Set(found.map((v) => Math.round(v * 100))).size, "labels to the unit stay distinct").toBe(unit > 0 ? 5 : found.length);
   });
 });
 

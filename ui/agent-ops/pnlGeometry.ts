@@ -10,31 +10,41 @@ export function linearScale([d0, d1]: readonly [number, number], [r0, r1]: reado
 // Rounds away the binary noise of adding steps (0.35 × 3 is 1.0499999999999998), so a tick reads -6.3.
 const clean = (v: number) => Number(v.toPrecision(12)) || 0;
 
-/** A step of the form k × 0.05 × 10ⁿ (k × 0.1 × 10ⁿ for one-digit steps) at least `rough`, `extra` grades up. */
-function niceStep(rough: number, extra: number): number {
-  const digits = Math.floor(Math.log10(rough)) + 1;
-  const unit = 10 ** digits;
-  const grade = digits === 1 ? 0.1 : 0.05;
-  return clean((Math.ceil(rough / unit / grade) + extra) * grade * unit);
+// Steps a reader expects on an axis: 1, 2, 2.5 and 5 times a power of ten.
+const stepMultipliers = [1, 2, 2.5, 5];
+
+const isMultipleOf = (value: number, unit: number) => unit <= 0 || Math.abs(value / unit - Math.round(value / unit)) < 1e-9;
+
+/**
+ * The round steps from the first one at least `rough` upwards, each a whole multiple of `unit` (when
+ * given), so that labels shown to that unit's precision stay distinct.
+ */
+function* niceSteps(rough: number, unit: number): Generator<number> {
+  for (let exponent = Math.floor(Math.log10(Math.max(rough, unit, Number.MIN_VALUE))) - 1; ; exponent += 1) {
+    for (const multiplier of stepMultipliers) {
+      const step = clean(multiplier * 10 ** exponent);
+      if (step >= rough && step >= unit && isMultipleOf(step, unit)) yield step;
+    }
+  }
 }
 
 /**
  * `count` evenly spaced round ticks covering [min, max]: through zero when the range holds zero, otherwise
- * through a multiple of the step near the middle. The first and last tick are the axis's domain.
+ * through a multiple of the step near the middle. The first and last tick are the axis's domain. Steps
+ * are whole multiples of `unit` (for example one cent, or one percent of a ratio) when it is given.
  */
-export function niceTicks(min: number, max: number, count = 5): number[] {
+export function niceTicks(min: number, max: number, count = 5, unit = 0): number[] {
   if (!Number.isFinite(min) || !Number.isFinite(max)) return [0, 1];
   if (min > max) [min, max] = [max, min];
   if (min === max) {
     // One value: the ticks around it in steps of its own order (ones from 1 up); zero sits at the bottom.
     if (min === 0) return Array.from({ length: count }, (_, k) => k);
     const size = Math.abs(min);
-    const step = size >= 1 ? 1 : 10 ** Math.floor(Math.log10(size));
-    const middle = size >= 1 ? Math.floor(min) : Math.floor(min / step) * step;
+    const step = Math.max(size >= 1 ? 1 : 10 ** Math.floor(Math.log10(size)), unit);
+    const middle = Math.floor(min / step) * step;
     return Array.from({ length: count }, (_, k) => clean(middle + (k - Math.floor((count - 1) / 2)) * step));
   }
-  for (let extra = 0; ; extra += 1) {
-    const step = niceStep((max - min) / (count - 1), extra);
+  for (const step of niceSteps((max - min) / (count - 1), unit)) {
     const middle = min <= 0 && max >= 0 ? 0 : clean((min + max) / 2 - (((min + max) / 2) % step));
     let below = Math.ceil(clean((middle - min) / step));
     let above = Math.ceil(clean((max - middle) / step));
@@ -45,6 +55,7 @@ export function niceTicks(min: number, max: number, count = 5): number[] {
     else below += count - used;
     return Array.from({ length: below + above + 1 }, (_, k) => clean(middle + (k - below) * step));
   }
+  return [0, 1];
 }
 
 export type Point = { x: number; y: number };

@@ -2,6 +2,7 @@
 // series, runs split at holes, the time axis and the scope sentences. Dollar figures are added and
 // subtracted as whole micro-dollars so a break-even line is exactly zero.
 
+import type { CatalogKey } from "../shell/i18n";
 import type { PnlSeries } from "../runtime-client/types";
 import type { TranslateFn } from "../shell/i18n";
 import { differenceUsd, fromMicroUsd, toMicroUsd } from "./money";
@@ -22,7 +23,7 @@ export const pnlRanges: readonly PnlRange[] = [
 ];
 
 export type PnlMetricId = "total" | "realized" | "unrealized" | "openRoi";
-export type PnlMetric = { id: PnlMetricId; unit: "usd" | "ratio"; value: (s: PnlSample) => number | undefined; headlineKey: string };
+export type PnlMetric = { id: PnlMetricId; unit: "usd" | "ratio"; value: (s: PnlSample) => number | undefined; headlineKey: CatalogKey };
 
 const addUsd = (a: number, b: number) => fromMicroUsd(toMicroUsd(a) + toMicroUsd(b));
 

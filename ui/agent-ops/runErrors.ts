@@ -1,11 +1,11 @@
 // Raw model and network error texts turned into a few plain explanations; the first matching class
 // wins and anything unrecognised is the generic class.
 
-import { translate } from "../shell/i18n";
+import { translate, type CatalogKey } from "../shell/i18n";
 
 const outOfCredit = /out of credit|insufficient[ _](quota|balance|credit)|quota|credit balance|billing|arrears|余额|额度|欠费/;
 
-const classes: [RegExp, string][] = [
+const classes: [RegExp, CatalogKey][] = [
   [outOfCredit, "components2.runRow.errorOutOfCredit"],
   [/api.?key|x-api-key|unauthorized|forbidden|invalid token|authentication/, "components2.runRow.errorCredentialRejected"],
   [/content.?filter|content_policy|data_inspection|responsibleaipolicy/, "components2.runRow.errorContentFiltered"],
@@ -13,7 +13,7 @@ const classes: [RegExp, string][] = [
   [/timeout|timed out|etimedout|no data for/, "components2.runRow.errorTimedOut"],
 ];
 
-export function runErrorClassKey(text: string): string {
+export function runErrorClassKey(text: string): CatalogKey {
   const lower = text.toLowerCase();
   return classes.find(([pattern]) => pattern.test(lower))?.[1] ?? "components2.runRow.errorGeneric";
 }

@@ -3,14 +3,18 @@
 
 import type { TraceToolCall } from "../runtime-client/types";
 import { formatProbability, formatUsd, truncateText } from "../shell/format";
-import { translate } from "../shell/i18n";
+import { translate, pluralGroup, type CatalogKey, type PluralUnder } from "../shell/i18n";
 import { sumUsd } from "./money";
 import { asObject, firstArrayOf, normalizeToolName, numberField, textField } from "./readers";
 
 export type ToolCallLike = Pick<TraceToolCall, "tool"> & { input?: unknown; output?: unknown };
 
-function counted(base: string, n: number, vars: Record<string, string | number> = {}): string {
-  return translate(`${base}.${n === 1 ? "one" : "other"}`, { n, ...vars });
+const runCount = pluralGroup("shell.trace.run");
+
+type CountedBase = CatalogKey extends infer Key ? (Key extends `${infer Base}.one` ? Base : never) : never;
+
+function counted(base: CountedBase, n: number, vars: Record<string, string | number> = {}): string {
+  return translate(`${base}.${n === 1 ? "one" : "other"}` as CatalogKey, { n, ...vars });
 }
 
 /** "traded", "no trade", or the verdict as received. */
@@ -116,16 +120,16 @@ export function summarizeRun(run: unknown): string | undefined {
     return typeof tool === "string" && normalizeToolName(tool) === "market_snapshot";
   }).length;
   const placed = listOf(object.orderEvents).filter((event) => asObject(event)?.kind === "placed").length;
-  const counts: [string, number][] = [
-    ["shell.trace.run.marketsExamined", snapshots],
-    ["shell.trace.run.sourceCalls", listOf(object.sourceCalls).length],
-    ["shell.trace.run.judgments", listOf(object.judgments).length],
-    ["shell.trace.run.approvals", listOf(object.approvals).length],
-    ["shell.trace.run.ordersPlaced", placed],
+  const counts: [PluralUnder<"shell.trace.run">, number][] = [
+    ["marketsExamined", snapshots],
+    ["sourceCalls", listOf(object.sourceCalls).length],
+    ["judgments", listOf(object.judgments).length],
+    ["approvals", listOf(object.approvals).length],
+    ["ordersPlaced", placed],
   ];
   const parts = counts
     .filter(([, n]) => n > 0)
-    .map(([key, n]) => translate(`${key}_${n === 1 ? "one" : "other"}`, { n }));
+    .map(([key, n]) => translate(runCount(key, n), { n }));
   return parts.length > 0 ? parts.join(" · ") : undefined;
 }
 

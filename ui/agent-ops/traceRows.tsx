@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import type { AdvocateReview, GateEvaluation, OrderEvent, TraceApproval, TraceMessage, TraceSourceCall, TraceToolCall } from "../runtime-client/types";
 import { mergeClasses } from "../shell/cn";
 import { formatProbability, formatRelativeTime, truncateText } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate, keyGroup } from "../shell/i18n";
 import { StatusPill, ToneBadge } from "../shell/widgets";
 import { AgentSummary } from "./AgentSummary";
 import { ApprovalFactsView } from "./ApprovalFactsView";
@@ -19,7 +19,7 @@ import { sourceCallLabel, sourceQueryOf } from "./sourceCalls";
 import { ToolCallDetail } from "./ToolCallDetail";
 import { summarizeToolCall } from "./toolSummaries";
 
-const k = (name: string) => `agentRun.runDetail.${name}`;
+const k = keyGroup("agentRun.runDetail");
 const box = "rounded-[10px] border border-line bg-surface px-3 py-2.5";
 const Rel = ({ at }: { at: number }) => <span className="ml-auto shrink-0 whitespace-nowrap text-[12px] text-muted">{formatRelativeTime(at)}</span>;
 const ErrorLine = ({ text }: { text?: string }) => (text ? <p className="m-0 whitespace-pre-wrap break-words text-[13px] text-danger">{text}</p> : null);

@@ -1,6 +1,7 @@
 // A question the agent asks inside a conversation: its options and, unless the runtime says otherwise,
 // a free-text answer. The card waits for the runtime's `question.answered` to show its answered line.
 
+import { CircleQuestionMark } from "lucide-react";
 import { useState, type KeyboardEvent } from "react";
 import { useTranslate } from "../shell/i18n";
 import { errorText } from "../shell/kit";
@@ -88,9 +89,7 @@ export function ChatQuestionCard({ card, client }: { card: QuestionCardState; cl
   return (
     <div className="flex flex-col gap-2.5 rounded-md border border-line border-l-[3px] border-l-accent bg-surface px-3.5 py-3">
       <div className="flex items-center gap-2">
-        <span role="img" aria-label={t("chat.question.pending")}>
-          ❓
-        </span>
+        <CircleQuestionMark role="img" aria-label={t("chat.question.pending")} data-icon="question" className="h-4 w-4 shrink-0 text-accent" />
         <strong className="text-[13px] text-text">{t("chat.question.pending")}</strong>
       </div>
       {question !== undefined && <p className="whitespace-pre-wrap break-words text-[14px] text-text">{question}</p>}

@@ -1,7 +1,10 @@
 // The list of whom the conversation talks to: the fleet supervisor, then every agent. While it is open
 // it takes Escape, the arrows and Enter at the window before the composer sees them, so Enter picks a
-// target instead of sending the message.
+// target instead of sending the message. It is drawn on a layer above the page, anchored to its owner
+// and kept inside the window, so a short window or a long fleet never clips its heading. The room the
+// layer measures is in window pixels, so it is divided by the browser build's zoom of the content.
 
+import * as Popover from "@radix-ui/react-popover";
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { useTranslate } from "../shell/i18n";
 import { VenueChip } from "../shell/widgets";
@@ -22,6 +25,7 @@ export function ChatTargetPicker({ open, agents, onPick, onClose, within }: Chat
   const [highlight, setHighlight] = useState(0);
   // The window listener reads what is drawn now; it is attached once per opening.
   const latest = useRef({ entries, highlight, onPick, onClose });
+  const layer = useRef<HTMLDivElement>(null);
   latest.current = { entries, highlight, onPick, onClose };
 
   useEffect(() => {
@@ -43,7 +47,9 @@ export function ChatTargetPicker({ open, agents, onPick, onClose, within }: Chat
       event.stopPropagation();
     };
     const onPointerDown = (event: MouseEvent) => {
-      if (within.current && !within.current.contains(event.target as Node)) latest.current.onClose();
+      const target = event.target as Node;
+      if (layer.current?.contains(target)) return;
+      if (within.current && !within.current.contains(target)) latest.current.onClose();
     };
     window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("mousedown", onPointerDown, true);
@@ -55,32 +61,52 @@ export function ChatTargetPicker({ open, agents, onPick, onClose, within }: Chat
 
   if (!open) return null;
 
+  // The keys and outside presses are this component's own (above), so the layer's are turned off, and
+  // focus stays in the composer while the user keeps typing.
+  const keepOwn = (event: Event) => event.preventDefault();
   return (
-    <div className="absolute bottom-full left-0 z-30 mb-2 w-[288px] rounded-lg border border-line bg-surface p-1.5 shadow-card">
-      <p className="px-2 pb-1 pt-0.5 text-[11px] font-semibold uppercase tracking-[0.5px] text-muted">{t("chat.target.pick")}</p>
-      <ul role="listbox" aria-label={t("chat.target.pick")} className="flex max-h-[320px] flex-col gap-0.5 overflow-y-auto">
-        {entries.map((target, index) => (
-          <li
-            key={target}
-            role="option"
-            aria-selected={index === highlight}
-            title={target === supervisorTarget ? undefined : target}
-            onMouseEnter={() => setHighlight(index)}
-            onClick={() => onPick(target)}
-            className={`flex cursor-pointer items-center gap-2 rounded-md px-2 py-1.5 ${index === highlight ? "bg-surface-2" : ""}`}
-          >
-            {target === supervisorTarget ? (
-              <div className="flex min-w-0 flex-col">
-                <span className="font-mono text-[13px] text-text">{supervisorLabel}</span>
-                <span className="text-[11px] text-muted">{t("chat.target.supervisorDesc")}</span>
-              </div>
-            ) : (
-              <AgentEntry agent={agents[index - 1]!} />
-            )}
-          </li>
-        ))}
-      </ul>
-    </div>
+    <Popover.Root open>
+      <Popover.Anchor virtualRef={within as RefObject<HTMLElement>} />
+      <Popover.Portal>
+        <Popover.Content
+          ref={layer}
+          side="top"
+          align="start"
+          sideOffset={8}
+          collisionPadding={8}
+          onOpenAutoFocus={keepOwn}
+          onCloseAutoFocus={keepOwn}
+          onEscapeKeyDown={keepOwn}
+          onInteractOutside={keepOwn}
+          data-testid="chat-target-picker"
+          className="z-50 flex max-h-[calc(var(--radix-popover-content-available-height)_/_var(--ui-zoom,_1))] w-[288px] flex-col rounded-lg border border-line bg-surface p-1.5 shadow-card outline-none"
+        >
+          <p className="shrink-0 px-2 pb-1 pt-0.5 text-[11px] font-semibold uppercase tracking-[0.5px] text-muted">{t("chat.target.pick")}</p>
+          <ul role="listbox" aria-label={t("chat.target.pick")} className="flex max-h-[320px] min-h-0 flex-col gap-0.5 overflow-y-auto">
+            {entries.map((target, index) => (
+              <li
+                key={target}
+                role="option"
+                aria-selected={index === highlight}
+                title={target === supervisorTarget ? undefined : target}
+                onMouseEnter={() => setHighlight(index)}
+                onClick={() => onPick(target)}
+                className={`flex cursor-pointer items-center gap-2 rounded-md px-2 py-1.5 ${index === highlight ? "bg-surface-2" : ""}`}
+              >
+                {target === supervisorTarget ? (
+                  <div className="flex min-w-0 flex-col">
+                    <span className="font-mono text-[13px] text-text">{supervisorLabel}</span>
+                    <span className="text-[11px] text-muted">{t("chat.target.supervisorDesc")}</span>
+                  </div>
+                ) : (
+                  <AgentEntry agent={agents[index - 1]!} />
+                )}
+              </li>
+            ))}
+          </ul>
+        </Popover.Content>
+      </Popover.Portal>
+    </Popover.Root>
   );
 }
 

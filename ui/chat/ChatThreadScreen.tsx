@@ -2,6 +2,7 @@
 // while a turn runs), its messages, the running or queued turn, its approval and question cards, and the
 // composer. A new chat has no thread until its first send.
 
+import { Hand } from "lucide-react";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
@@ -284,7 +285,11 @@ export function ChatThreadScreen(props: ChatThreadScreenProps) {
     return (
       <ChatCanvas route={route} threadOpen={false}>
         <div className="flex flex-1 flex-col items-center justify-center gap-6 px-4 pb-[12vh]">
-          <h1 className="text-center font-display text-[28px] font-bold text-text">{`${t(greetingKey(new Date().getHours()))} 👋`}</h1>
+          <h1 className="text-center font-display text-[28px] font-bold text-text">
+            {t(greetingKey(new Date().getHours()))}{" "}
+            {/* An icon, not the emoji: a machine without a colour-emoji font draws that as an empty box. */}
+            <Hand aria-hidden="true" data-icon="greeting" className="inline-block h-[0.9em] w-[0.9em] -rotate-12 align-[-0.1em] text-warn" />
+          </h1>
           <div className="w-full max-w-[616px]">{composer}</div>
           {error !== null && (
             <p role="alert" className="max-w-[616px] text-center text-[13px] text-danger">

@@ -8,7 +8,7 @@ export type ChatSendOutcome =
   | { ok: true; threadId?: string }
   | { ok: false; code: ChatErrorCode | null; message: string };
 
-export type TranslateFn = (key: string, vars?: Record<string, unknown>) => string;
+export type TranslateFn = (key: CatalogKey, vars?: Record<string, unknown>) => string;
 
 // Order matters: the second text contains the third, so the thread's own ceiling is tested first.
 const recognisedTexts: readonly (readonly [string, ChatErrorCode])[] = [

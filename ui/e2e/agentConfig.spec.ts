@@ -16,7 +16,7 @@ const sidebar = (page: Page) => page.getByRole("navigation").first();
 
 test("creates agents in the wizard, recommended and custom, and lists them until the cap", async ({ page }) => {
   await openApp(page, 1);
-  await page.getByText("+ New agent").click();
+  await page.getByText("＋ New agent").click();
   await expect(page.getByRole("main").getByRole("heading", { name: /^New agent/ })).toBeVisible();
   await expect(page.getByText("Recommended setup")).toBeVisible();
   await expectSoundScreen(page);
@@ -24,7 +24,7 @@ test("creates agents in the wizard, recommended and custom, and lists them until
   // The workspace of the new agent opens; the sidebar lists it.
   await expect(page.getByText("Agent 2").first()).toBeVisible();
 
-  await page.getByText("+ New agent").click();
+  await page.getByText("＋ New agent").click();
   await page.getByRole("button", { name: "Custom config ▸" }).click();
   await page.getByRole("textbox", { name: /Agent name/ }).fill("Custom scout");
   await page.getByRole("textbox", { name: "Interval (minutes)" }).fill("25");
@@ -36,7 +36,7 @@ test("creates agents in the wizard, recommended and custom, and lists them until
   await sidebar(page).getByText("Agents", { exact: true }).click();
   for (const label of ["Macro watcher", "Agent 2", "Custom scout"]) await expect(page.getByRole("main").getByText(label, { exact: true })).toBeVisible();
   // Three visible agents: no way to a fourth.
-  await expect(page.getByRole("main").getByRole("button", { name: "New agent" })).toHaveCount(0);
+  await expect(page.getByRole("main").getByRole("button", { name: "＋ New agent" })).toHaveCount(0);
   await expect(page.getByRole("heading", { name: "Hidden agents" })).toBeVisible();
 });
 

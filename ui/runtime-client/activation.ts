@@ -2,7 +2,7 @@
 // change is already live, then unlock the wallet again with the passphrase the UI remembered. Problems
 // come back as warning texts, never as a rejection.
 
-import { translate } from "../shell/i18n";
+import { translate, type CatalogKey } from "../shell/i18n";
 import { createListenerSet, errorText } from "../shell/kit";
 import { hostInvoke } from "./host";
 import type { ActivationHint } from "./types";
@@ -30,7 +30,7 @@ export function onActivationBusy(listener: (busy: boolean) => void): () => void 
 export async function activateAgentRuntime(
   unlock?: UnlockStep | null,
   hint?: ActivationHint | null,
-  warningKey = "shell.transport.activateWarning",
+  warningKey: CatalogKey = "shell.transport.activateWarning",
 ): Promise<string[]> {
   activeActivations += 1;
   if (activeActivations === 1) busyListeners.notify(true);

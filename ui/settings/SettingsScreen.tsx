@@ -70,7 +70,7 @@ export function SettingsScreen(props: SettingsScreenProps) {
   }
 
   return (
-    <div data-settings-panel={panel} className="flex flex-col gap-4 p-6">
+    <div data-settings-panel={panel} className="flex flex-col gap-4">
       <div className="flex items-center">
         <h1 className="text-[20px] text-text">{t("shell.nav.settings")}</h1>
         <HelpTip text={t("settings.screen.subtitle")} />

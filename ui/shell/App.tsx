@@ -13,6 +13,7 @@ import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from 
 import type { WalletStatus } from "../runtime-client/types";
 import { CreditUsageDock } from "../wallet-account/CreditUsageDock";
 import { UnlockDialog } from "../wallet-account/UnlockDialog";
+import { revealBackupCard } from "../wallet-account/backupCardReveal";
 import { anyModalOpen, ConfirmDialog } from "./dialogs";
 import { agentLabel, maxAgents } from "./format";
 import { ShellBanners, type BannerActions } from "./frame/banners";
@@ -333,7 +334,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
             void actions.archiveThreadFromSidebar(client, threadId, routeWhenChosen, navigate)
           }
           {...(canCreateAgent && state.agents.length > 0 ? { onNewAgent: () => navigate("agent-new") } : {})}
-          {...(state.seedBackup ? { seedBackup: { onBackUp: () => navigate("settings:wallet") } } : {})}
+          {...(state.seedBackup ? { seedBackup: { onBackUp: () => { revealBackupCard(); navigate("settings:wallet"); } } } : {})}
           {...(state.walletLocked ? { walletLocked: { onUnlock: () => store.update({ unlockOpen: true }) } } : {})}
         />
         {/* Positioned: the credit dock sits in and is clamped to this column. */}

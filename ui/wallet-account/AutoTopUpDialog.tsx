@@ -4,6 +4,7 @@ import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AccountStatus, Pricing } from "../runtime-client/types";
 import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
+import { mergeClasses } from "../shell/cn";
 import { useTranslate } from "../shell/i18n";
 import { errorText } from "../shell/kit";
 import { parsePlainDecimal } from "./accountModel";
@@ -66,7 +67,7 @@ export function AutoTopUpDialog({ open, onOpenChange, client, pricing, current, 
         <DialogOverlay className={dialogFrame.overlay} />
         <DialogContent className={dialogFrame.content} aria-describedby={undefined}>
           <form
-            className={`${dialogFrame.panel} flex flex-col gap-3`}
+            className={mergeClasses(dialogFrame.panel, "flex flex-col gap-3")}
             onSubmit={(event) => {
               event.preventDefault();
               void arm();

@@ -3,6 +3,7 @@
 
 import type { ReactNode } from "react";
 import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
+import { mergeClasses } from "../shell/cn";
 import { useTranslate } from "../shell/i18n";
 
 export type PanelDialogProps = {
@@ -21,8 +22,8 @@ export function PanelDialog({ open, onOpenChange, title, subtitle, width, childr
     <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogPortal>
         <DialogOverlay className={dialogFrame.overlay} />
-        <DialogContent className={`${dialogFrame.content} ${width}`} aria-describedby={undefined}>
-          <div className={`${dialogFrame.panel} flex max-h-[80vh] flex-col`}>
+        <DialogContent className={mergeClasses(dialogFrame.content, width)} aria-describedby={undefined}>
+          <div className={mergeClasses(dialogFrame.panel, "flex max-h-[calc(80vh_/_var(--ui-zoom,_1))] flex-col")}>
             <DialogTitle className="mb-1 text-[16px] font-semibold text-text">{title}</DialogTitle>
             {subtitle ? <p className="mb-3 text-[12.5px] text-text-2">{subtitle}</p> : <div className="mb-2" />}
             <div className="min-h-0 flex-1 overflow-y-auto">{children}</div>

@@ -137,6 +137,7 @@ export function SendDialog({ client, open, onClose, onTransferred, wallets }: Se
       confirmDisabled={result ? false : !(passphrase !== "" && addressValid && amountOk)}
       busy={busy}
       {...(error ? { error } : {})}
+      done={Boolean(result)}
       onConfirm={() => void confirm()}
       onCancel={close}
     >

@@ -152,6 +152,7 @@ export function SwapDialog({ client, open, onClose, onSwapped, wallets, payerAdd
       confirmDisabled={result ? false : !(passphrase !== "" && quote !== null && !quoting)}
       busy={busy}
       {...(error ? { error } : {})}
+      done={Boolean(result)}
       onConfirm={() => void confirm()}
       onCancel={close}
     >

@@ -21,6 +21,7 @@ import { ChangePassphraseDialog, DeleteWalletDialog, ExportPhraseDialog, minPass
 import { SendDialog } from "./SendDialog";
 import { SwapDialog } from "./SwapDialog";
 import { WalletFleet } from "./WalletFleet";
+import { useBackupCardReveal } from "./backupCardReveal";
 
 export type WalletScreenProps = {
   client: SidecarClient;
@@ -63,6 +64,7 @@ export function WalletScreen({ client, navigate, onWalletDeleted, onWalletImport
   const [transferReload, setTransferReload] = useState(0);
   const [swapReload, setSwapReload] = useState(0);
   const mounted = useRef(true);
+  const backupCard = useRef<HTMLDivElement>(null);
   useEffect(() => {
     mounted.current = true;
     return () => {
@@ -181,6 +183,7 @@ export function WalletScreen({ client, navigate, onWalletDeleted, onWalletImport
 
   const importReady = !importBusy && phrase.trim() !== "" && Array.from(passphrase).length >= minPassphraseLength;
   const token = payer?.token ? { asset: payer.token.address, decimals: payer.token.decimals } : undefined;
+  useBackupCardReveal(backupCard, (view === "locked" || view === "unlocked") && status !== null);
 
   return (
     <div className="mx-auto flex w-full max-w-[760px] flex-col gap-4">
@@ -349,7 +352,9 @@ export function WalletScreen({ client, navigate, onWalletDeleted, onWalletImport
       ) : null}
       {(view === "locked" || view === "unlocked") && status ? (
         <>
-          <SeedBackupCard backedUp={status.backedUp} onShow={() => setMaintenance("export")} />
+          <div ref={backupCard} className="scroll-mt-4" data-testid="seed-backup-card">
+            <SeedBackupCard backedUp={status.backedUp} onShow={() => setMaintenance("export")} />
+          </div>
           <WalletMaintenanceRow onOpen={setMaintenance} />
         </>
       ) : null}

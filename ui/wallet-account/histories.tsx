@@ -5,8 +5,9 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { SwapHistoryRow, TransferHistoryRow, TransferState } from "../runtime-client/types";
 import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
+import { mergeClasses } from "../shell/cn";
 import { formatDateTime } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { useTranslate, type CatalogKey, type TranslateFn } from "../shell/i18n";
 import { errorText } from "../shell/kit";
 import { ToneBadge, type Tone } from "../shell/widgets";
 import { explorerTxUrl, formatAtomicTrimmed } from "./atomic";
@@ -51,7 +52,7 @@ function rowKey(row: { at: number; txHash?: string }, position: number): string 
   return `${row.at}-${row.txHash ?? ""}-${position}`;
 }
 
-const badges: Record<TransferState, { tone: Tone; text: string; hint?: string }> = {
+const badges: Record<TransferState, { tone: Tone; text: CatalogKey; hint?: CatalogKey }> = {
   sent: { tone: "ok", text: "wallet.transfers.stateSent" },
   failed: { tone: "danger", text: "components2.receiptRow.stateFailed" },
   unknown: { tone: "warn", text: "wallet.transfers.stateUnconfirmed", hint: "wallet.transfers.hintUnconfirmed" },
@@ -214,8 +215,8 @@ export function TransferHistoryDialog({
     <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogPortal>
         <DialogOverlay className={dialogFrame.overlay} />
-        <DialogContent aria-describedby={undefined} className={`${dialogFrame.content} max-w-[720px]`}>
-          <div className={`${dialogFrame.panel} flex max-h-[80vh] flex-col`}>
+        <DialogContent aria-describedby={undefined} className={mergeClasses(dialogFrame.content, "max-w-[720px]")}>
+          <div className={mergeClasses(dialogFrame.panel, "flex max-h-[calc(80vh_/_var(--ui-zoom,_1))] flex-col")}>
             <DialogTitle className="text-[16px] font-semibold text-text">{t("wallet.transfers.heading")}</DialogTitle>
             <p className="mb-2 mt-1 text-[13px] text-muted">{t("wallet.transfers.dialogSubtitle")}</p>
             <ul className="m-0 min-h-0 flex-1 list-none overflow-y-auto p-0">

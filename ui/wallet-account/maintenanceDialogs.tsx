@@ -21,10 +21,35 @@ export function confirmWordMatches(typed: string, word: "delete" | "replace"): b
 
 type DialogBase = { client: SidecarClient; open: boolean; onClose: () => void };
 
-function PasswordField({ label, value, onChange, disabled }: { label: string; value: string; onChange: (v: string) => void; disabled?: boolean }) {
+function PasswordField({
+  label,
+  value,
+  onChange,
+  disabled,
+  onEnter,
+}: {
+  label: string;
+  value: string;
+  onChange: (v: string) => void;
+  disabled?: boolean;
+  /** Enter in the field submits, as in the other passphrase fields. */
+  onEnter?: () => void;
+}) {
   return (
     <Field label={label}>
-      <input type="password" className={inputClass} value={value} autoComplete="off" disabled={disabled} onChange={(e) => onChange(e.target.value)} />
+      <input
+        type="password"
+        className={inputClass}
+        value={value}
+        autoComplete="off"
+        disabled={disabled}
+        onChange={(e) => onChange(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key !== "Enter" || e.nativeEvent.isComposing || !onEnter) return;
+          e.preventDefault();
+          onEnter();
+        }}
+      />
     </Field>
   );
 }
@@ -85,6 +110,7 @@ export function ExportPhraseDialog({ client, open, onClose, onExported }: Dialog
       confirmDisabled={phrase === null && passphrase === ""}
       busy={busy}
       {...(error ? { error } : {})}
+      done={phrase !== null}
       onConfirm={() => void reveal()}
       onCancel={close}
     >
@@ -96,7 +122,14 @@ export function ExportPhraseDialog({ client, open, onClose, onExported }: Dialog
       ) : (
         <div className="flex flex-col gap-3">
           <WarningBox>{t("wallet.export.warning")}</WarningBox>
-          <PasswordField label={t("wallet.export.passphraseLabel")} value={passphrase} onChange={setPassphrase} />
+          <PasswordField
+            label={t("wallet.export.passphraseLabel")}
+            value={passphrase}
+            onChange={setPassphrase}
+            onEnter={() => {
+              if (passphrase !== "" && !busy) void reveal();
+            }}
+          />
         </div>
       )}
     </ConfirmDialog>

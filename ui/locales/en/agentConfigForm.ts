@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    agentConfigForm: typeof import("./agentConfigForm").default;
+  }
+}
+
 export default {
   "agentConfig.config.savedBanner": "Saved — changes take effect immediately and apply from the next evaluation.",
   "agentConfig.config.saveConfig": "Save config",
@@ -6,6 +12,7 @@ export default {
   "agentConfig.config.hideDialogTitle": "Hide {agent}",
   "agentConfig.config.hideDialogBody": "The agent is hidden and its kill switch is set — its wallet can't be deleted, so its wallet, positions, and receipts remain, and it can be restored from the agents screen.",
   "agentConfig.config.agentNameLabel": "Agent name",
+  "agentConfig.config.agentNameLimit": "At most {n} characters.",
   "agentConfig.config.agentIdLabel": "agent id",
   "agentConfig.config.defaultBadge": "Default",
   "agentConfig.config.customizedBadge": "Customized",

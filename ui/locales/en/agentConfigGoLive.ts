@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    agentConfigGoLive: typeof import("./agentConfigGoLive").default;
+  }
+}
+
 export default {
   "agentConfig.config.agentGoneOnSave": "agent {agentId} no longer exists",
   "agentConfig.config.venueChangedOnSave": "{agentId} moved to {venue} since this form opened — reopen it to edit.",

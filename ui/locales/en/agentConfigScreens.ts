@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    agentConfigScreens: typeof import("./agentConfigScreens").default;
+  }
+}
+
 export default {
   "agentConfig.newAgent.heading": "New agent",
   "agentConfig.newAgent.subtitle": "A new agent starts on paper with simulated funds. Accept the recommended setup, or edit every field in the custom config.",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    agentConfigShared: typeof import("./agentConfigShared").default;
+  }
+}
+
 export default {
   "screens.topics.walletSharedWarning": "wallet {n} is shared by another agent — funds and limits are per-wallet",
   "screens.topics.duplicateAgentId": "duplicate agentId: {id}",

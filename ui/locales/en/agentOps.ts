@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    agentOps: typeof import("./agentOps").default;
+  }
+}
+
 export default {
   "components2.agentSummary.showAllLines": "Show all {n} lines",
   "components2.agentSummary.showLess": "Show less",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    agentRunSources: typeof import("./agentRunSources").default;
+  }
+}
+
 export default {
   "agentRun.runDetail.fetchedFromHouse": "Fetched a page",
   "agentRun.runDetail.fetchedFrom": "Fetched from {source}",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    approvalsJudgments: typeof import("./approvalsJudgments").default;
+  }
+}
+
 export default {
   "components2.approvalList.empty": "Nothing waiting. Orders that need your approval appear here.",
   "components2.approvalList.tipLabel": "Tip: ",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    pnlChart: typeof import("./pnlChart").default;
+  }
+}
+
 export default {
   "components2.pnlChart.heading": "Profit/loss over time",
   "components2.pnlChart.metric.total": "Total",

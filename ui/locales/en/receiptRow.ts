@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    receiptRow: typeof import("./receiptRow").default;
+  }
+}
+
 export default {
   "components2.receiptRow.stateSubmitted": "submitted",
   "components2.receiptRow.stateBlocked": "blocked",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    runRow: typeof import("./runRow").default;
+  }
+}
+
 export default {
   "components2.runRow.badgeError": "analysis error",
   "components2.runRow.badgeSilent": "silent",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    screensCommandDeck: typeof import("./screensCommandDeck").default;
+  }
+}
+
 export default {
   "screens.commandDeck.threeStepsSubtitle": "Three steps and your first agent is running in minutes.",
   "screens.commandDeck.noAgentsEmptyState": "No agents yet — complete the steps above to create your first.",

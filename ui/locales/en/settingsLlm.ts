@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    settingsLlm: typeof import("./settingsLlm").default;
+  }
+}
+
 // Texts of the model-providers panel.
 export default {
   "settings.llm.subtitle": "Model accounts the agent runtime can use. Each agent picks its own account and model in its configuration; the default only seeds new agents.",

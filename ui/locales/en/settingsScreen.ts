@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    settingsScreen: typeof import("./settingsScreen").default;
+  }
+}
+
 // Texts of the settings screen: its subtitle and the two hint banners.
 export default {
   "settings.screen.subtitle": "Accounts, wallet, model providers, skills and how the app runs.",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    settingsSkills: typeof import("./settingsSkills").default;
+  }
+}
+
 // Texts of the skills panel and the install from a folder.
 export default {
   "screens.skills.subtitle": "Skills teach agents strategies and reference knowledge. Install from the marketplace or a local folder, and switch skills on or off for every agent.",

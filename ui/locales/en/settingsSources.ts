@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    settingsSources: typeof import("./settingsSources").default;
+  }
+}
+
 // Texts of the research-sources panel.
 export default {
   "screens.sources.subtitle": "Search services, custom HTTP APIs and local scripts your agents can query. Agents subscribe to some of them in their own configuration.",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    settingsVenues: typeof import("./settingsVenues").default;
+  }
+}
+
 // Texts of the venue settings panel.
 export default {
   "settings.venues.unavailable": "Venue settings are unavailable: {error}",

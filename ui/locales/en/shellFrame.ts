@@ -6,8 +6,8 @@ declare module "../catalogKey" {
 }
 
 export default {
-  "components.sidebar.createFirstAgent": "Create your first agent",
-  "components.sidebar.newAgent": "New agent",
+  "components.sidebar.createFirstAgent": "＋ Create your first agent",
+  "components.sidebar.newAgent": "＋ New agent",
   "components.sidebar.newChat": "New chat",
   "components.sidebar.walletLockedHeading": "Wallet locked",
   "components.sidebar.walletLockedBody": "Agents cannot trade until you unlock it.",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    shellTrace: typeof import("./shellTrace").default;
+  }
+}
+
 export default {
   "shell.trace.marketList.default": "Browsed the market list",
   "shell.trace.marketList.one": "Browsed the market list — {n} market",

@@ -1,3 +1,9 @@
+declare module "../catalogKey" {
+  interface EnglishCatalogGroups {
+    toolCallDetail: typeof import("./toolCallDetail").default;
+  }
+}
+
 export default {
   "components2.toolCallDetail.noOpenPositions": "No open positions.",
   "components2.toolCallDetail.noMarketsReturned": "No markets returned.",

@@ -6,6 +6,7 @@ export default {
   "agentConfig.config.hideDialogTitle": "Sembunyikan {agent}",
   "agentConfig.config.hideDialogBody": "Agen disembunyikan dan sakelar hentinya dipasang — dompetnya tidak bisa dihapus, jadi dompet, posisi, dan tanda terimanya tetap ada, dan agen dapat dipulihkan dari layar agen.",
   "agentConfig.config.agentNameLabel": "Nama agen",
+  "agentConfig.config.agentNameLimit": "Paling banyak {n} karakter.",
   "agentConfig.config.agentIdLabel": "id agen",
   "agentConfig.config.defaultBadge": "Bawaan",
   "agentConfig.config.customizedBadge": "Disesuaikan",

@@ -1,7 +1,7 @@
 // Texts of the frame around the screens: sidebar, top bar, command palette and splash.
 export default {
-  "components.sidebar.createFirstAgent": "Buat agen pertama Anda",
-  "components.sidebar.newAgent": "Agen baru",
+  "components.sidebar.createFirstAgent": "＋ Buat agen pertama Anda",
+  "components.sidebar.newAgent": "＋ Agen baru",
   "components.sidebar.newChat": "Obrolan baru",
   "components.sidebar.walletLockedHeading": "Dompet terkunci",
   "components.sidebar.walletLockedBody": "Agen tidak dapat berdagang sampai Anda membukanya.",

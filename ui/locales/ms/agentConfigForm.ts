@@ -6,6 +6,7 @@ export default {
   "agentConfig.config.hideDialogTitle": "Sembunyikan {agent}",
   "agentConfig.config.hideDialogBody": "Ejen disembunyikan dan suis hentinya dipasang — dompetnya tidak boleh dipadam, jadi dompet, kedudukan dan resitnya kekal, dan ia boleh dipulihkan dari skrin ejen.",
   "agentConfig.config.agentNameLabel": "Nama ejen",
+  "agentConfig.config.agentNameLimit": "Paling banyak {n} aksara.",
   "agentConfig.config.agentIdLabel": "id ejen",
   "agentConfig.config.defaultBadge": "Lalai",
   "agentConfig.config.customizedBadge": "Disesuaikan",

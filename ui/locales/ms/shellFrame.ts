@@ -1,7 +1,7 @@
 // Texts of the frame around the screens: sidebar, top bar, command palette and splash.
 export default {
-  "components.sidebar.createFirstAgent": "Cipta ejen pertama anda",
-  "components.sidebar.newAgent": "Ejen baharu",
+  "components.sidebar.createFirstAgent": "＋ Cipta ejen pertama anda",
+  "components.sidebar.newAgent": "＋ Ejen baharu",
   "components.sidebar.newChat": "Sembang baharu",
   "components.sidebar.walletLockedHeading": "Dompet dikunci",
   "components.sidebar.walletLockedBody": "Ejen tidak boleh berdagang sehingga anda membukanya.",

@@ -6,6 +6,7 @@ export default {
   "agentConfig.config.hideDialogTitle": "Ẩn {agent}",
   "agentConfig.config.hideDialogBody": "Tác tử bị ẩn và công tắc dừng được bật — ví của nó không thể xóa, nên ví, vị thế và biên nhận vẫn còn, và có thể khôi phục từ màn hình tác tử.",
   "agentConfig.config.agentNameLabel": "Tên tác tử",
+  "agentConfig.config.agentNameLimit": "Tối đa {n} ký tự.",
   "agentConfig.config.agentIdLabel": "mã tác tử",
   "agentConfig.config.defaultBadge": "Mặc định",
   "agentConfig.config.customizedBadge": "Đã tùy chỉnh",

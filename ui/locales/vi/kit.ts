@@ -8,7 +8,7 @@ export default {
   "components2.dateRange.from": "Từ ngày",
   "components2.dateRange.to": "Đến ngày",
   "components2.dateRange.clear": "Xóa khoảng ngày",
-  "components2.venueChip.paper": "GIẢ LẬP",
+  "components2.venueChip.paper": "GIẤY",
   "components2.venueChip.live": "THẬT · {venue}",
   "components2.addressRow.copy": "sao chép",
   "components2.addressRow.copied": "đã sao chép",

@@ -1,7 +1,7 @@
 // Texts of the frame around the screens: sidebar, top bar, command palette and splash.
 export default {
-  "components.sidebar.createFirstAgent": "Tạo tác tử đầu tiên",
-  "components.sidebar.newAgent": "Tác tử mới",
+  "components.sidebar.createFirstAgent": "＋ Tạo tác tử đầu tiên",
+  "components.sidebar.newAgent": "＋ Tác tử mới",
   "components.sidebar.newChat": "Cuộc trò chuyện mới",
   "components.sidebar.walletLockedHeading": "Ví đang khóa",
   "components.sidebar.walletLockedBody": "Các tác tử không thể giao dịch cho đến khi bạn mở khóa.",

@@ -6,6 +6,7 @@ export default {
   "agentConfig.config.hideDialogTitle": "隱藏 {agent}",
   "agentConfig.config.hideDialogBody": "代理會被隱藏並啟用停止開關 — 其錢包無法刪除，因此錢包、持倉與收據都會保留，之後可在代理畫面中還原。",
   "agentConfig.config.agentNameLabel": "代理名稱",
+  "agentConfig.config.agentNameLimit": "最多 {n} 個字元。",
   "agentConfig.config.agentIdLabel": "代理 ID",
   "agentConfig.config.defaultBadge": "預設",
   "agentConfig.config.customizedBadge": "已自訂",

@@ -1,7 +1,7 @@
 // Texts of the frame around the screens: sidebar, top bar, command palette and splash.
 export default {
-  "components.sidebar.createFirstAgent": "建立您的第一個代理",
-  "components.sidebar.newAgent": "新增代理",
+  "components.sidebar.createFirstAgent": "＋ 建立您的第一個代理",
+  "components.sidebar.newAgent": "＋ 新增代理",
   "components.sidebar.newChat": "新對話",
   "components.sidebar.walletLockedHeading": "錢包已鎖定",
   "components.sidebar.walletLockedBody": "解鎖前代理無法交易。",

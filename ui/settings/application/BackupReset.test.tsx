@@ -38,7 +38,7 @@ describe("BackupSection", () => {
     expect(screen.queryByText(/already holds records of its own/)).toBeNull();
     rerender(<BackupSection client={rt.client} supported status={{ ownRecords: [{ kind: "agents", count: 1 }] }} onDidRestore={() => undefined} />);
     expect(screen.queryByRole("button", { name: "Restore from backup…" })).toBeNull();
-    expect(screen.getByText("1 agent(s)")).toBeInTheDocument();
+    expect(screen.getByText("1 agent")).toBeInTheDocument();
     rerender(<BackupSection client={rt.client} supported status={{ ownRecords: [] }} onDidRestore={() => undefined} />);
     expect(screen.getByRole("button", { name: "Restore from backup…" })).toBeEnabled();
   });

@@ -9,7 +9,7 @@ import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { BackupManifest, BackupStatus } from "../../runtime-client/types";
 import { ConfirmDialog } from "../../shell/dialogs";
 import { formatDateTime } from "../../shell/format";
-import { useTranslate, type TranslateFn } from "../../shell/i18n";
+import { pluralGroup, useTranslate, type CatalogKey, type PluralUnder, type TranslateFn } from "../../shell/i18n";
 import { errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import { minExportPassphrase, restartFailureText, restartReasonKey } from "./queuedOperation";
 
@@ -26,21 +26,28 @@ export type ShownManifest = BackupManifest & { appVersion?: string; includesHist
 
 export const backupFileFilter = { name: "tavrelin backup", extensions: ["tvbackup"] };
 
+// Kinds with a count name a plural pair, so "1 agent" and "2 agents" both read right.
 const ownRecordKeys = {
-  agents: { key: "settings.backup.ownRecord.agents", count: "count" },
+  agents: { plural: "agents", count: "count" },
   history: { key: "settings.backup.ownRecord.history" },
-  autonomyState: { key: "settings.backup.ownRecord.autonomyState", count: "agents" },
-  judgments: { key: "settings.backup.ownRecord.judgments", count: "agents" },
-  strategySnapshot: { key: "settings.backup.ownRecord.strategySnapshot", count: "agents" },
+  autonomyState: { plural: "autonomyState", count: "agents" },
+  judgments: { plural: "judgments", count: "agents" },
+  strategySnapshot: { plural: "strategySnapshot", count: "agents" },
   strategyNotebook: { key: "settings.backup.ownRecord.strategyNotebook" },
   memory: { key: "settings.backup.ownRecord.memory" },
-} as const satisfies Record<string, { key: string; count?: string }>;
+} as const satisfies Record<string, OwnRecordText>;
+
+type OwnRecordText = { key: CatalogKey } | { plural: PluralUnder<"settings.backup.ownRecord">; count: string };
+
+const ownRecordPlural = pluralGroup("settings.backup.ownRecord");
 
 /** One line for what the install already holds; an unknown kind gives an empty line. */
 export function backupOwnRecordText(t: TranslateFn, record: BackupOwnRecord): string {
-  const entry = (ownRecordKeys as Record<string, { key: string; count?: string }>)[record.kind];
+  const entry = (ownRecordKeys as Record<string, OwnRecordText>)[record.kind];
   if (!entry) return "";
-  return entry.count ? t(entry.key, { count: String(record[entry.count] ?? "") }) : t(entry.key);
+  if ("key" in entry) return t(entry.key);
+  const count = record[entry.count];
+  return t(ownRecordPlural(entry.plural, typeof count === "number" ? count : Number(count)), { count: String(count ?? "") });
 }
 
 /** The export can run once the passphrase is long enough, repeated exactly, and a folder is chosen. */

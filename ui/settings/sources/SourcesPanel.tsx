@@ -6,7 +6,7 @@ import { useEffect, useRef, useState } from "react";
 import { evidenceSourceDefinition, evidenceSourceId } from "../../runtime-client/endpoints";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import { formatDateTime } from "../../shell/format";
-import { useTranslate } from "../../shell/i18n";
+import { useTranslate, type CatalogKey } from "../../shell/i18n";
 import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill } from "../../shell/widgets";
 import { Card, PanelTitle, errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import {
@@ -23,7 +23,7 @@ import {
   type SourcesUsage,
 } from "./sourceRecords";
 
-const kindLabelKeys: Record<SourceKind, string> = {
+const kindLabelKeys: Record<SourceKind, CatalogKey> = {
   tavily: "screens.sources.kindTavily",
   brave: "screens.sources.kindBrave",
   http: "screens.sources.kindHttp",

@@ -28,5 +28,8 @@ if (hostInvoke()) {
   const mock = await loadMockRuntime();
   await applySeed(mock.pageMockRuntime(), seed);
   performance.mark("seed-end");
+  // End-to-end tests reach the mock's state here for what no runtime call makes (a name longer than
+  // any field lets one type).
+  (window as { tavrelinSeededMock?: unknown }).tavrelinSeededMock = mock.pageMockRuntime();
   mountApp(query.get("route") ?? undefined);
 }

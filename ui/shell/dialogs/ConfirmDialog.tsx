@@ -12,6 +12,8 @@ export type ConfirmDialogProps = {
   danger?: boolean;
   busy?: boolean;
   error?: string;
+  /** The action is over and the confirm button only closes: Cancel would be a second way out. */
+  done?: boolean;
   onConfirm: () => void;
   onCancel: () => void;
 };
@@ -28,6 +30,7 @@ export function ConfirmDialog({
   danger,
   busy,
   error,
+  done,
   onConfirm,
   onCancel,
 }: ConfirmDialogProps) {
@@ -71,14 +74,16 @@ export function ConfirmDialog({
               </p>
             ) : null}
             <div className="mt-[13px] flex justify-end gap-2">
-              <button
-                type="button"
-                disabled={busy}
-                onClick={requestClose}
-                className={mergeClasses(buttonBase, "border-line-strong bg-surface-2 hover:border-accent hover:bg-raised")}
-              >
-                {t("common.cancel")}
-              </button>
+              {done ? null : (
+                <button
+                  type="button"
+                  disabled={busy}
+                  onClick={requestClose}
+                  className={mergeClasses(buttonBase, "border-line-strong bg-surface-2 hover:border-accent hover:bg-raised")}
+                >
+                  {t("common.cancel")}
+                </button>
+              )}
               <button
                 type="button"
                 disabled={busy || confirmDisabled}

@@ -76,13 +76,15 @@ export const DialogDescription = forwardRef<
 /** The frame every dialog of the UI follows: overlay, centred content and the raised, blurred panel. The
  * panel is nearly opaque: where the web view draws no backdrop blur (no GPU compositing), the page behind
  * would otherwise show through its text. */
+// Sizes against the window are divided by the browser build's CSS zoom of the root, which would otherwise
+// scale the window's own height and width past its edges (unset in the host, where it is 1).
 export const dialogFrame = {
   overlay: "bg-[rgba(16,16,24,0.35)] backdrop-blur-[4px]",
   heavyOverlay: "bg-[rgba(16,16,24,0.55)] backdrop-blur-[4px]",
   content:
-    "fixed left-1/2 top-1/2 z-50 w-[calc(100vw-32px)] max-w-[440px] -translate-x-1/2 -translate-y-1/2 outline-none",
+    "fixed left-1/2 top-1/2 z-50 w-[calc((100vw_-_32px)_/_var(--ui-zoom,_1))] max-w-[440px] -translate-x-1/2 -translate-y-1/2 outline-none",
   documentContent:
-    "fixed left-1/2 top-1/2 z-50 w-[calc(100vw-32px)] max-w-[640px] -translate-x-1/2 -translate-y-1/2 outline-none",
+    "fixed left-1/2 top-1/2 z-50 w-[calc((100vw_-_32px)_/_var(--ui-zoom,_1))] max-w-[640px] -translate-x-1/2 -translate-y-1/2 outline-none",
   panel:
-    "dialog-panel max-h-[calc(100vh-48px)] overflow-y-auto rounded-[16px] border border-line bg-[color-mix(in_srgb,var(--raised)_95%,transparent)] p-6 shadow-soft backdrop-blur-[14px]",
+    "dialog-panel max-h-[calc((100vh_-_48px)_/_var(--ui-zoom,_1))] overflow-y-auto rounded-[16px] border border-line bg-[color-mix(in_srgb,var(--raised)_95%,transparent)] p-6 shadow-soft backdrop-blur-[14px]",
 } as const;

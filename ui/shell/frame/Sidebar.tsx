@@ -197,7 +197,7 @@ export function Sidebar(props: SidebarProps) {
               </ul>
               {props.onNewAgent ? (
                 <button type="button" className={smallButton} onClick={props.onNewAgent}>
-                  + {t("components.sidebar.newAgent")}
+                  {t("components.sidebar.newAgent")}
                 </button>
               ) : null}
             </>
@@ -285,7 +285,7 @@ export function Sidebar(props: SidebarProps) {
             {t("components.sidebar.resumeAll")}
           </button>
         ) : (
-          <button type="button" onClick={props.onStopAll} className={mergeClasses(bareButton, "w-full rounded-md bg-danger px-2 py-1.5 text-[12.5px] font-semibold text-white")}>
+          <button type="button" onClick={props.onStopAll} className={mergeClasses(bareButton, "w-full rounded-md bg-danger-fill px-2 py-1.5 text-[12.5px] font-semibold text-white")}>
             {t("components.sidebar.stopAll")}
           </button>
         )}

@@ -47,11 +47,11 @@ describe("Sidebar", () => {
   it("shows the skeleton while agents load, even with none, and the create-first button otherwise", async () => {
     const { rerenderWith, props } = sidebar({ agents: [], agentsBusy: true });
     expect(screen.getByLabelText("Loading")).toHaveAttribute("aria-busy", "true");
-    expect(screen.queryByText("Create your first agent")).toBeNull();
+    expect(screen.queryByText("＋ Create your first agent")).toBeNull();
     rerenderWith({ agentsBusy: false });
-    await userEvent.click(screen.getByText("Create your first agent"));
+    await userEvent.click(screen.getByText("＋ Create your first agent"));
     expect(props.onNavigate).toHaveBeenCalledWith("agent-new");
-    expect(screen.queryByText("+ New agent")).toBeNull();
+    expect(screen.queryByText("＋ New agent")).toBeNull();
   });
 
   it("collapses the chat list when a fourth thread arrives, unless the user chose already", async () => {

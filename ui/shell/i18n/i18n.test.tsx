@@ -4,6 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { formatRelativeTime } from "../format";
 import {
   detectLocale,
+  keyGroup,
+  pluralGroup,
   LanguageMenu,
   locales,
   setLocale,
@@ -98,6 +100,7 @@ describe("translate and setLocale", () => {
     setLocale("zh-TW");
     expect(translate("common.cancel")).toBe("取消");
     expect(translate("common.rel.secondsAgo")).toBe("{s} 秒前");
+    // @ts-expect-error a key that no catalogue holds is refused by the type check
     expect(translate("no.such.key")).toBe("");
   });
 
@@ -227,5 +230,19 @@ describe("mounted views", () => {
       expect(document.activeElement, round).toBe(screen.getByRole("button", { name: "English — Language" }));
     }
     unmount();
+  });
+});
+
+describe("key groups", () => {
+  it("builds full keys from short names and picks the plural pair by count", () => {
+    const k = keyGroup("common");
+    expect(translate(k("cancel"))).toBe("Cancel");
+    // @ts-expect-error a short name that the group does not hold is refused by the type check
+    k("noSuchName");
+    const plural = pluralGroup("agentRun.workspace");
+    expect([plural("flattenAllFailed", 1), plural("flattenAllFailed", 2)]).toEqual([
+      "agentRun.workspace.flattenAllFailed_one",
+      "agentRun.workspace.flattenAllFailed_other",
+    ]);
   });
 });

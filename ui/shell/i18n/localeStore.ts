@@ -3,6 +3,7 @@
 // locale becomes current once its catalogue chunk has arrived.
 
 import { englishCatalog, loadCatalog, type Catalog } from "../../locales";
+import type { CatalogKey } from "../../locales/catalogKey";
 import { createListenerSet } from "../kit";
 import { readStorage, storageKeys, writeStorage } from "../storage";
 import { isLocale, type Locale } from "./locales";
@@ -99,7 +100,7 @@ export function subscribeLocale(listener: () => void): () => void {
  * The text of a key in the current locale, with `{name}` placeholders filled from `vars`. There is no
  * fallback to another locale; a key absent from the catalogue gives an empty text rather than the key.
  */
-export function translate(key: string, vars?: TranslateVars): string {
+export function translate(key: CatalogKey, vars?: TranslateVars): string {
   const text = ready.get(current)?.[key];
   if (text === undefined) return "";
   return substitute(text, vars);

@@ -4,6 +4,7 @@
 import { useMemo, useState, type ReactNode } from "react";
 import { encode } from "uqr";
 import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../dialogs";
+import { mergeClasses } from "../cn";
 import { useTranslate } from "../i18n";
 import { SkeletonBar } from "./Skeletons";
 
@@ -52,8 +53,8 @@ export function QrDialog({
     <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogPortal>
         <DialogOverlay className={dialogFrame.overlay} />
-        <DialogContent aria-describedby={undefined} className={`${dialogFrame.content} max-w-[420px]`}>
-          <div className={`${dialogFrame.panel} flex flex-col items-center gap-3 text-center`}>
+        <DialogContent aria-describedby={undefined} className={mergeClasses(dialogFrame.content, "max-w-[420px]")}>
+          <div className={mergeClasses(dialogFrame.panel, "flex flex-col items-center gap-3 text-center")}>
             <DialogTitle className="text-[16px] font-semibold text-text">{title}</DialogTitle>
             <div className="w-full max-w-[320px] rounded-[8px] bg-white p-2">
               <QrImage address={address} label={imageLabel} className="block h-auto w-full" />
