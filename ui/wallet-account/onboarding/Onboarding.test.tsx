@@ -25,7 +25,7 @@ function openRestoreMode(ownRecords: unknown[]) {
 describe("restore mode", () => {
   it("records of this install block the restore, each in words", async () => {
     openRestoreMode([{ kind: "agents", count: 2 }, { kind: "history" }]);
-    expect(await screen.findByText(/already holds records of its own.*2 agent\(s\) · order and message history/)).toBeInTheDocument();
+    expect(await screen.findByText(/already holds records of its own.*2 agents · order and message history/)).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "Restore and restart" })).toBeNull();
     expect(screen.queryByRole("button", { name: "Choose backup file…" })).toBeNull();
   });
