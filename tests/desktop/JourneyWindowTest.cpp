@@ -163,6 +163,7 @@ constexpr const char* kFirstRun = R"(
   (await until('the approvals tab', () => tab('Pending approvals'))).click();
   const panel = await until('the approvals', () => document.querySelector('[role="tabpanel"]'));
   const item = await until('the agent\'s approval', () => asked[0] && panel.querySelector('li[data-approval-id="' + asked[0].id + '"]'));
+  item.scrollIntoView({block: 'center'});
   await step('dashboard', {pending: (await ownPending()).length});
   byText('button', 'Approve', item).click();
   await until('the approval\'s feedback', () => /^Approved \u2014/m.test(document.querySelector('[role="tabpanel"]').innerText));
@@ -177,7 +178,11 @@ constexpr const char* kFirstRun = R"(
   await step('workspace-overview', {chart});
   tab('Orders').click();
   const [placed] = await rpc('orders.list', {agentId: agent.agentId});
-  await until('the order in the orders tab', () => tab('Orders').getAttribute('aria-selected') === 'true'
+  // A paper order fills at once, so it is not open at the venue: its receipt is in the order history.
+  const history = await until('the order history button', () => tab('Orders').getAttribute('aria-selected') === 'true'
+    && [...workspace().querySelectorAll('button[aria-pressed]')].find((b) => b.firstElementChild?.textContent.trim() === 'Order history'));
+  history.click();
+  await until('the order in the order history', () => history.getAttribute('aria-pressed') === 'true'
     && workspace().innerText.includes(placed.question));
   await step('workspace-orders', {orders: await ownOrders()});
   tab('Portfolio').click();
