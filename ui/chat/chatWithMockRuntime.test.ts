@@ -15,8 +15,15 @@ function start() {
   return { client };
 }
 
+// Each runtime answer takes the mock's 60 ms; step the clock until the operation has had all of its answers.
 async function settle<T>(promise: Promise<T>, ms = 60): Promise<T> {
+  let done = false;
+  void promise.then(
+    () => (done = true),
+    () => (done = true),
+  );
   await vi.advanceTimersByTimeAsync(ms);
+  for (let i = 0; i < 20 && !done; i += 1) await vi.advanceTimersByTimeAsync(60);
   return promise;
 }
 
