@@ -55,6 +55,8 @@ export default {
   "settings.backup.restartReason": "Why the runtime did not restart: {reason}",
   "settings.backup.reportHeading": "Restored {count} entries from the backup.",
   "settings.backup.reportKeystoreKept": "The wallet keystore of this install was kept.",
+  "settings.backup.reportNoWallet": "This backup held no wallet keystore, so no wallet was brought back. Import its recovery phrase to use the wallet again.",
+  "settings.backup.reportImportPhrase": "Import recovery phrase",
   "settings.backup.reportScriptSources": "Script sources turned off: {sources}",
   "settings.backup.reportUnrunnable": "Agent {agent} cannot run: skill {skill} — {reason}",
   "settings.backup.reportRejected": "Entries not restored: {names}",

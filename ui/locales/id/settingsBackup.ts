@@ -47,6 +47,8 @@ export default {
   "settings.backup.restartReason": "Mengapa runtime tidak dimulai ulang: {reason}",
   "settings.backup.reportHeading": "{count} entri dipulihkan dari cadangan.",
   "settings.backup.reportKeystoreKept": "Keystore dompet instalasi ini dipertahankan.",
+  "settings.backup.reportNoWallet": "Cadangan ini tidak memuat keystore dompet, jadi tidak ada dompet yang dipulihkan. Impor frasa pemulihannya untuk memakai dompet itu lagi.",
+  "settings.backup.reportImportPhrase": "Impor frasa pemulihan",
   "settings.backup.reportScriptSources": "Sumber skrip dimatikan: {sources}",
   "settings.backup.reportUnrunnable": "Agen {agent} tidak dapat berjalan: skill {skill} — {reason}",
   "settings.backup.reportRejected": "Entri yang tidak dipulihkan: {names}",

@@ -47,6 +47,8 @@ export default {
   "settings.backup.restartReason": "Mengapa runtime tidak dimulakan semula: {reason}",
   "settings.backup.reportHeading": "{count} entri dipulihkan daripada sandaran.",
   "settings.backup.reportKeystoreKept": "Keystore dompet pemasangan ini dikekalkan.",
+  "settings.backup.reportNoWallet": "Sandaran ini tidak mengandungi keystore dompet, jadi tiada dompet dipulihkan. Import frasa pemulihannya untuk menggunakan dompet itu semula.",
+  "settings.backup.reportImportPhrase": "Import frasa pemulihan",
   "settings.backup.reportScriptSources": "Sumber skrip dimatikan: {sources}",
   "settings.backup.reportUnrunnable": "Ejen {agent} tidak boleh berjalan: kemahiran {skill} — {reason}",
   "settings.backup.reportRejected": "Entri yang tidak dipulihkan: {names}",

@@ -47,6 +47,8 @@ export default {
   "settings.backup.restartReason": "Lý do runtime không khởi động lại: {reason}",
   "settings.backup.reportHeading": "Đã khôi phục {count} mục từ bản sao lưu.",
   "settings.backup.reportKeystoreKept": "Kho khóa ví của bản cài đặt này được giữ nguyên.",
+  "settings.backup.reportNoWallet": "Bản sao lưu này không có kho khóa ví, nên ví chưa được khôi phục. Hãy nhập cụm từ khôi phục để dùng lại ví.",
+  "settings.backup.reportImportPhrase": "Nhập cụm từ khôi phục",
   "settings.backup.reportScriptSources": "Đã tắt các nguồn script: {sources}",
   "settings.backup.reportUnrunnable": "Tác tử {agent} không thể chạy: kỹ năng {skill} — {reason}",
   "settings.backup.reportRejected": "Các mục không được khôi phục: {names}",

@@ -47,6 +47,8 @@ export default {
   "settings.backup.restartReason": "執行環境未能重新啟動的原因：{reason}",
   "settings.backup.reportHeading": "已從備份還原 {count} 筆項目。",
   "settings.backup.reportKeystoreKept": "已保留此安裝的錢包金鑰庫。",
+  "settings.backup.reportNoWallet": "此備份不含錢包金鑰庫，因此錢包未被還原。請匯入其助記詞以再次使用該錢包。",
+  "settings.backup.reportImportPhrase": "匯入助記詞",
   "settings.backup.reportScriptSources": "已關閉的指令碼來源：{sources}",
   "settings.backup.reportUnrunnable": "代理 {agent} 無法執行：技能 {skill}——{reason}",
   "settings.backup.reportRejected": "未還原的項目：{names}",

@@ -84,6 +84,7 @@ export function ApplicationPanel({ client, navigate, keepAwake, setKeepAwake, ke
         supported={host.supported}
         status={status}
         onDidRestore={onDidRestore}
+        navigate={navigate}
         onDidExport={() => void backup.refresh()}
       />
       <SectionHeading>{t("settings.reset.heading")}</SectionHeading>

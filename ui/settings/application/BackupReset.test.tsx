@@ -121,6 +121,28 @@ describe("BackupSection", () => {
     rerender(<BackupSection client={rt.client} supported status={{ ...status }} onDidRestore={() => undefined} />);
     expect(screen.getByText("Restored 4 entries from the backup.")).toBeInTheDocument();
   });
+
+  it.each([
+    ["a backup without the keystore onto an install without a wallet", false, false, true],
+    ["a backup that brought its keystore", false, true, false],
+    ["an install whose own keystore was kept", true, false, false],
+  ])("after %s, says whether the wallet is missing and offers the phrase import", async (_case, keystoreKept, hasWallet, missing) => {
+    const rt = scriptedClient({ "wallet.status": () => ({ hasWallet, unlocked: false }) });
+    const navigate = vi.fn();
+    const status = { ownRecords: [{ kind: "agents", count: 1 }], report: { entries: 4, keystoreKept } };
+    render(<BackupSection client={rt.client} supported status={status} onDidRestore={() => undefined} navigate={navigate} />);
+    const note = "This backup held no wallet keystore, so no wallet was brought back. Import its recovery phrase to use the wallet again.";
+    if (missing) {
+      expect(await screen.findByText(note)).toBeInTheDocument();
+      fireEvent.click(screen.getByRole("button", { name: "Import recovery phrase" }));
+      expect(navigate).toHaveBeenCalledWith("settings:wallet");
+    } else {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      expect(screen.queryByText(note)).toBeNull();
+      expect(screen.queryByRole("button", { name: "Import recovery phrase" })).toBeNull();
+      expect(rt.paramsOf("wallet.status")).toHaveLength(keystoreKept ? 0 : 1);
+    }
+  });
 });
 
 describe("ResetSection", () => {

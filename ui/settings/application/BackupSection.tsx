@@ -7,6 +7,7 @@ import { activateAgentRuntime, rememberUnlockPassphrase } from "../../runtime-cl
 import { hostInvoke } from "../../runtime-client/host";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { BackupManifest, BackupStatus } from "../../runtime-client/types";
+import type { RouteId } from "../../shell/navigation/routes";
 import { ConfirmDialog } from "../../shell/dialogs";
 import { formatDateTime } from "../../shell/format";
 import { pluralGroup, useTranslate, type CatalogKey, type PluralUnder, type TranslateFn } from "../../shell/i18n";
@@ -79,13 +80,15 @@ export type BackupSectionProps = {
   supported: boolean;
   status: BackupStatus | null;
   onDidRestore: () => void;
+  /** Opens the wallet panel, where a recovery phrase is imported. */
+  navigate?: (route: RouteId) => void;
   /** A written archive changes what the reset knows of the last backup: the panel reads the status again. */
   onDidExport?: () => void;
 };
 
 type Open = "none" | "export" | "restore";
 
-export function BackupSection({ client, supported, status, onDidRestore, onDidExport }: BackupSectionProps) {
+export function BackupSection({ client, supported, status, onDidRestore, onDidExport, navigate }: BackupSectionProps) {
   const t = useTranslate();
   const turns = useRequestTurns();
   const [open, setOpen] = useState<Open>("none");
@@ -229,7 +232,7 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
       {!supported ? <p className="mb-0 mt-2 text-muted">{t("settings.backup.desktopOnly")}</p> : null}
       {/* The outcome of the restore the user just ran comes first; the restored records are what the
           note below then counts as this install's own. */}
-      {report ? <RestoreReportCard report={report} onDismiss={dismissReport} /> : null}
+      {report ? <RestoreReportCard client={client} report={report} onDismiss={dismissReport} navigate={navigate} /> : null}
       {supported && ownRecords !== null && ownRecords.length > 0 ? (
         <div className="mt-2 text-text-2">
           <p className="m-0">{t("settings.backup.restoreBlocked")}</p>
@@ -350,8 +353,40 @@ function ManifestLines({ manifest }: { manifest: ShownManifest }) {
   );
 }
 
-function RestoreReportCard({ report, onDismiss }: { report: RestoreReport; onDismiss: () => void }) {
+/**
+ * True when a restore that kept no keystore left the install without a wallet: the backup was written
+ * without it, and only the recovery phrase brings the wallet back. Null until the runtime has answered.
+ */
+function useWalletMissing(client: SidecarClient, report: RestoreReport): boolean | null {
+  const [missing, setMissing] = useState<boolean | null>(null);
+  const kept = report.keystoreKept === true;
+  useEffect(() => {
+    if (kept) return;
+    let live = true;
+    client.walletStatus().then(
+      (answer) => live && setMissing(answer.hasWallet === false),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [client, report, kept]);
+  return kept ? false : missing;
+}
+
+function RestoreReportCard({
+  client,
+  report,
+  onDismiss,
+  navigate,
+}: {
+  client: SidecarClient;
+  report: RestoreReport;
+  onDismiss: () => void;
+  navigate?: ((route: RouteId) => void) | undefined;
+}) {
   const t = useTranslate();
+  const walletMissing = useWalletMissing(client, report);
   const sources = report.disabledScriptSources ?? [];
   const rejected = report.rejected ?? [];
   // The report is the outcome of the restore the user just ran: it is brought into view, not left below the fold.
@@ -363,6 +398,9 @@ function RestoreReportCard({ report, onDismiss }: { report: RestoreReport; onDis
     <div ref={card} role="status" className="mt-3 flex flex-col gap-1 rounded-[10px] border border-accent bg-accent-weak px-3 py-2 text-text">
       <strong>{t("settings.backup.reportHeading", { count: String(report.entries) })}</strong>
       {report.keystoreKept ? <span>{t("settings.backup.reportKeystoreKept")}</span> : null}
+      {walletMissing ? (
+        <span className="font-semibold text-warn">{t("settings.backup.reportNoWallet")}</span>
+      ) : null}
       {sources.length > 0 ? <span>{t("settings.backup.reportScriptSources", { sources: sources.join(", ") })}</span> : null}
       {(report.unrunnableAgents ?? []).map((a, i) => (
         <span key={i}>{t("settings.backup.reportUnrunnable", { agent: a.agentId, skill: a.skill, reason: a.reason })}</span>
@@ -373,7 +411,12 @@ function RestoreReportCard({ report, onDismiss }: { report: RestoreReport; onDis
           {w}
         </span>
       ))}
-      <div>
+      <div className="flex flex-wrap gap-2">
+        {walletMissing && navigate ? (
+          <button type="button" className="primary" onClick={() => navigate("settings:wallet")}>
+            {t("settings.backup.reportImportPhrase")}
+          </button>
+        ) : null}
         <button type="button" onClick={onDismiss}>
           {t("settings.backup.reportDismiss")}
         </button>
