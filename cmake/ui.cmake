@@ -8,7 +8,7 @@ else()
   set(TAVRELIN_UI_OUT ${CMAKE_BINARY_DIR}/ui-dist)
   set(TAVRELIN_UI_STAMP ${CMAKE_BINARY_DIR}/ui-dist.stamp)
   file(GLOB_RECURSE TAVRELIN_UI_SOURCES CONFIGURE_DEPENDS
-    ${TAVRELIN_UI_DIR}/shell/* ${TAVRELIN_UI_DIR}/locales/* ${TAVRELIN_UI_DIR}/runtime-client/*
+    ${TAVRELIN_UI_DIR}/kit/* ${TAVRELIN_UI_DIR}/app/* ${TAVRELIN_UI_DIR}/locales/* ${TAVRELIN_UI_DIR}/runtime-client/*
     ${TAVRELIN_UI_DIR}/chat/* ${TAVRELIN_UI_DIR}/agent-ops/* ${TAVRELIN_UI_DIR}/agent-config/*
     ${TAVRELIN_UI_DIR}/wallet-account/* ${TAVRELIN_UI_DIR}/settings/* ${TAVRELIN_UI_DIR}/public/*)
   add_custom_command(

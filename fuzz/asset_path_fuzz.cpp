@@ -1,6 +1,6 @@
 // Request paths of the app's scheme: percent decoding and the asset key they stand for.
 #include "shell/asset_server.h"
-#include "shell/percent_decoding.h"
+#include "base/percent_decoding.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The reader's side of the runtime socket: split a byte stream into lines and interpret each one.
 #include "../tests/rpc/described_line.h"
 #include "rpc/line_protocol.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 #include "shell/page_bridge.h"
 
 #include <cstddef>

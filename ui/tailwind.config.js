@@ -2,11 +2,11 @@
 const token = (name) => `var(--${name})`;
 
 export default {
-  content: ["./index.html", "./kit.html", "./{shell,runtime-client,chat,agent-ops,agent-config,wallet-account,settings,kit}/**/*.{ts,tsx}"],
+  content: ["./index.html", "./kit.html", "./{app,runtime-client,chat,agent-ops,agent-config,wallet-account,settings,kit}/**/*.{ts,tsx}"],
   darkMode: ["class"],
   theme: {
     extend: {
-      // Colour names are the design tokens' names (shell/index.css), so utilities follow the theme.
+      // Colour names are the design tokens' names (kit/index.css), so utilities follow the theme.
       colors: {
         bg: token("bg"),
         surface: token("surface"),

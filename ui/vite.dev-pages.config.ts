@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { mergeConfig } from "vite";
 import base from "./vite.config";
 
-const folders = ["shell", "runtime-client", "chat", "agent-ops", "agent-config", "wallet-account", "settings"];
+const folders = ["app", "runtime-client", "chat", "agent-ops", "agent-config", "wallet-account", "settings"];
 
 const rootPages = readdirSync(".").filter((name) => name.endsWith(".html") && name !== "index.html");
 const folderPages = folders.flatMap((folder) => {

@@ -29,10 +29,10 @@ const hiddenTarget = [0.5, 20];
 
 // The bare window's development page for each screen (the mock seeded as the app's runtime is made).
 const barePages = {
-  onboarding: "shell/dev/seeded.html?seed=fresh",
-  dashboard: "shell/dev/seeded.html?seed=wallet",
-  chat: "shell/dev/seeded.html?seed=wallet",
-  workspace: "shell/dev/seeded.html?seed=wallet",
+  onboarding: "app/dev/seeded.html?seed=fresh",
+  dashboard: "app/dev/seeded.html?seed=wallet",
+  chat: "app/dev/seeded.html?seed=wallet",
+  workspace: "app/dev/seeded.html?seed=wallet",
 };
 
 // The page script that brings either window to its screen and then says so on the console. In the app it

@@ -62,8 +62,8 @@ function build() {
 
 /** The plain page: the app's stylesheet and the same rows as markup, with one rename field in the first. */
 function plainPage(dist) {
-  const seeded = readFileSync(join(dist, "shell", "dev", "seeded.html"), "utf8");
-  const styles = [...seeded.matchAll(/<link rel="stylesheet"[^>]*href="([^"]+)"/g)].map((m) => `<link rel="stylesheet" href="${new URL(m[1], "http://x/shell/dev/").pathname}">`);
+  const seeded = readFileSync(join(dist, "app", "dev", "seeded.html"), "utf8");
+  const styles = [...seeded.matchAll(/<link rel="stylesheet"[^>]*href="([^"]+)"/g)].map((m) => `<link rel="stylesheet" href="${new URL(m[1], "http://x/app/dev/").pathname}">`);
   const targets = ["supervisor", "agent-paper", "agent-live"];
   const rows = [];
   for (let i = rowCount; i >= 1; i -= 1) {
@@ -208,7 +208,7 @@ async function main() {
   const { dist, temporary } = build();
   const server = await serve(dist, plainPage(dist));
   const base = `http://127.0.0.1:${server.address().port}`;
-  const appUrl = `${base}/shell/dev/seeded.html?seed=lists&route=chats`;
+  const appUrl = `${base}/app/dev/seeded.html?seed=lists&route=chats`;
   const plainUrl = `${base}/plain.html`;
   const browser = await launchChromium();
   try {

@@ -3,8 +3,8 @@
 // Reading the named arguments of a page call, with the framework's wording of argument errors:
 // "invalid args `KEY` for command `NAME`: REASON". Pure functions; any thread.
 
-#include "shell/json.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 
 #include "config/app_config.h"
 #include "shell/context.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace host {
 

@@ -2,9 +2,9 @@
 
 #include "shell/ascii_case.h"
 #include "shell/link_url.h"
-#include "shell/percent_decoding.h"
+#include "base/percent_decoding.h"
 #include "shell/plugins/deep_link.h"
-#include "shell/utf8_lossy.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // latch is shared with the command thread under its own lock.
 
 #include "shell/app.h"
-#include "shell/json.h"
+#include "base/json.h"
 
 #include <mutex>
 #include <optional>

@@ -2,7 +2,7 @@
 
 // Opening web links in the user's browser. Stateless; any thread.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <functional>
 #include <string>

@@ -6,9 +6,9 @@
 // inode, size or times); everything else reads it afresh.
 
 #include "shell/app.h"
-#include "shell/json.h"
-#include "shell/json_value.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/json_value.h"
+#include "base/result.h"
 
 #include <filesystem>
 #include <map>

@@ -3,7 +3,7 @@
 // Keep-awake: while on, a dedicated thread holds a sleep inhibitor. The state is process-wide and
 // lock-protected; calls from any thread are served one after another.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/opener.h"
 #include "platform/regular_file.h"
-#include "shell/utf8_lossy.h"
+#include "base/utf8.h"
 #include "sidecar/sidecar_state.h"
 
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // are safe to call from any thread.
 
 #include "shell/app.h"
-#include "shell/json.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <functional>

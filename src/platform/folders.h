@@ -2,7 +2,7 @@
 
 // Per-user folders (XDG base directories) and the executable's own location.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 

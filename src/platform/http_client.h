@@ -3,7 +3,7 @@
 // A blocking HTTPS GET over libcurl with the system's certificate store, for the updater. Runs on whichever
 // thread calls it; each call is independent.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 // over one line and ends. Claiming is serialised between processes by a lock file beside the socket.
 // Objects belong to the thread that made them; the functions are thread-safe.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 #include <optional>

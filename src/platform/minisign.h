@@ -4,7 +4,7 @@
 // over the bytes, or over their BLAKE2b-512 digest for the prehashed form) and the signature over the
 // trusted comment. Pure functions; any thread.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 // Handing links and files to the desktop: the user's default handler for a URI, and the file manager.
 // Nothing here runs a shell or waits for the started program. Any thread.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <string>
 

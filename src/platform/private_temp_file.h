@@ -4,7 +4,7 @@
 // is done with it. Nobody else can open, replace or change it between the check and its use, and it is
 // gone once closed, whatever happens to the process. Move-only; one thread at a time.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <filesystem>

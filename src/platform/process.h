@@ -4,7 +4,7 @@
 // later process that reuses it. Objects here are not synchronised: each is owned by one thread at a time
 // (the sidecar's child sits in a slot under its own lock).
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <chrono>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // of a small settings file must neither block the host nor feed it without end. Files are opened without
 // blocking, taken only when they are regular files, and read only up to a bound. Any thread.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <filesystem>

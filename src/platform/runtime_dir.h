@@ -2,7 +2,7 @@
 
 // The per-user runtime folder that holds the host's sockets. Thread-safe (no state).
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 

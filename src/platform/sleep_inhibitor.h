@@ -3,7 +3,7 @@
 // A sleep inhibitor of systemd-logind: while its file descriptor is open, the system neither suspends nor
 // goes idle. Any thread; the descriptor belongs to whoever took it.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <string>
 

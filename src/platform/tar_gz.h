@@ -5,7 +5,7 @@
 // (relative, without "..") are accepted; an absolute path, a ".." component or any other entry kind fails
 // the whole unpack.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 #include <string_view>

@@ -3,7 +3,7 @@
 // Replaces an install folder by the tree of a .tar.gz package: unpacked into a sibling folder first, then
 // swapped in by rename, so a failure at any step leaves the running install as it was. Any thread.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "rpc/async_mutex.h"
 #include "rpc/rpc_client.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <asio.hpp>
 #include <optional>

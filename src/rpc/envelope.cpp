@@ -1,7 +1,7 @@
 #include "rpc/envelope.h"
 
 #include "rpc/utf8.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 
 #include <bitset>
 

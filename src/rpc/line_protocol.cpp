@@ -1,7 +1,7 @@
 #include "rpc/line_protocol.h"
 
 #include "rpc/envelope.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 
 #include <algorithm>
 

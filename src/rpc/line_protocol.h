@@ -5,8 +5,8 @@
 // byte-stream splitter owned by one reader; no I/O here.
 
 #include "rpc/utf8.h"
-#include "shell/json.h"
-#include "shell/json_value.h"
+#include "base/json.h"
+#include "base/json_value.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // Which process serves a freshly connected runtime socket, checked before any byte is written to it (above
 // all the transport token). Blocking but brief; called from the connect task.
 
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <variant>

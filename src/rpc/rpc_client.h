@@ -12,8 +12,8 @@
 #include "rpc/delivery_window.h"
 #include "rpc/line_protocol.h"
 #include "rpc/one_shot.h"
-#include "shell/json.h"
-#include "shell/json_value.h"
+#include "base/json.h"
+#include "base/json_value.h"
 #include "shell/runtime.h"
 
 #include <asio.hpp>

@@ -3,7 +3,7 @@
 #include "platform/folders.h"
 #include "shell/asset_prefetch.h"
 #include "shell/asset_server.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 #include "shell/page_bridge.h"
 
 #include <algorithm>

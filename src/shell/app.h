@@ -8,7 +8,7 @@
 #include "shell/context.h"
 #include "shell/page_call.h"
 #include "shell/plugin.h"
-#include "shell/result.h"
+#include "base/result.h"
 #include "shell/runtime.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "shell/app.h"
 #include "shell/asset_prefetch.h"
-#include "shell/percent_decoding.h"
-#include "shell/utf8_lossy.h"
+#include "base/percent_decoding.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <openssl/evp.h>

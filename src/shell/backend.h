@@ -7,7 +7,7 @@
 #include "shell/assets.h"
 #include "shell/context.h"
 #include "shell/page_bridge.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <filesystem>
 #include <functional>

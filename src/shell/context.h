@@ -12,7 +12,7 @@
 
 #include "shell/assets.h"
 #include "shell/capability.h"
-#include "shell/json.h"
+#include "base/json.h"
 #include "shell/semver.h"
 
 namespace shell {

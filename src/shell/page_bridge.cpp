@@ -1,6 +1,6 @@
 #include "shell/page_bridge.h"
 
-#include "shell/json_text.h"
+#include "base/json_text.h"
 
 #include <algorithm>
 #include <cstdint>

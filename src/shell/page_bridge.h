@@ -3,8 +3,8 @@
 // The wire between page and host: the core page script that defines `hostBridge`, the shape of the
 // messages it posts, and the scripts that carry answers and events back.
 
-#include "shell/json.h"
-#include "shell/json_value.h"
+#include "base/json.h"
+#include "base/json_value.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 // One call from a page and the one answer it gets. A Responder answers exactly once, from any thread;
 // a call dropped without an answer is rejected, so no promise on the page is left hanging.
 
-#include "shell/json.h"
-#include "shell/json_value.h"
+#include "base/json.h"
+#include "base/json_value.h"
 
 #include <atomic>
 #include <functional>

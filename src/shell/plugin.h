@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shell/json.h"
+#include "base/json.h"
 #include "shell/page_call.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace shell {
 

@@ -4,8 +4,8 @@
 // dispatcher reads the page arguments and answers the page with the outcome (null on success).
 
 #include "shell/app.h"
-#include "shell/json.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "sidecar/sidecar_services.h"
 #include "sidecar/sidecar_state.h"
 

@@ -5,7 +5,7 @@
 
 #include "rpc/pipe_server_check.h"
 #include "rpc/rpc_client.h"
-#include "shell/result.h"
+#include "base/result.h"
 #include "sidecar/sidecar_services.h"
 #include "sidecar/sidecar_state.h"
 

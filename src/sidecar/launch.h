@@ -6,7 +6,7 @@
 
 #include "platform/process.h"
 #include "shell/app.h"
-#include "shell/result.h"
+#include "base/result.h"
 #include "sidecar/reap.h"
 
 #include <chrono>

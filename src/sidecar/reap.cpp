@@ -3,7 +3,7 @@
 #include "platform/process.h"
 #include "platform/regular_file.h"
 #include "platform/unix_socket.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 
 #include <unistd.h>
 

@@ -7,8 +7,8 @@
 #include "rpc/clock.h"
 #include "rpc/rpc_client.h"
 #include "shell/app.h"
-#include "shell/json.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "sidecar/launch.h"
 #include "sidecar/sidecar_state.h"
 

@@ -11,7 +11,7 @@
 #include "rpc/client_cell.h"
 #include "rpc/utf8.h"
 #include "rpc/uuid.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 #include <array>
 #include <chrono>

@@ -5,7 +5,7 @@
 // console.log("e2e:KEY=" + JSON) and the test reads those lines from the host's stderr, where WebKit prints
 // the page's console. Everything here runs on the test's thread.
 
-#include "shell/json.h"
+#include "base/json.h"
 #include "support/test_runtime.h"
 #include "support/x11_window.h"
 

@@ -4,7 +4,7 @@
 // runtime peer that a test drives line by line over a real socket.
 
 #include "rpc/rpc_client.h"
-#include "shell/result.h"
+#include "base/result.h"
 #include "shell/runtime.h"
 #include "support/process_harness.h"
 

@@ -3,7 +3,7 @@
 // and another to the command.
 
 #include "described_request.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 #include "shell/page_bridge.h"
 
 #include <gtest/gtest.h>

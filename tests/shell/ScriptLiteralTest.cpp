@@ -2,8 +2,8 @@
 // the printed tree read before: the same value, whatever the text holds, and nothing that ends its
 // statement early. The host itself still reads its fields.
 
-#include "shell/json_text.h"
-#include "shell/json_value.h"
+#include "base/json_text.h"
+#include "base/json_value.h"
 #include "shell/page_bridge.h"
 #include "support/process_harness.h"
 #include "support/test_runtime.h"

@@ -8,7 +8,7 @@
 
 #include "rpc/client_cell.h"
 #include "rpc/test_clock.h"
-#include "shell/json.h"
+#include "base/json.h"
 #include "shell/runtime.h"
 #include "sidecar/sidecar_services.h"
 #include "sidecar/sidecar_state.h"

@@ -3,7 +3,7 @@
 // The scriptable test runtime (test_runtime.mjs): a real Node.js process that records how it was started
 // and prints, sleeps, listens and exits as its plan says. Helpers to lay it out as a bundled sidecar.
 
-#include "shell/json.h"
+#include "base/json.h"
 
 #include <chrono>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // navigate the window away from the app's origin.
 
 #include "config/app_config.h"
-#include "shell/json.h"
+#include "base/json.h"
 #include "support/x11_window.h"
 
 #include <gtest/gtest.h>

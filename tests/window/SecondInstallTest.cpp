@@ -2,7 +2,7 @@
 // server of the test's own: the second, offered only after the first was installed, installs too (the
 // running program's own file is the old tree's by then), and the one just installed is not offered again.
 
-#include "shell/json.h"
+#include "base/json.h"
 #include "support/x11_window.h"
 #include "tests/shell/local_http_server.h"
 

@@ -4,11 +4,11 @@
 
 import type { ReactNode } from "react";
 import type { AgentConfig, AuthAccount, LlmTestResult, ModelList, SkillInfo, SourceInfo } from "../runtime-client/types";
-import { useTranslate, keyGroup } from "../shell/i18n";
-import { mergeClasses } from "../shell/cn";
-import { bareButton } from "../shell/kit";
-import type { RouteId } from "../shell/navigation";
-import { SectionHeading } from "../shell/widgets";
+import { useTranslate, keyGroup } from "../kit/i18n";
+import { mergeClasses } from "../kit/cn";
+import { bareButton } from "../kit";
+import type { RouteId } from "../kit/navigation";
+import { SectionHeading } from "../kit/widgets";
 import { isMakerDefaultModel } from "../settings/makerModels";
 import { DefaultBadgeHeading, inputClass, OpenSection, sameMembers, SwitchRow } from "./formParts";
 import { ModelField } from "./ModelField";

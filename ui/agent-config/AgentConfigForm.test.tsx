@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import type { AgentConfig } from "../runtime-client/types";
-import { noDailyOrderLimit } from "../shell/format";
+import { noDailyOrderLimit } from "../kit/format";
 import { AgentConfigForm } from "./AgentConfigForm";
 import { agentListRuntime, agentRecord } from "./testing";
 

@@ -4,14 +4,14 @@
 import { useRef, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, AgentStatus, WalletAssignment, WalletStatus } from "../runtime-client/types";
-import { agentLabel, formatRelativeTime } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
-import type { RouteId } from "../shell/navigation";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, HelpTip, ListSkeleton, ToneBadge, VenueChip } from "../shell/widgets";
+import { agentLabel, formatRelativeTime } from "../kit/format";
+import { useTranslate, type TranslateFn } from "../kit/i18n";
+import type { RouteId } from "../kit/navigation";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, HelpTip, ListSkeleton, ToneBadge, VenueChip } from "../kit/widgets";
 import { useTapSequence } from "../settings/useTapSequence";
 import { restoreAgent } from "./agentLifecycle";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 
 export type AgentsScreenProps = {
   client: SidecarClient;

@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { noDailyOrderLimit } from "../shell/format";
+import { noDailyOrderLimit } from "../kit/format";
 import { GoLiveDialog, type GoLiveDialogProps } from "./GoLiveDialog";
 import { agentRecord } from "./testing";
 

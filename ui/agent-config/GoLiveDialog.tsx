@@ -3,9 +3,9 @@
 
 import { useEffect, useState, type ReactNode } from "react";
 import type { AgentConfig } from "../runtime-client/types";
-import { ConfirmDialog } from "../shell/dialogs";
-import { agentLabel, formatDailyOrderLimit, formatUsd } from "../shell/format";
-import { useTranslate, type TranslateFn, keyGroup, pluralGroup } from "../shell/i18n";
+import { ConfirmDialog } from "../kit/dialogs";
+import { agentLabel, formatDailyOrderLimit, formatUsd } from "../kit/format";
+import { useTranslate, type TranslateFn, keyGroup, pluralGroup } from "../kit/i18n";
 import { liveVenueTerms } from "./goLive";
 
 export type GoLiveDialogProps = {

@@ -3,9 +3,9 @@
 
 import { useEffect, useRef, useState } from "react";
 import type { ModelList } from "../runtime-client/types";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import { isMakerCredentialId, makerDefaultModel } from "../settings/makerModels";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 import { inputClass } from "./formParts";
 
 export const customModelValue = "__custom__";

@@ -2,10 +2,10 @@
 // confirmation before any change that could leave the agent without a usable strategy.
 
 import { useState, type ReactNode } from "react";
-import type { RouteId } from "../shell/navigation";
+import type { RouteId } from "../kit/navigation";
 import type { AgentConfig, SkillInfo } from "../runtime-client/types";
-import { ConfirmDialog } from "../shell/dialogs";
-import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
+import { ConfirmDialog } from "../kit/dialogs";
+import { useTranslate, type TranslateFn, keyGroup } from "../kit/i18n";
 import {
   answerAllowlistQuestion,
   defaultAllowlist,

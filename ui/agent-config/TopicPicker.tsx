@@ -4,9 +4,9 @@
 import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, TopicDomain } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { useTranslate } from "../shell/i18n";
-import { HelpTip } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { useTranslate } from "../kit/i18n";
+import { HelpTip } from "../kit/widgets";
 import { inputClass } from "./formParts";
 import { topicDomainSlugs } from "./strategyParams";
 import {

@@ -3,8 +3,8 @@
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, ApprovalMode } from "../runtime-client/types";
-import { noDailyOrderLimit, venueLabel } from "../shell/format";
-import { errorText } from "../shell/kit";
+import { noDailyOrderLimit, venueLabel } from "../kit/format";
+import { errorText } from "../kit";
 import { storedRecordOf, writeAgentRecord } from "./agentList";
 import type { ConfigWarning } from "./configWarnings";
 import {

@@ -6,10 +6,10 @@ import { activateAgentRuntime, type UnlockStep } from "../runtime-client/activat
 import { endpointUrl } from "../runtime-client/endpoints";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
-import { translate } from "../shell/i18n";
+import { translate } from "../kit/i18n";
 import { editAgentList } from "./agentList";
 import type { ConfigWarning } from "./configWarnings";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 
 // Taken once, when the UI starts.
 const paperExchangeUrl = endpointUrl("paperExchangeUrl");

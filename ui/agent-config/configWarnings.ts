@@ -1,7 +1,7 @@
 // The warnings an agent-list write can give, and their wording. The runtime sends plain texts or
 // warning records; the screens add records of their own (an empty or duplicate id, a shared wallet).
 
-import { translate, type TranslateFn } from "../shell/i18n";
+import { translate, type TranslateFn } from "../kit/i18n";
 
 export type ConfigWarningRecord =
   | { kind: "walletShared"; walletIndex: number }

@@ -2,8 +2,8 @@
 // badge and reset link, the switch row, and the shared look of inputs.
 
 import { useId, type ReactNode } from "react";
-import { mergeClasses } from "../shell/cn";
-import { useTranslate } from "../shell/i18n";
+import { mergeClasses } from "../kit/cn";
+import { useTranslate } from "../kit/i18n";
 
 export const inputClass =
   "rounded-[8px] border border-line-strong bg-surface-2 px-2.5 py-1.5 text-[13px] text-text placeholder:text-muted disabled:opacity-60";

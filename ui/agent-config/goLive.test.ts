@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { translate } from "../shell/i18n";
+import { translate } from "../kit/i18n";
 import { goLiveBlockers, type GoLiveBlockerFacts } from "./GoLiveDialog";
 import { clearedStrategyOverrides, goLiveErrorText, prepareLiveDraft, readGoLiveReadiness, revalidateGoLive } from "./goLive";
 import { agentRecord, scriptedClient } from "./testing";

@@ -3,8 +3,8 @@
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, StrategyBinding, VenueId } from "../runtime-client/types";
-import { unlimitedUsd } from "../shell/format";
-import type { TranslateFn } from "../shell/i18n";
+import { unlimitedUsd } from "../kit/format";
+import type { TranslateFn } from "../kit/i18n";
 
 export type GoLiveReadiness = {
   walletUnlocked: boolean;

@@ -1,8 +1,8 @@
 // The paper full-auto preset with which new agents are made, and the model a new agent starts on.
 
 import type { AgentConfig, AuthAccount } from "../runtime-client/types";
-import { translate, type TranslateFn } from "../shell/i18n";
-import { unlimitedCount, unlimitedUsd } from "../shell/format";
+import { translate, type TranslateFn } from "../kit/i18n";
+import { unlimitedCount, unlimitedUsd } from "../kit/format";
 
 export const unlimitedDailySpendUsd = 100_000_000;
 export const paperIntervalMs = 600_000;

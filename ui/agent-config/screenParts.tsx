@@ -1,6 +1,6 @@
 // Pieces the agent configuration screens share: warning lines and the small paper badge.
 
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import { configWarningText, type ConfigWarning } from "./configWarnings";
 
 export function ConfigWarningLines({ warnings }: { warnings: readonly ConfigWarning[] }) {

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { scriptedClient, type ScriptHandler } from "../agent-config/testing";
 import type { Judgment, OrderReceipt, RunResult, VenueActivityRow, VenueId } from "../runtime-client/types";
-import { pollingCache } from "../shell/usePolling";
+import { pollingCache } from "../kit/usePolling";
 import { ActivityFeed } from "./ActivityFeed";
 import { agentTimeline } from "./activityTimeline";
 

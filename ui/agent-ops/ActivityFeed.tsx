@@ -4,11 +4,11 @@
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, OrderReceipt, VenueActivityRow } from "../runtime-client/types";
-import { formatAmount, formatRelativeTime, formatUsd, venueLabel } from "../shell/format";
-import { useLocale, useTranslate, keyGroup } from "../shell/i18n";
-import { errorText } from "../shell/kit";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, HelpTip, ListSkeleton, MarketLink, StatusPill, Tabs, tabPanelProps, WindowedList, type RowSlot } from "../shell/widgets";
+import { formatAmount, formatRelativeTime, formatUsd, venueLabel } from "../kit/format";
+import { useLocale, useTranslate, keyGroup } from "../kit/i18n";
+import { errorText } from "../kit";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, HelpTip, ListSkeleton, MarketLink, StatusPill, Tabs, tabPanelProps, WindowedList, type RowSlot } from "../kit/widgets";
 import { agentTimeline, venueTimeline, type AgentAnswer, type TimelineEntry } from "./activityTimeline";
 import { judgmentKey, JudgmentRow } from "./JudgmentRow";
 import { receiptKey } from "./receiptFacts";

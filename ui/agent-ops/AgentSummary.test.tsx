@@ -1,7 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { AgentSummary } from "./AgentSummary";
 
 beforeEach(() => setLocale("en"));

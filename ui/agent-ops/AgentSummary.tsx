@@ -2,7 +2,7 @@
 // paragraphs, clamped to a number of lines with a toggle. Every text is rendered as React text.
 
 import { useMemo, useState } from "react";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import { clampBlocks, inlineRuns, parseMarkdownBlocks, totalLines, type MarkdownBlock } from "./markdownBlocks";
 import { TextButton } from "./TextButton";
 

@@ -4,9 +4,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { agentListRuntime, agentRecord, type ScriptHandler } from "../agent-config/testing";
 import { emptyTrace } from "../runtime-client/mock/workspaceTraceFixtures";
 import type { AgentConfig, AutonomyStatus, FlattenResult, Position } from "../runtime-client/types";
-import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
-import { unlimitedUsd } from "../shell/format";
-import { pollingCache } from "../shell/usePolling";
+import type { AutonomyControl } from "../kit/hooks/useAutonomyControl";
+import { unlimitedUsd } from "../kit/format";
+import { pollingCache } from "../kit/usePolling";
 import { AgentWorkspace } from "./AgentWorkspace";
 
 const position = (over: Partial<Position> = {}) =>

@@ -2,8 +2,8 @@
 // outcome with limit price and estimate, and the agent's reasons. Nothing here is interactive.
 
 import type { ApprovalFacts } from "../runtime-client/types";
-import { formatAmount, formatProbability, formatUsd } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { formatAmount, formatProbability, formatUsd } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
 import { asFiniteNumber, asText } from "./readers";
 
 export function ApprovalFactsView({ facts }: { facts: ApprovalFacts }) {

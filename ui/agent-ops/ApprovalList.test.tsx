@@ -2,7 +2,7 @@ import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { PendingApproval } from "../runtime-client/types";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { ApprovalList } from "./ApprovalList";
 
 beforeEach(() => setLocale("en"));

@@ -4,10 +4,10 @@
 import { Lightbulb } from "lucide-react";
 import { useState } from "react";
 import type { PendingApproval } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { agentLabel } from "../shell/format";
-import { useTranslate, type CatalogKey } from "../shell/i18n";
-import { EmptyState, VenueChip } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { agentLabel } from "../kit/format";
+import { useTranslate, type CatalogKey } from "../kit/i18n";
+import { EmptyState, VenueChip } from "../kit/widgets";
 import { approvalFactsOf } from "./approvalFacts";
 import { ApprovalFactsView } from "./ApprovalFactsView";
 

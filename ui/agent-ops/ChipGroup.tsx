@@ -1,5 +1,5 @@
-import { mergeClasses } from "../shell/cn";
-import { bareButton } from "../shell/kit";
+import { mergeClasses } from "../kit/cn";
+import { bareButton } from "../kit";
 
 /** A wrapping row of small pill buttons; the chosen one in the accent style. */
 export function ChipGroup({

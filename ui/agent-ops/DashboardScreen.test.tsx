@@ -3,8 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, Judgment, PendingApproval, Position, RunResult } from "../runtime-client/types";
-import { setLocale } from "../shell/i18n";
-import { readStorage, storageKeys } from "../shell/storage";
+import { setLocale } from "../kit/i18n";
+import { readStorage, storageKeys } from "../kit/storage";
 import { DashboardScreen } from "./DashboardScreen";
 import { activityFeed, pnlTileFigures } from "./dashboardData";
 

@@ -3,13 +3,13 @@
 
 import { useCallback, useMemo, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { agentLabel, formatSignedPercent, formatSignedUsd, formatUsd } from "../shell/format";
-import type { AutonomyControl } from "../shell/hooks/useAutonomyControl";
-import { useTranslate } from "../shell/i18n";
-import type { RouteId } from "../shell/navigation";
-import { readStorage, storageKeys, writeStorage } from "../shell/storage";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, ListSkeleton, SectionHeading, SkeletonBar, StatTile, tabPanelProps, Tabs } from "../shell/widgets";
+import { agentLabel, formatSignedPercent, formatSignedUsd, formatUsd } from "../kit/format";
+import type { AutonomyControl } from "../kit/hooks/useAutonomyControl";
+import { useTranslate } from "../kit/i18n";
+import type { RouteId } from "../kit/navigation";
+import { readStorage, storageKeys, writeStorage } from "../kit/storage";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, ListSkeleton, SectionHeading, SkeletonBar, StatTile, tabPanelProps, Tabs } from "../kit/widgets";
 import { ApprovalList, type ApprovalDecision } from "./ApprovalList";
 import {
   activeCount,

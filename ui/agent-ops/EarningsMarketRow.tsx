@@ -3,10 +3,10 @@
 
 import { useState } from "react";
 import type { OrderReceipt, VenueActivityRow } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { formatAmount, formatDateTime, formatSignedUsd, formatUsd, truncateText } from "../shell/format";
-import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
-import { MarketLink, StatusPill, type StatusPillKind } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { formatAmount, formatDateTime, formatSignedUsd, formatUsd, truncateText } from "../kit/format";
+import { useTranslate, type TranslateFn, keyGroup } from "../kit/i18n";
+import { MarketLink, StatusPill, type StatusPillKind } from "../kit/widgets";
 import { amountOf, cameBackUsd, netUsd, type MarketFlow } from "./earningsModel";
 import type { RunFocus } from "./runFocus";
 import { DisclosureCaret } from "./traceRows";

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { scriptedClient, type ScriptHandler } from "../agent-config/testing";
 import type { OrderReceipt, Position, VenueActivityRow } from "../runtime-client/types";
-import { pollingCache } from "../shell/usePolling";
+import { pollingCache } from "../kit/usePolling";
 import { EarningsTab } from "./EarningsTab";
 
 afterEach(() => pollingCache.clear());

@@ -5,11 +5,11 @@
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position, VenueActivityRow } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { formatSignedUsd } from "../shell/format";
-import { useTranslate, keyGroup, pluralGroup } from "../shell/i18n";
-import { usePolling } from "../shell/usePolling";
-import { DateRangePicker, EmptyState, HelpTip, ListSkeleton, paginate, Pager, type DayRange } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { formatSignedUsd } from "../kit/format";
+import { useTranslate, keyGroup, pluralGroup } from "../kit/i18n";
+import { usePolling } from "../kit/usePolling";
+import { DateRangePicker, EmptyState, HelpTip, ListSkeleton, paginate, Pager, type DayRange } from "../kit/widgets";
 import { ChipGroup } from "./ChipGroup";
 import { EarningsMarketRow } from "./EarningsMarketRow";
 import { groupMarkets, heldSharesByMarket, mergeActivity, netUsd, selectMarkets, type EarningsSort } from "./earningsModel";

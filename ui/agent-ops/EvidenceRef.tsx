@@ -1,5 +1,5 @@
-import { formatShortDate, formatTime, truncateText } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { formatShortDate, formatTime, truncateText } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
 import { parseEvidenceRef, queryTextOf } from "./evidence";
 import { ExternalLink } from "./ExternalLink";
 import { firstHttpUrl, linkText } from "./links";

@@ -1,4 +1,4 @@
-import { isHttpUrl, openExternal } from "../shell/widgets";
+import { isHttpUrl, openExternal } from "../kit/widgets";
 
 /** A link that opens in the system browser; a URL that is not http(s) is shown as plain text, never linked. */
 export function ExternalLink({ url, text, hint }: { url: string; text: string; hint?: string }) {

@@ -3,9 +3,9 @@
 
 import { useEffect, useMemo } from "react";
 import type { FlattenResult } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { useTranslate } from "../shell/i18n";
-import { bareButton } from "../shell/kit";
+import { mergeClasses } from "../kit/cn";
+import { useTranslate } from "../kit/i18n";
+import { bareButton } from "../kit";
 import { flattenLines, flattenNoteStays } from "./flattenNote";
 import { flattenNoteMs } from "./workspaceActions";
 

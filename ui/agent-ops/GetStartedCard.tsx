@@ -1,9 +1,9 @@
 // The three-step start card: wallet, account sign-in, topics. Only the first unfinished step offers
 // its button; a finished step may follow it.
 
-import type { RouteId } from "../shell/navigation";
-import { mergeClasses } from "../shell/cn";
-import { useTranslate } from "../shell/i18n";
+import type { RouteId } from "../kit/navigation";
+import { mergeClasses } from "../kit/cn";
+import { useTranslate } from "../kit/i18n";
 
 type StepState = "done" | "next" | "later";
 

@@ -2,7 +2,7 @@ import { render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { evidenceSourceId } from "../runtime-client/endpoints";
 import type { Judgment } from "../runtime-client/types";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { isDisplayableEvidence, parseEvidenceRef } from "./evidence";
 import { judgmentKey, JudgmentRow } from "./JudgmentRow";
 

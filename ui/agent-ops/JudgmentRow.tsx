@@ -3,9 +3,9 @@
 
 import { Fragment } from "react";
 import type { Judgment } from "../runtime-client/types";
-import { formatAmount, formatProbability, formatRelativeTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { MarketLink, StatusPill, type RowSlot } from "../shell/widgets";
+import { formatAmount, formatProbability, formatRelativeTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { MarketLink, StatusPill, type RowSlot } from "../kit/widgets";
 import { isDisplayableEvidence } from "./evidence";
 import { EvidenceRef } from "./EvidenceRef";
 import { asFiniteNumber } from "./readers";

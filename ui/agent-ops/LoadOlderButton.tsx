@@ -1,4 +1,4 @@
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 
 /** The paging button under a venue log that is read from the newest entry back. */
 export function LoadOlderButton({ onClick }: { onClick: () => void }) {

@@ -1,7 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { MarketsScreen } from "./MarketsScreen";
 
 beforeEach(() => setLocale("en"));

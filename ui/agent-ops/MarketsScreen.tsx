@@ -3,10 +3,10 @@
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { Market } from "../runtime-client/types";
-import { formatAmount, formatCompact, formatShortDate } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, ListSkeleton, MarketLink, VenueChip } from "../shell/widgets";
+import { formatAmount, formatCompact, formatShortDate } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, ListSkeleton, MarketLink, VenueChip } from "../kit/widgets";
 import { asFiniteNumber, asText, textField } from "./readers";
 
 export type MarketsScreenProps = { client: SidecarClient };

@@ -2,9 +2,9 @@
 // would still spend or return at its limit price, and the ids that tie it to the venue.
 
 import type { OrderReceipt, VenueOpenOrder } from "../runtime-client/types";
-import { formatAmount, formatUsd, truncateText } from "../shell/format";
-import { useTranslate, keyGroup } from "../shell/i18n";
-import { MarketLink, StatusPill } from "../shell/widgets";
+import { formatAmount, formatUsd, truncateText } from "../kit/format";
+import { useTranslate, keyGroup } from "../kit/i18n";
+import { MarketLink, StatusPill } from "../kit/widgets";
 import { Fact, formatShares } from "./Fact";
 import { ReceiptTimeCell } from "./ReceiptTimeCell";
 

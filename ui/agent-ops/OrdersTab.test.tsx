@@ -4,7 +4,7 @@ import { act } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { scriptedClient, type ScriptHandler } from "../agent-config/testing";
 import type { OrderPage, OrderReceipt, VenueOpenOrder } from "../runtime-client/types";
-import { dayEndMs, dayStartMs } from "../shell/widgets";
+import { dayEndMs, dayStartMs } from "../kit/widgets";
 import { OrdersTab } from "./OrdersTab";
 import { readOrders, statusQueryIds, type OrdersQuery } from "./ordersData";
 

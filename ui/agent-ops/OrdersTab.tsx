@@ -4,9 +4,9 @@
 
 import { useRef, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { formatShortDate } from "../shell/format";
-import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
-import { usePolling } from "../shell/usePolling";
+import { formatShortDate } from "../kit/format";
+import { useTranslate, type TranslateFn, keyGroup } from "../kit/i18n";
+import { usePolling } from "../kit/usePolling";
 import {
   DateRangePicker,
   dayStartMs,
@@ -18,7 +18,7 @@ import {
   paginate,
   SegmentedControl,
   type DayRange,
-} from "../shell/widgets";
+} from "../kit/widgets";
 import { OpenOrderRow } from "./OpenOrderRow";
 import {
   historyCount,

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, expect, it, vi } from "vitest";
 import { agentRecord, scriptedClient } from "../agent-config/testing";
 import type { Judgment, PendingApproval } from "../runtime-client/types";
-import { pollingCache } from "../shell/usePolling";
+import { pollingCache } from "../kit/usePolling";
 import { OverviewTab } from "./OverviewTab";
 
 afterEach(() => pollingCache.clear());

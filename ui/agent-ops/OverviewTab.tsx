@@ -4,10 +4,10 @@
 import { useCallback, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, Judgment, OrderReceipt, PendingApproval, Position } from "../runtime-client/types";
-import { formatSignedPercent, formatSignedUsd, formatUsd } from "../shell/format";
-import { useLocale, useTranslate, keyGroup } from "../shell/i18n";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, ListSkeleton, SectionHeading, SegmentedControl, SkeletonBar, StatTile } from "../shell/widgets";
+import { formatSignedPercent, formatSignedUsd, formatUsd } from "../kit/format";
+import { useLocale, useTranslate, keyGroup } from "../kit/i18n";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, ListSkeleton, SectionHeading, SegmentedControl, SkeletonBar, StatTile } from "../kit/widgets";
 import { ApprovalList, type ApprovalAgent, type ApprovalDecision } from "./ApprovalList";
 import { judgmentKey, JudgmentRow } from "./JudgmentRow";
 import { overviewFigures } from "./overviewFigures";

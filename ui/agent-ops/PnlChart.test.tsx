@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { PnlSeries } from "../runtime-client/types";
-import { translate, setLocale } from "../shell/i18n";
+import { translate, setLocale } from "../kit/i18n";
 import { PnlChart } from "./PnlChart";
 import { axisExtent, axisTicks, changeOver, crossesZero, metricById, scopeHint, splitRuns, type PnlSample } from "./pnlModel";
 

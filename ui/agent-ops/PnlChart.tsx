@@ -4,11 +4,11 @@
 import { memo, useEffect, useMemo, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { PnlSeries } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { formatSignedUsd, venueLabel } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { usePolling } from "../shell/usePolling";
-import { SectionHeading, SegmentedControl } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { formatSignedUsd, venueLabel } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { usePolling } from "../kit/usePolling";
+import { SectionHeading, SegmentedControl } from "../kit/widgets";
 import "./agentOps.css";
 import { figure, signTone } from "./pnlFigures";
 import { Chart, EmptyAxes } from "./PnlPlot";

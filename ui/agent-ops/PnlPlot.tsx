@@ -4,9 +4,9 @@
 
 import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import type { PnlSeries } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { formatShortDate, formatSignedUsd, formatTime } from "../shell/format";
-import { useTranslate, type TranslateFn } from "../shell/i18n";
+import { mergeClasses } from "../kit/cn";
+import { formatShortDate, formatSignedUsd, formatTime } from "../kit/format";
+import { useTranslate, type TranslateFn } from "../kit/i18n";
 import { besidePointer, linearScale, monotonePath, nearestIndex, niceTicks, type Point } from "./pnlGeometry";
 import { axisExtent, axisTicks, crossesZero, gapFactor, metricById, pnlMetrics, splitRuns, type PnlMetric } from "./pnlModel";
 import { figure, signTone } from "./pnlFigures";

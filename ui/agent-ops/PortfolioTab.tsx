@@ -5,8 +5,8 @@
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
-import { useTranslate, keyGroup } from "../shell/i18n";
-import { SectionHeading, SegmentedControl } from "../shell/widgets";
+import { useTranslate, keyGroup } from "../kit/i18n";
+import { SectionHeading, SegmentedControl } from "../kit/widgets";
 import { EarningsTab } from "./EarningsTab";
 import { PositionsList } from "./PositionsList";
 import type { RunFocus } from "./runFocus";

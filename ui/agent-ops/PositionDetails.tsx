@@ -3,8 +3,8 @@
 
 import { useState } from "react";
 import type { OrderReceipt, Position } from "../runtime-client/types";
-import { formatAmount, formatDateTime, formatShortDate, formatUsd, truncateText } from "../shell/format";
-import { useLocale, useTranslate, keyGroup } from "../shell/i18n";
+import { formatAmount, formatDateTime, formatShortDate, formatUsd, truncateText } from "../kit/format";
+import { useLocale, useTranslate, keyGroup } from "../kit/i18n";
 import { Fact, formatShares } from "./Fact";
 import { distinctRationales, heldCostUsd } from "./positionsData";
 import { receiptKey } from "./receiptFacts";

@@ -3,9 +3,9 @@
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position } from "../runtime-client/types";
-import { formatAmount, formatUsd } from "../shell/format";
-import { useTranslate, keyGroup } from "../shell/i18n";
-import { MarketLink, StatusPill } from "../shell/widgets";
+import { formatAmount, formatUsd } from "../kit/format";
+import { useTranslate, keyGroup } from "../kit/i18n";
+import { MarketLink, StatusPill } from "../kit/widgets";
 import { Fact, formatShares } from "./Fact";
 import { signedUsdFigure } from "./money";
 import { PositionDetails } from "./PositionDetails";

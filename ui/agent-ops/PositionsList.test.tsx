@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { agentRecord, scriptedClient, type ScriptHandler } from "../agent-config/testing";
 import type { OrderReceipt, Position } from "../runtime-client/types";
-import { pollingCache } from "../shell/usePolling";
+import { pollingCache } from "../kit/usePolling";
 import { signedUsdFigure } from "./money";
 import { PortfolioTab } from "./PortfolioTab";
 import { PositionsList } from "./PositionsList";

@@ -4,10 +4,10 @@
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position } from "../runtime-client/types";
-import { formatUsd } from "../shell/format";
-import { useTranslate, keyGroup } from "../shell/i18n";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, ListSkeleton, Pager, paginate } from "../shell/widgets";
+import { formatUsd } from "../kit/format";
+import { useTranslate, keyGroup } from "../kit/i18n";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, ListSkeleton, Pager, paginate } from "../kit/widgets";
 import { signedUsdFigure } from "./money";
 import { PositionRow } from "./PositionRow";
 import { SellResultNote } from "./SellPositionButton";

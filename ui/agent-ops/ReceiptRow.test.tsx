@@ -2,7 +2,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { OrderReceipt } from "../runtime-client/types";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { estimatedShares, parseObjections, receiptKey } from "./receiptFacts";
 import { ReceiptRow } from "./ReceiptRow";
 

@@ -3,9 +3,9 @@
 
 import { useState, type ReactNode } from "react";
 import type { OrderReceipt, VenueOrderStatus } from "../runtime-client/types";
-import { formatAmount, formatUsd, truncateText } from "../shell/format";
-import { useTranslate, keyGroup, type KeyUnder } from "../shell/i18n";
-import { MarketLink, StatusPill, VenueChip, type RowSlot, type StatusPillKind } from "../shell/widgets";
+import { formatAmount, formatUsd, truncateText } from "../kit/format";
+import { useTranslate, keyGroup, type KeyUnder } from "../kit/i18n";
+import { MarketLink, StatusPill, VenueChip, type RowSlot, type StatusPillKind } from "../kit/widgets";
 import { Fact, formatShares } from "./Fact";
 import { estimatedShares, parseObjections, type ParsedReason } from "./receiptFacts";
 import { ReceiptTimeCell } from "./ReceiptTimeCell";

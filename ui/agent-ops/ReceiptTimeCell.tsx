@@ -1,5 +1,5 @@
-import { formatDateTime, formatRelativeTime, formatShortDate, formatTime } from "../shell/format";
-import { useLocale } from "../shell/i18n";
+import { formatDateTime, formatRelativeTime, formatShortDate, formatTime } from "../kit/format";
+import { useLocale } from "../kit/i18n";
 
 /** Date and time in US English over the relative time; the full date-time as tooltip. */
 export function ReceiptTimeCell({ at }: { at: number }) {

@@ -5,10 +5,10 @@
 import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { TraceRun } from "../runtime-client/types";
-import { formatRelativeTime, truncateText } from "../shell/format";
-import { useTranslate, keyGroup, type CatalogKey } from "../shell/i18n";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, ListSkeleton, StatusPill, Tabs, tabPanelProps } from "../shell/widgets";
+import { formatRelativeTime, truncateText } from "../kit/format";
+import { useTranslate, keyGroup, type CatalogKey } from "../kit/i18n";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, ListSkeleton, StatusPill, Tabs, tabPanelProps } from "../kit/widgets";
 import { JudgmentRow, judgmentKey } from "./JudgmentRow";
 import { formatTokenCount, isOutOfCreditText } from "./runErrors";
 import {

@@ -2,7 +2,7 @@ import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { RunResult } from "../runtime-client/types";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { classifyRunError, formatTokenCount, isOutOfCreditText } from "./runErrors";
 import { RunRow } from "./RunRow";
 

@@ -2,9 +2,9 @@
 // its plain explanation (the raw error text is not shown).
 
 import type { RunResult } from "../runtime-client/types";
-import { formatRelativeTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { StatusPill, type RowSlot } from "../shell/widgets";
+import { formatRelativeTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { StatusPill, type RowSlot } from "../kit/widgets";
 import { AgentSummary } from "./AgentSummary";
 import { classifyRunError, formatTokenCount, isOutOfCreditText } from "./runErrors";
 import { TraceLink } from "./TraceLink";

@@ -5,10 +5,10 @@
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderReceipt, Position } from "../runtime-client/types";
-import { formatAmount, formatUsd } from "../shell/format";
-import { useTranslate, type TranslateFn, keyGroup } from "../shell/i18n";
-import { ConfirmDialog } from "../shell/dialogs";
-import { errorText } from "../shell/kit";
+import { formatAmount, formatUsd } from "../kit/format";
+import { useTranslate, type TranslateFn, keyGroup } from "../kit/i18n";
+import { ConfirmDialog } from "../kit/dialogs";
+import { errorText } from "../kit";
 import { formatShares } from "./Fact";
 import { signedUsdFigure } from "./money";
 import { positionPnl } from "./positionsData";

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { mergeClasses } from "../shell/cn";
+import { mergeClasses } from "../kit/cn";
 
 /** A small borderless accent-coloured button that reads like a link: toggles and the trace link. */
 export function TextButton({ onClick, children, className }: { onClick: () => void; children: ReactNode; className?: string }) {

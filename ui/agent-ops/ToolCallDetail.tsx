@@ -2,9 +2,9 @@
 // mounted, so that "nothing to show" (null) reaches the caller, which then shows the raw input and output.
 
 import type { ReactElement, ReactNode } from "react";
-import { formatAmount, formatProbability, formatShortDate, formatUsd } from "../shell/format";
-import { translate, keyGroup, type KeyUnder } from "../shell/i18n";
-import { MarketLink } from "../shell/widgets";
+import { formatAmount, formatProbability, formatShortDate, formatUsd } from "../kit/format";
+import { translate, keyGroup, type KeyUnder } from "../kit/i18n";
+import { MarketLink } from "../kit/widgets";
 import { ExternalLink } from "./ExternalLink";
 import { firstHttpUrl, linkText } from "./links";
 import { asObject, firstArrayOf, normalizeToolName, numberField, textField } from "./readers";

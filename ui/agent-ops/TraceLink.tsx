@@ -1,4 +1,4 @@
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import { TextButton } from "./TextButton";
 
 export function TraceLink({ onClick }: { onClick: () => void }) {

@@ -4,12 +4,12 @@
 import { useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, PredictFunPositions, RedeemableSummary } from "../runtime-client/types";
-import { ConfirmDialog } from "../shell/dialogs";
-import { formatUsd, truncateText } from "../shell/format";
-import { useLocale, useTranslate, keyGroup, pluralGroup } from "../shell/i18n";
-import { errorText } from "../shell/kit";
-import { usePolling } from "../shell/usePolling";
-import { EmptyState, SkeletonBar } from "../shell/widgets";
+import { ConfirmDialog } from "../kit/dialogs";
+import { formatUsd, truncateText } from "../kit/format";
+import { useLocale, useTranslate, keyGroup, pluralGroup } from "../kit/i18n";
+import { errorText } from "../kit";
+import { usePolling } from "../kit/usePolling";
+import { EmptyState, SkeletonBar } from "../kit/widgets";
 
 export const fundsPollMs = 10_000;
 /** Words of the runtime's failure texts that mean the wallet is locked. */

@@ -1,6 +1,6 @@
 import { render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { approvalFactsOf } from "./approvalFacts";
 import { ApprovalFactsView } from "./ApprovalFactsView";
 

@@ -2,7 +2,7 @@
 // made from the approval's title and description.
 
 import type { ApprovalFacts } from "../runtime-client/types";
-import { translate, type CatalogKey } from "../shell/i18n";
+import { translate, type CatalogKey } from "../kit/i18n";
 import { asObject, asText, normalizeToolName } from "./readers";
 
 export type { ApprovalFacts };

@@ -3,7 +3,7 @@
 // market nets exactly zero.
 
 import type { Position, VenueActivityRow } from "../runtime-client/types";
-import { dayEndMs, dayStartMs, type DayRange } from "../shell/widgets";
+import { dayEndMs, dayStartMs, type DayRange } from "../kit/widgets";
 import { fromMicroUsd, toMicroUsd } from "./money";
 
 export type ActivityTotals = { boughtUsd: number; soldUsd: number; redeemedUsd: number; otherUsd: number; unclassifiedUsd: number };

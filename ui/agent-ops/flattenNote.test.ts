@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { FlattenResult, OrderReceipt } from "../runtime-client/types";
-import { translate } from "../shell/i18n/localeStore";
+import { translate } from "../kit/i18n/localeStore";
 import { flattenLines, flattenNoteStays, groupReasons } from "./flattenNote";
 
 describe("groupReasons", () => {

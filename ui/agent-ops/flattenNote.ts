@@ -1,8 +1,8 @@
 // What a sell-all reports, line by line: what failed first (in danger colour), then what went through.
 
-import { keyGroup, pluralGroup } from "../shell/i18n";
+import { keyGroup, pluralGroup } from "../kit/i18n";
 import type { FlattenResult } from "../runtime-client/types";
-import type { CatalogKey, TranslateFn } from "../shell/i18n";
+import type { CatalogKey, TranslateFn } from "../kit/i18n";
 
 /** Equal texts counted; each listed once in order of first appearance, "(×n)" when repeated. */
 export function groupReasons(texts: readonly string[]): string {

@@ -1,7 +1,7 @@
 // Link and text pieces shared by the trace views and the evidence references: only http and https links
 // are ever made from runtime text, and HTML in research results is reduced to its text.
 
-import { isHttpUrl } from "../shell/widgets";
+import { isHttpUrl } from "../kit/widgets";
 
 /** The first http(s) run in the text, up to a blank, "]" or double quote, when it parses as such a URL. */
 export function firstHttpUrl(text: string): string | undefined {

@@ -1,7 +1,7 @@
 // Sums of dollar amounts are added as whole micro-dollars, so a break-even sum is exactly zero and never
 // a float remainder that reads "-$0" in the danger colour.
 
-import { formatSignedUsd } from "../shell/format";
+import { formatSignedUsd } from "../kit/format";
 
 const microPerUsd = 1_000_000;
 

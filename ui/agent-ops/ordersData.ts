@@ -4,8 +4,8 @@
 
 import type { OrderPageQuery, SidecarClient } from "../runtime-client/sidecarClient";
 import type { OrderPage, OrderReceipt, OrderState, VenueOpenOrder, VenueOrderStatus } from "../runtime-client/types";
-import { errorText } from "../shell/kit";
-import { dayEndMs, dayStartMs, pageSize, type DayRange } from "../shell/widgets";
+import { errorText } from "../kit";
+import { dayEndMs, dayStartMs, pageSize, type DayRange } from "../kit/widgets";
 
 export const ordersPollMs = 10_000;
 export const namingWindow = 200;

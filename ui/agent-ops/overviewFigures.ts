@@ -1,7 +1,7 @@
 // The Overview tab's figures, all derived from one polled answer.
 
 import type { OrderReceipt, Position } from "../runtime-client/types";
-import { unlimitedCount } from "../shell/format";
+import { unlimitedCount } from "../kit/format";
 import { pnlTileFigures } from "./dashboardData";
 import { sumUsd } from "./money";
 

@@ -2,9 +2,9 @@
 // series, runs split at holes, the time axis and the scope sentences. Dollar figures are added and
 // subtracted as whole micro-dollars so a break-even line is exactly zero.
 
-import type { CatalogKey } from "../shell/i18n";
+import type { CatalogKey } from "../kit/i18n";
 import type { PnlSeries } from "../runtime-client/types";
-import type { TranslateFn } from "../shell/i18n";
+import type { TranslateFn } from "../kit/i18n";
 import { differenceUsd, fromMicroUsd, toMicroUsd } from "./money";
 
 export type PnlSample = PnlSeries["points"][number];

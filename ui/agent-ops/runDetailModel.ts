@@ -13,8 +13,8 @@ import type {
   TraceSourceCall,
   TraceToolCall,
 } from "../runtime-client/types";
-import type { StatusPillKind } from "../shell/widgets";
-import { formatProbability } from "../shell/format";
+import type { StatusPillKind } from "../kit/widgets";
+import { formatProbability } from "../kit/format";
 import { asObject } from "./readers";
 import type { RunFocus } from "./runFocus";
 

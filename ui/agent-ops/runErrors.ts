@@ -1,7 +1,7 @@
 // Raw model and network error texts turned into a few plain explanations; the first matching class
 // wins and anything unrecognised is the generic class.
 
-import { translate, type CatalogKey } from "../shell/i18n";
+import { translate, type CatalogKey } from "../kit/i18n";
 
 const outOfCredit = /out of credit|insufficient[ _](quota|balance|credit)|quota|credit balance|billing|arrears|余额|额度|欠费/;
 

@@ -2,7 +2,7 @@
 // be JSON cut off in the middle.
 
 import { evidenceSourceId } from "../runtime-client/endpoints";
-import type { TranslateFn } from "../shell/i18n";
+import type { TranslateFn } from "../kit/i18n";
 import { asObject, asText, normalizeToolName } from "./readers";
 
 export function sourceCallLabel(t: TranslateFn, call: { tool: string; source: string }): string {

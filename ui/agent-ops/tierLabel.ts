@@ -1,4 +1,4 @@
-import type { TranslateFn } from "../shell/i18n";
+import type { TranslateFn } from "../kit/i18n";
 
 /** The run-mode label: only "manual" is Copilot. */
 export function tierLabel(t: TranslateFn, mode: string): string {

@@ -1,7 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { evidenceSourceId } from "../runtime-client/endpoints";
-import { translate, setLocale } from "../shell/i18n";
+import { translate, setLocale } from "../kit/i18n";
 import { firstHttpUrl, linkText, stripHtml } from "./links";
 import { asFiniteNumber, asText, firstArrayOf } from "./readers";
 import { parseResponseResults, ResearchResultsList } from "./ResearchResults";

@@ -2,8 +2,8 @@
 // JSON value: every field is read tolerantly and an unknown tool has no summary.
 
 import type { TraceToolCall } from "../runtime-client/types";
-import { formatProbability, formatUsd, truncateText } from "../shell/format";
-import { translate, pluralGroup, type CatalogKey, type PluralUnder } from "../shell/i18n";
+import { formatProbability, formatUsd, truncateText } from "../kit/format";
+import { translate, pluralGroup, type CatalogKey, type PluralUnder } from "../kit/i18n";
 import { sumUsd } from "./money";
 import { asObject, firstArrayOf, normalizeToolName, numberField, textField } from "./readers";
 

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
-import { mergeClasses } from "../shell/cn";
-import { formatSignedUsd } from "../shell/format";
+import { mergeClasses } from "../kit/cn";
+import { formatSignedUsd } from "../kit/format";
 
 /** A profit or loss: "$0.00" muted when it rounds to zero, else signed and coloured by its sign. */
 export function PnlAmount({ value }: { value: number }) {

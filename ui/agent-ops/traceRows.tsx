@@ -3,10 +3,10 @@
 
 import type { ReactNode } from "react";
 import type { AdvocateReview, GateEvaluation, OrderEvent, TraceApproval, TraceMessage, TraceSourceCall, TraceToolCall } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { formatProbability, formatRelativeTime, truncateText } from "../shell/format";
-import { useTranslate, keyGroup } from "../shell/i18n";
-import { StatusPill, ToneBadge } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { formatProbability, formatRelativeTime, truncateText } from "../kit/format";
+import { useTranslate, keyGroup } from "../kit/i18n";
+import { StatusPill, ToneBadge } from "../kit/widgets";
 import { AgentSummary } from "./AgentSummary";
 import { ApprovalFactsView } from "./ApprovalFactsView";
 import { ExternalLink } from "./ExternalLink";

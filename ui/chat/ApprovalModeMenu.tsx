@@ -2,7 +2,7 @@
 
 import { Check, Hand, Zap } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 
 export type ApprovalModeMenuProps = {
   auto: boolean;

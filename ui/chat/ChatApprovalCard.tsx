@@ -5,7 +5,7 @@ import { useState } from "react";
 import { ApprovalFactsView } from "../agent-ops/ApprovalFactsView";
 import { approvalFactsOf } from "../agent-ops/approvalFacts";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import { answeredByGui, recordField, textField } from "./cardFields";
 import type { ApprovalCardState } from "./chatTypes";
 

@@ -3,9 +3,9 @@
 
 import { Plus, Square } from "lucide-react";
 import { useLayoutEffect, useRef, type KeyboardEvent, type RefObject } from "react";
-import { creditTotalUusd, formatCreditsCompact } from "../shell/format";
-import { useLocale, useTranslate } from "../shell/i18n";
-import type { CreditSnapshot } from "../shell/state/shellState";
+import { creditTotalUusd, formatCreditsCompact } from "../kit/format";
+import { useLocale, useTranslate } from "../kit/i18n";
+import type { CreditSnapshot } from "../kit/state/shellState";
 import { ApprovalModeMenu } from "./ApprovalModeMenu";
 import sendIconUrl from "./assets/chat-send.svg";
 import { ChatTargetPicker } from "./ChatTargetPicker";

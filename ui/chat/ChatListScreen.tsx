@@ -4,15 +4,15 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import "./chat.css";
 import type { ChatListClient } from "./chatClient";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 import { useChatThreads, useInFlightThreads } from "./chatHooks";
 import { archiveChatThread, refreshChatThreadsOnOpen, renameChatThread } from "./chatOperations";
 import { chatThreadTitle } from "./chatThreadTitle";
 import { ChatThreadMenu } from "./ChatThreadMenu";
 import type { ChatThreadSummary } from "./chatTypes";
-import { formatRelativeTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { EmptyState, WindowedList, type RowSlot } from "../shell/widgets";
+import { formatRelativeTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { EmptyState, WindowedList, type RowSlot } from "../kit/widgets";
 
 export type ChatListScreenProps = {
   client: ChatListClient;

@@ -5,7 +5,7 @@ import { writeRootRefusalMarker } from "./fsWriteRefusal";
 import { OperatorMessage } from "./OperatorMessage";
 import { chatRow, deferred } from "./testing/scriptedChatClient";
 import { PendingTurnView, QueuedTurnView } from "./TurnProgress";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 
 beforeEach(() => setLocale("en"));
 afterEach(() => vi.useRealTimers());

@@ -4,8 +4,8 @@
 
 import { memo } from "react";
 import { AgentSummary } from "../agent-ops/AgentSummary";
-import { formatRelativeTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { formatRelativeTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
 import type { ChatLocalOperatorItem, ChatRowItem } from "./chatTypes";
 import { FsWriteRefusalCard } from "./FsWriteRefusalCard";
 import { parseFsWriteRefusal } from "./fsWriteRefusal";

@@ -3,8 +3,8 @@
 
 import { CircleQuestionMark } from "lucide-react";
 import { useState, type KeyboardEvent } from "react";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
 import { answeredByGui, textField } from "./cardFields";
 import type { QuestionCardState } from "./chatTypes";
 import type { SidecarClient } from "../runtime-client/sidecarClient";

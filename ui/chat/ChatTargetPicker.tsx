@@ -6,8 +6,8 @@
 
 import * as Popover from "@radix-ui/react-popover";
 import { useEffect, useRef, useState, type RefObject } from "react";
-import { useTranslate } from "../shell/i18n";
-import { VenueChip } from "../shell/widgets";
+import { useTranslate } from "../kit/i18n";
+import { VenueChip } from "../kit/widgets";
 import { supervisorLabel, supervisorTarget, type ChatAgent } from "./chatThreadView";
 
 export type ChatTargetPickerProps = {

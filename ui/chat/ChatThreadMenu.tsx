@@ -5,7 +5,7 @@
 import { EllipsisVertical, Pencil, Trash2 } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { createPortal, flushSync } from "react-dom";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import "./chat.css";
 
 export type ChatThreadMenuProps = {

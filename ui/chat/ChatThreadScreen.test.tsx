@@ -4,7 +4,7 @@ import { getChatThreadState, resetChatStoreForTests } from "./chatStore";
 import { ChatThreadScreen, type ChatThreadScreenProps } from "./ChatThreadScreen";
 import { chatRow, deferred, scriptedChatClient } from "./testing/scriptedChatClient";
 import type { AgentConfig } from "../runtime-client/types";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 
 const agents = [
   { agentId: "agent-a", name: "Scout", venue: "paper" },

@@ -6,15 +6,15 @@ import { Hand } from "lucide-react";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
-import { useTranslate } from "../shell/i18n";
-import { WindowedList } from "../shell/widgets";
-import type { RouteId } from "../shell/navigation";
-import type { CreditSnapshot } from "../shell/state/shellState";
+import { useTranslate } from "../kit/i18n";
+import { WindowedList } from "../kit/widgets";
+import type { RouteId } from "../kit/navigation";
+import type { CreditSnapshot } from "../kit/state/shellState";
 import canvasUrl from "./assets/chat-canvas.png";
 import { ChatApprovalCard } from "./ChatApprovalCard";
 import { ChatComposer, type PickerSource } from "./ChatComposer";
 import { chatErrorText, classifyChatError } from "./chatErrors";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 import { useChatThreads, useChatThreadState, useThreadApprovalCards, useThreadQuestionCards } from "./chatHooks";
 import {
   chatHistoryRows,

@@ -3,8 +3,8 @@
 
 import { FolderPlus } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
 import type { FsWriteRefusal } from "./fsWriteRefusal";
 
 export type FsWriteRefusalCardProps = {

@@ -3,8 +3,8 @@
 
 import { Pencil } from "lucide-react";
 import { useState, type KeyboardEvent } from "react";
-import { formatRelativeTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { formatRelativeTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
 import type { ChatItemActions } from "./ChatMessageItem";
 import { CopyButton, HoverTools, RetryButton, iconButtonClass } from "./messageTools";
 

@@ -2,7 +2,7 @@
 // "thinking" line, or the "queued" line of a turn the runtime has not started yet.
 
 import { useEffect, useState } from "react";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import { elapsedText } from "./chatThreadView";
 import type { PendingTurn } from "./chatTypes";
 import "./chat.css";

@@ -4,7 +4,7 @@ import { ChatQuestionCard } from "./ChatQuestionCard";
 import type { ApprovalCardState, QuestionCardState } from "./chatTypes";
 import { FsWriteRefusalCard } from "./FsWriteRefusalCard";
 import { deferred, scriptedChatClient } from "./testing/scriptedChatClient";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 
 beforeEach(() => setLocale("en"));
 

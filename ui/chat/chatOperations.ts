@@ -3,7 +3,7 @@
 // it never writes back a copy it read before.
 
 import type { ChatClient } from "./chatClient";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 import { classifyChatError, type ChatSendOutcome } from "./chatErrors";
 import {
   chatStore,

@@ -2,7 +2,7 @@
 // (applyChatEvent.ts) and the chat operations (chatOperations.ts) write it through the functions below;
 // screens read it through the hooks of chatHooks.ts. Nothing of it is stored: it lives until reload.
 
-import { createListenerSet } from "../shell/kit";
+import { createListenerSet } from "../kit";
 import type {
   ApprovalCardState,
   ChatThreadState,

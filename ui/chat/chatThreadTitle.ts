@@ -1,5 +1,5 @@
-import { dropBidiControls } from "../shell/bidi";
-import { translate } from "../shell/i18n";
+import { dropBidiControls } from "../kit/bidi";
+import { translate } from "../kit/i18n";
 
 /** The title a thread is listed under: its title, else its preview, else the untitled text. */
 export function chatThreadTitle(summary: { title?: string | null; preview?: string | null }): string {

@@ -2,7 +2,7 @@
 // and greeting, how a target is labelled, when the pane counts as pinned to its bottom, and the
 // elapsed-time text of a running turn.
 
-import { chatRoutePrefix } from "../shell/navigation/routes";
+import { chatRoutePrefix } from "../kit/navigation/routes";
 import type { AgentConfig } from "../runtime-client/types";
 import type { ChatItem, ChatThreadSummary } from "./chatTypes";
 

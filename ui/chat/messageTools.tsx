@@ -3,7 +3,7 @@
 
 import { Check, Copy, RotateCcw } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 
 export const copiedForMs = 1500;
 

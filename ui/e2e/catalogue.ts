@@ -3,8 +3,8 @@
 
 import { readdirSync } from "node:fs";
 import { pathToFileURL } from "node:url";
-import { substitute, type TranslateVars } from "../shell/i18n/substitute";
-import type { Locale } from "../shell/i18n/locales";
+import { substitute, type TranslateVars } from "../kit/i18n/substitute";
+import type { Locale } from "../kit/i18n/locales";
 
 export type Catalogue = Readonly<Record<string, string>>;
 

@@ -17,7 +17,7 @@
 
 import { test as base, expect, type BrowserContext, type Page } from "@playwright/test";
 import type { SeedName } from "../runtime-client/mock/seeds";
-import { locales, type Locale } from "../shell/i18n/locales";
+import { locales, type Locale } from "../kit/i18n/locales";
 import { catalogueOf } from "./catalogue";
 
 export { expect };
@@ -65,7 +65,7 @@ export const test = base.extend<Options>({
 
 /** Opens the application on the development page that starts the mock in the named state. */
 export async function openSeeded(page: Page, seed: SeedName): Promise<void> {
-  await page.goto(`/shell/dev/seeded.html?seed=${seed}`);
+  await page.goto(`/app/dev/seeded.html?seed=${seed}`);
   await expect(page.locator("#root")).not.toBeEmpty();
 }
 

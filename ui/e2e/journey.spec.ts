@@ -10,7 +10,7 @@
 
 import { mockReplyPieces } from "../runtime-client/mock/chatTurn";
 import { mockRecoveryPhrase } from "../runtime-client/mock/walletFixtures";
-import type { Locale } from "../shell/i18n/locales";
+import type { Locale } from "../kit/i18n/locales";
 import { translatorFor } from "./catalogue";
 import { expect, openSeeded, test, type Page } from "./fixtures";
 import { expectSoundScreen } from "./screenCheck";

@@ -7,7 +7,7 @@
 // name (a button or title whose text came out blank), a screen that is "not built yet", and on whatever
 // the pages logged as an error, threw uncaught or asked of a host other than the app's own so far.
 
-import { locales } from "../shell/i18n/locales";
+import { locales } from "../kit/i18n/locales";
 import { catalogueOf } from "./catalogue";
 import { expect, problemsSoFar, rawKeysOn, readableTexts, type Page } from "./fixtures";
 

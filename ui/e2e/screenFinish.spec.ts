@@ -3,7 +3,7 @@
 // than it, a very long agent name that leaves the workspace's tabs in view, the Parts' tile and heartbeat
 // sizes, and icons where a colour-emoji font would be needed.
 
-import type { Locale } from "../shell/i18n/locales";
+import type { Locale } from "../kit/i18n/locales";
 import { catalogueOf } from "./catalogue";
 import { test, expect, type Locator, type Page } from "./fixtures";
 
@@ -15,7 +15,7 @@ const themes = ["dark", "light"] as const;
 const shownLocales: Locale[] = ["en", "zh-TW"];
 
 async function open(page: Page, route: string) {
-  await page.goto(`/shell/dev/seeded.html?seed=busy&route=${encodeURIComponent(route)}`);
+  await page.goto(`/app/dev/seeded.html?seed=busy&route=${encodeURIComponent(route)}`);
   await expect(page.locator("#root")).not.toBeEmpty();
 }
 

@@ -28,7 +28,7 @@ async function expectBounded(page: Page, where: string) {
 
 test("the marketplace and installed lists stay bounded with 100,000 and 20,000 skills", async ({ page }) => {
   await page.setViewportSize({ width: 1200, height: 780 });
-  await page.goto("/shell/dev/seeded.html?seed=skills&route=settings:skills");
+  await page.goto("/app/dev/seeded.html?seed=skills&route=settings:skills");
   const market = page.getByRole("list", { name: "Marketplace" });
   await expect(market.getByText("Market signal 1", { exact: true })).toBeVisible({ timeout: 60_000 });
   await expect(market.getByRole("listitem").first()).toHaveAttribute("aria-setsize", String(skillsCatalogueSize));

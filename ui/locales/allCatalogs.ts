@@ -1,8 +1,8 @@
 // Every group file of every locale at once, for the catalogue checks; the app loads them through
 // `loadCatalog` instead.
 
-import type { Locale } from "../shell/i18n/locales";
-import { locales } from "../shell/i18n/locales";
+import type { Locale } from "../kit/i18n/locales";
+import { locales } from "../kit/i18n/locales";
 import { mergeParts, type Catalog, type PartModule } from "./mergeParts";
 
 const modules = import.meta.glob<PartModule>(["./*/*.ts", "!./bundles/*"], { eager: true });

@@ -1,7 +1,7 @@
 // Consistency checks of the catalogues, kept apart from the test so that a small faulty fixture can show
 // that each check really fails.
 
-import { placeholderNames } from "../shell/i18n/substitute";
+import { placeholderNames } from "../kit/i18n/substitute";
 
 export type CatalogSet = Record<string, Readonly<Record<string, string>>>;
 

@@ -3,7 +3,7 @@
 // part of the page's entry; every other locale is a chunk of its own (`bundles/`), fetched when it is first
 // chosen.
 
-import type { Locale } from "../shell/i18n/locales";
+import type { Locale } from "../kit/i18n/locales";
 import { mergeParts, type Catalog, type PartModule } from "./mergeParts";
 
 export type { Catalog } from "./mergeParts";

@@ -1,4 +1,4 @@
-import { setLocale, translate } from "../shell/i18n";
+import { setLocale, translate } from "../kit/i18n";
 import { activateAgentRuntime, onActivationBusy, rememberUnlockPassphrase } from "./activation";
 import { installFakeHostBridge, type FakeHostBridge } from "./testing/fakeHostBridge";
 

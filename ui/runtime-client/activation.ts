@@ -2,8 +2,8 @@
 // change is already live, then unlock the wallet again with the passphrase the UI remembered. Problems
 // come back as warning texts, never as a rejection.
 
-import { translate, type CatalogKey } from "../shell/i18n";
-import { createListenerSet, errorText } from "../shell/kit";
+import { translate, type CatalogKey } from "../kit/i18n";
+import { createListenerSet, errorText } from "../kit";
 import { hostInvoke } from "./host";
 import type { ActivationHint } from "./types";
 

@@ -2,7 +2,7 @@
 // the agents-changed notification. The transport adds nothing to a call: no time-out, no retry, no
 // translation of errors.
 
-import { createListenerSet, errorText } from "../shell/kit";
+import { createListenerSet, errorText } from "../kit";
 import { hostInvoke } from "./host";
 import { loadMockRuntime } from "./mockRuntime";
 

@@ -2,7 +2,7 @@
 // when it launches the runtime, so a written change takes effect after a restart.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 import { hostInvoke } from "./host";
 
 export type HostEnv = { debugJudgment: boolean; insecurePaperAutounlock: boolean };

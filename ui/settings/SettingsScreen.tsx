@@ -5,12 +5,12 @@
 import type { ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { useTranslate } from "../shell/i18n";
-import type { RouteId } from "../shell/navigation";
-import type { ApplicationPrefs } from "../shell/routeProps";
-import { usePolling } from "../shell/usePolling";
-import { HelpTip } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { useTranslate } from "../kit/i18n";
+import type { RouteId } from "../kit/navigation";
+import type { ApplicationPrefs } from "../kit/routeProps";
+import { usePolling } from "../kit/usePolling";
+import { HelpTip } from "../kit/widgets";
 import { AccountScreen } from "../wallet-account/AccountScreen";
 import { WalletScreen } from "../wallet-account/WalletScreen";
 import { LlmPanel } from "./llm/LlmPanel";

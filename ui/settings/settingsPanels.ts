@@ -1,7 +1,7 @@
 // Which panels the settings list offers: a fixed four, plus the model panel once a credential of another
 // provider than the maker's exists.
 
-import { translate } from "../shell/i18n";
+import { translate } from "../kit/i18n";
 import { isMakerCredentialId } from "./makerModels";
 
 export type SettingsPanelEntry = { id: string; label: string };

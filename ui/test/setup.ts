@@ -15,5 +15,5 @@ configure({ asyncUtilTimeout: 5000 });
 
 // Every locale's catalogue at hand, so that a test's `setLocale` switches at once as it does in the app
 // for a locale already fetched.
-import { loadLocale, locales } from "../shell/i18n";
+import { loadLocale, locales } from "../kit/i18n";
 await Promise.all(locales.map(({ id }) => loadLocale(id)));

@@ -1,7 +1,7 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { storageKeys } from "../shell/storage";
+import { storageKeys } from "../kit/storage";
 import { AccountScreen } from "./AccountScreen";
 import { accountRuntime } from "./testing";
 

@@ -5,12 +5,12 @@ import * as SwitchPrimitive from "@radix-ui/react-switch";
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AccountStatus, BillingChainConfig, Pricing, Purchase } from "../runtime-client/types";
-import { ConfirmDialog } from "../shell/dialogs";
-import { formatCredits } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
-import type { RouteId } from "../shell/navigation";
-import { SectionHeading } from "../shell/widgets";
+import { ConfirmDialog } from "../kit/dialogs";
+import { formatCredits } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
+import type { RouteId } from "../kit/navigation";
+import { SectionHeading } from "../kit/widgets";
 import { explorerTxUrlForNetwork } from "./atomic";
 import { AutoTopUpDialog } from "./AutoTopUpDialog";
 import {

@@ -3,10 +3,10 @@
 import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AccountStatus, Pricing } from "../runtime-client/types";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
-import { mergeClasses } from "../shell/cn";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
+import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../kit/dialogs";
+import { mergeClasses } from "../kit/cn";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
 import { parsePlainDecimal } from "./accountModel";
 import { Field, inputClass, Note } from "./formBits";
 import { autoTopUpRefusal, creditsForCents, creditsForUsd, formatUsdc, topUpSkus, type AutoTopUpForm } from "./purchaseModel";

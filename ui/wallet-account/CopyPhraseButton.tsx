@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 import { Note } from "./formBits";
 
 export const copyStateMs = 3_000;

@@ -1,6 +1,6 @@
 // The thin used-credit bar the card and the dock share.
 
-import { useTranslate } from "../shell/i18n";
+import { useTranslate } from "../kit/i18n";
 
 export function CreditBar({ percent, fillClass, className = "" }: { percent: number; fillClass: string; className?: string }) {
   const t = useTranslate();

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { scriptedClient } from "../agent-config/testing";
 import type { UsageReport } from "../runtime-client/types";
-import { storageKeys } from "../shell/storage";
+import { storageKeys } from "../kit/storage";
 import { CreditUsageCard } from "./CreditUsageCard";
 import { CreditUsageDock } from "./CreditUsageDock";
 

@@ -4,9 +4,9 @@
 import { useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { UsageReport } from "../runtime-client/types";
-import { formatCredits } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { SectionHeading } from "../shell/widgets";
+import { formatCredits } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { SectionHeading } from "../kit/widgets";
 import { creditUsedPercent } from "./creditUsage";
 import { CreditBar } from "./CreditBar";
 import { SpendDetailDialog } from "./SpendDetailDialog";

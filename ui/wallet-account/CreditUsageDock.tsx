@@ -2,8 +2,8 @@
 // panel, a drag moves it within its container and the place is kept for the next start.
 
 import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
-import { formatWholeCredits, lowBalanceUusd } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
+import { formatWholeCredits, lowBalanceUusd } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
 import { CreditBar } from "./CreditBar";
 import { clampDockOffset, creditUsedPercent, dockDragThresholdPx, readDockOffset, storeDockOffset, type DockOffset } from "./creditUsage";
 

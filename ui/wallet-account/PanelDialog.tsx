@@ -2,9 +2,9 @@
 // within 80% of the window's height, and a Close button.
 
 import type { ReactNode } from "react";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
-import { mergeClasses } from "../shell/cn";
-import { useTranslate } from "../shell/i18n";
+import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../kit/dialogs";
+import { mergeClasses } from "../kit/cn";
+import { useTranslate } from "../kit/i18n";
 
 export type PanelDialogProps = {
   open: boolean;

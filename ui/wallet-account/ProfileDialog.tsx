@@ -4,11 +4,11 @@
 import { useState } from "react";
 import { endpointUrl } from "../runtime-client/endpoints";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { formatCredits, formatDateTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { bareButton } from "../shell/kit";
-import type { RouteId } from "../shell/navigation";
-import { IdenticonAvatar, openExternal } from "../shell/widgets";
+import { formatCredits, formatDateTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { bareButton } from "../kit";
+import type { RouteId } from "../kit/navigation";
+import { IdenticonAvatar, openExternal } from "../kit/widgets";
 import { PanelDialog } from "./PanelDialog";
 import { LoadedValue, profileLabelClass, profileRowClass, useLoadOnOpen } from "./loadOnOpen";
 import { formatPoints, formatSignedPoints, ledgerRuleLabel } from "./profileModel";

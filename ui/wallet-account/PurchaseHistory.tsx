@@ -3,10 +3,10 @@
 import { useEffect, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { Pricing, Purchase } from "../runtime-client/types";
-import { formatCredits, formatDateTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { bareButton } from "../shell/kit";
-import { SectionHeading } from "../shell/widgets";
+import { formatCredits, formatDateTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { bareButton } from "../kit";
+import { SectionHeading } from "../kit/widgets";
 import { explorerTxUrlForNetwork } from "./atomic";
 import { PanelDialog } from "./PanelDialog";
 import { purchaseOutcome, skuLabel } from "./purchaseModel";

@@ -3,11 +3,11 @@
 import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { ReferralBindResult, ReferralBinding } from "../runtime-client/types";
-import { mergeClasses } from "../shell/cn";
-import { formatDateTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
-import { CopyButton } from "../shell/widgets";
+import { mergeClasses } from "../kit/cn";
+import { formatDateTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
+import { CopyButton } from "../kit/widgets";
 import { inputClass } from "./formBits";
 import { LoadedValue, profileLabelClass, profileRowClass, useLoadOnOpen } from "./loadOnOpen";
 import { normalizeInviteCode } from "./inviteCode";

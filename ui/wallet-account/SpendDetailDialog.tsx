@@ -3,9 +3,9 @@
 import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { UsageReport } from "../runtime-client/types";
-import { formatCompact, formatCredits, formatShortDate, formatTime } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
+import { formatCompact, formatCredits, formatShortDate, formatTime } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
 import { spendDetailLimit } from "./creditUsage";
 import { PanelDialog } from "./PanelDialog";
 

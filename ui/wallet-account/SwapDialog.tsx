@@ -5,9 +5,9 @@
 import { useEffect, useRef, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { SwapQuote, SwapResult, TransferQuote } from "../runtime-client/types";
-import { ConfirmDialog } from "../shell/dialogs";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
+import { ConfirmDialog } from "../kit/dialogs";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
 import { explorerTxUrl, formatAtomic, formatAtomicTrimmed, maxSwapSpendWei, parseAtomic } from "./atomic";
 import { Field, inputClass, Note, ReviewBox } from "./formBits";
 import { TxFacts } from "./SendDialog";

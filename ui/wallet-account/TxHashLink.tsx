@@ -1,4 +1,4 @@
-import { openExternal } from "../shell/widgets";
+import { openExternal } from "../kit/widgets";
 
 /** A transaction hash; with an explorer URL, a link that opens in the system browser. */
 export function TxHashLink({ url, txHash }: { url?: string | undefined; txHash: string }) {

@@ -4,9 +4,9 @@
 import { useRef, useState } from "react";
 import { rememberUnlockPassphrase } from "../runtime-client/activation";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
+import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../kit/dialogs";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
 import { Field, inputClass } from "./formBits";
 
 export type UnlockDialogProps = { open: boolean; client: SidecarClient; onUnlocked: () => void; onDismiss: () => void };

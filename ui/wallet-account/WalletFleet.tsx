@@ -5,12 +5,12 @@ import { useCallback, useState, type ReactNode } from "react";
 import { restoreAgent } from "../agent-config/agentLifecycle";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { WalletStatus } from "../runtime-client/types";
-import { formatUsd } from "../shell/format";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
-import type { RouteId } from "../shell/navigation";
-import { usePolling } from "../shell/usePolling";
-import { AddressRow, EmptyState, HelpTip, ListSkeleton, QrDialog, SectionHeading, StatusPill, ToneBadge } from "../shell/widgets";
+import { formatUsd } from "../kit/format";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
+import type { RouteId } from "../kit/navigation";
+import { usePolling } from "../kit/usePolling";
+import { AddressRow, EmptyState, HelpTip, ListSkeleton, QrDialog, SectionHeading, StatusPill, ToneBadge } from "../kit/widgets";
 import { buildFleetCards, canCreateHere, fetchFleet, isUnclaimed, type FleetBalance, type FleetCard } from "./fleetModel";
 
 export const fleetPollMs = 10_000;

@@ -3,7 +3,7 @@
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { billingChainAssets, billingChainId } from "../runtime-client/endpoints";
 import type { AccountBalance, AccountStatus, BillingChainConfig, PayerFunds, Pricing } from "../runtime-client/types";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 
 export const accountRefreshMs = 10_000;
 export const sessionWarningMs = 172_800_000;

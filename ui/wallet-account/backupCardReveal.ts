@@ -2,7 +2,7 @@
 // the wallet panel: the request waits here until the card is on screen, then scrolls it into view once.
 
 import { useEffect, type RefObject } from "react";
-import { createListenerSet } from "../shell/kit";
+import { createListenerSet } from "../kit";
 
 let pending = false;
 const listeners = createListenerSet();

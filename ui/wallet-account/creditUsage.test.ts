@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { scriptedClient } from "../agent-config/testing";
-import { storageKeys } from "../shell/storage";
+import { storageKeys } from "../kit/storage";
 import { clampDockOffset, creditUsedPercent, loadCreditUsage, readDockOffset, usageWindowMs } from "./creditUsage";
 
 afterEach(() => localStorage.clear());

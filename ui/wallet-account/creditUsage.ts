@@ -3,8 +3,8 @@
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { UsageReport } from "../runtime-client/types";
-import { creditTotalUusd } from "../shell/format";
-import { readStorageJson, storageKeys, writeStorageJson } from "../shell/storage";
+import { creditTotalUusd } from "../kit/format";
+import { readStorageJson, storageKeys, writeStorageJson } from "../kit/storage";
 
 export const usageWindowMs = 2_592_000_000;
 export const runsReadForCount = 1_000;

@@ -3,8 +3,8 @@
 
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, PolymarketWallets, VenueWallets, WalletStatus } from "../runtime-client/types";
-import { formatUsd } from "../shell/format";
-import { errorText } from "../shell/kit";
+import { formatUsd } from "../kit/format";
+import { errorText } from "../kit";
 
 export type FleetBalance = { walletIndex: number; kind: "paperCash" | "usdtAvailable" } & (
   | { value: string }

@@ -1,7 +1,7 @@
 // The shared look of the wallet forms: labelled fields, the warning box and the small texts under a field.
 
 import type { ReactNode } from "react";
-import { mergeClasses } from "../shell/cn";
+import { mergeClasses } from "../kit/cn";
 import { toneClass, type TextTone } from "./toneClass";
 
 export const inputClass =

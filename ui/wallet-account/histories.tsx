@@ -4,12 +4,12 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { SwapHistoryRow, TransferHistoryRow, TransferState } from "../runtime-client/types";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../shell/dialogs";
-import { mergeClasses } from "../shell/cn";
-import { formatDateTime } from "../shell/format";
-import { useTranslate, type CatalogKey, type TranslateFn } from "../shell/i18n";
-import { errorText } from "../shell/kit";
-import { ToneBadge, type Tone } from "../shell/widgets";
+import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../kit/dialogs";
+import { mergeClasses } from "../kit/cn";
+import { formatDateTime } from "../kit/format";
+import { useTranslate, type CatalogKey, type TranslateFn } from "../kit/i18n";
+import { errorText } from "../kit";
+import { ToneBadge, type Tone } from "../kit/widgets";
 import { explorerTxUrl, formatAtomicTrimmed } from "./atomic";
 import { TxHashLink } from "./TxHashLink";
 import { gasName, tokenName } from "./walletChoice";

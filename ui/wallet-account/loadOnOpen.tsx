@@ -1,7 +1,7 @@
 // What the profile dialog reads afresh on each opening, and how a value still loading or failed is shown.
 
 import { useEffect, useState, type ReactNode } from "react";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 
 /** A value read once per opening: nothing yet, the answer, or the failure text. */
 type Loaded<T> = { state: "loading" } | { state: "ok"; value: T } | { state: "failed"; error: string };

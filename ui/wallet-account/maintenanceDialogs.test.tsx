@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { scriptedClient } from "../agent-config/testing";
 import { rememberUnlockPassphrase } from "../runtime-client/activation";
-import { setLocale } from "../shell/i18n";
+import { setLocale } from "../kit/i18n";
 import { CopyPhraseButton, copyStateMs } from "./CopyPhraseButton";
 import { ChangePassphraseDialog, DeleteWalletDialog, ExportPhraseDialog, ReplaceWalletDialog } from "./maintenanceDialogs";
 import { rememberedPassphrase } from "./testing";

@@ -6,9 +6,9 @@ import { useState } from "react";
 import { activateAgentRuntime, rememberUnlockPassphrase } from "../runtime-client/activation";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { unlockStepFor } from "../agent-config/agentLifecycle";
-import { ConfirmDialog } from "../shell/dialogs";
-import { useTranslate } from "../shell/i18n";
-import { errorText } from "../shell/kit";
+import { ConfirmDialog } from "../kit/dialogs";
+import { useTranslate } from "../kit/i18n";
+import { errorText } from "../kit";
 import { CopyPhraseButton, PhraseGrid } from "./CopyPhraseButton";
 import { Field, inputClass, Note, WarningBox } from "./formBits";
 

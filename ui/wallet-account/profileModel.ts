@@ -2,7 +2,7 @@
 
 import type { CatalogKey } from "../locales/catalogKey";
 import type { ReferralBindResult } from "../runtime-client/types";
-import type { TranslateVars } from "../shell/i18n";
+import type { TranslateVars } from "../kit/i18n";
 import type { TextTone } from "./toneClass";
 
 export const pointsRuleKeys: Readonly<Record<string, CatalogKey>> = {

@@ -3,7 +3,7 @@
 
 import type { AccountStatus, BillingChainConfig, Purchase, Pricing, Sku } from "../runtime-client/types";
 import type { CatalogKey } from "../locales/catalogKey";
-import { translate, type TranslateVars } from "../shell/i18n";
+import { translate, type TranslateVars } from "../kit/i18n";
 import { parsePlainDecimal } from "./accountModel";
 import type { TextTone } from "./toneClass";
 

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { Purchase, Sku } from "../runtime-client/types";
-import { errorText } from "../shell/kit";
+import { errorText } from "../kit";
 import { isTransportLoss, lostPurchaseRow, purchasePollLimitMs, purchasePollMs, type PurchaseHint } from "./purchaseModel";
 
 export type PurchaseConfirmation = { sku: string; label: string; priceUsdcCents: number };

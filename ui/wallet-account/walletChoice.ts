@@ -2,7 +2,7 @@
 
 import { billingChainAssets } from "../runtime-client/endpoints";
 import type { WalletStatus } from "../runtime-client/types";
-import type { TranslateFn } from "../shell/i18n";
+import type { TranslateFn } from "../kit/i18n";
 
 export type WalletEntry = { walletIndex: number; agentIds: string[]; tradingAddress?: string };
 export type StatusWallets = WalletStatus["wallets"];

@@ -4,7 +4,7 @@
 #include "platform/instance_socket.h"
 #include "platform/runtime_dir.h"
 #include "shell/app.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>

@@ -5,7 +5,7 @@
 #include "platform/minisign.h"
 #include "platform/tree_swap.h"
 #include "shell/app.h"
-#include "shell/json_text.h"
+#include "base/json_text.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,14 +5,14 @@
 
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
-import "../../shell/index.css";
+import "../../kit/index.css";
 import { createSidecarLifecycle } from "../../runtime-client/lifecycle";
 import { SidecarClient } from "../../runtime-client/sidecarClient";
 import { createSidecarTransport } from "../../runtime-client/transport";
 import type { AgentConfig } from "../../runtime-client/types";
-import { applyAppearance } from "../../shell/appearance";
-import { App } from "../../shell/App";
-import { readThemePref, resolveTheme } from "../../shell/theme";
+import { applyAppearance } from "../../kit/appearance";
+import { App } from "../../app/App";
+import { readThemePref, resolveTheme } from "../../kit/theme";
 import { AgentConfigForm } from "../AgentConfigForm";
 import { GoLiveDialog } from "../GoLiveDialog";
 import { TopicsScreen } from "../TopicsScreen";

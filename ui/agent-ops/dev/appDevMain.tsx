@@ -5,16 +5,16 @@
 
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import "../../shell/index.css";
+import "../../kit/index.css";
 import { mockRecoveryPhrase } from "../../runtime-client/mock/walletFixtures";
 import { createSidecarLifecycle } from "../../runtime-client/lifecycle";
 import { SidecarClient } from "../../runtime-client/sidecarClient";
 import { createSidecarTransport } from "../../runtime-client/transport";
-import { applyAppearance } from "../../shell/appearance";
-import { App } from "../../shell/App";
-import { isLocale, setLocale } from "../../shell/i18n";
+import { applyAppearance } from "../../kit/appearance";
+import { App } from "../../app/App";
+import { isLocale, setLocale } from "../../kit/i18n";
 import { MarketsScreen } from "../MarketsScreen";
-import { storageKeys, writeStorage } from "../../shell/storage";
+import { storageKeys, writeStorage } from "../../kit/storage";
 
 const query = new URLSearchParams(window.location.search);
 const theme = query.get("theme");

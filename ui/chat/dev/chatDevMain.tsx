@@ -4,12 +4,12 @@
 
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
-import "../../shell/index.css";
+import "../../kit/index.css";
 import { subscribeSidecarEvents } from "../../runtime-client/events";
 import { SidecarClient } from "../../runtime-client/sidecarClient";
 import { createSidecarTransport } from "../../runtime-client/transport";
 import type { AgentConfig } from "../../runtime-client/types";
-import { isLocale, setLocale } from "../../shell/i18n";
+import { isLocale, setLocale } from "../../kit/i18n";
 import { applyChatEvent } from "../applyChatEvent";
 import { ChatListScreen } from "../ChatListScreen";
 import { ChatThreadScreen } from "../ChatThreadScreen";

@@ -1,6 +1,6 @@
 // The mock runtime's stand-in for the host's event stream.
 
-import { createListenerSet } from "../../shell/kit";
+import { createListenerSet } from "../../kit";
 import type { SidecarEvent } from "../events";
 
 export type MockEventListener = (event: SidecarEvent) => void;

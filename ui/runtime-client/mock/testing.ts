@@ -1,7 +1,7 @@
 // Helpers for the mock's own tests: a fresh runtime per test, driven by Vitest's fake timers.
 
 import { vi } from "vitest";
-import { errorText } from "../../shell/kit";
+import { errorText } from "../../kit";
 import type { SidecarEvent } from "../events";
 import { createMockRuntime, mockAnswerDelayMs, type MockRuntime, type MockRuntimeOptions } from "./runtime";
 

@@ -7,10 +7,10 @@ import { activateAgentRuntime, rememberUnlockPassphrase } from "../../runtime-cl
 import { hostInvoke } from "../../runtime-client/host";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { BackupManifest, BackupStatus } from "../../runtime-client/types";
-import type { RouteId } from "../../shell/navigation/routes";
-import { ConfirmDialog } from "../../shell/dialogs";
-import { formatDateTime } from "../../shell/format";
-import { pluralGroup, useTranslate, type CatalogKey, type PluralUnder, type TranslateFn } from "../../shell/i18n";
+import type { RouteId } from "../../kit/navigation/routes";
+import { ConfirmDialog } from "../../kit/dialogs";
+import { formatDateTime } from "../../kit/format";
+import { pluralGroup, useTranslate, type CatalogKey, type PluralUnder, type TranslateFn } from "../../kit/i18n";
 import { errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import { minExportPassphrase, restartFailureText, restartReasonKey } from "./queuedOperation";
 

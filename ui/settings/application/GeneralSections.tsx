@@ -3,13 +3,13 @@
 
 import { useState } from "react";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { setFontChoice, setUiScale, uiScaleOptions, useAppearance } from "../../shell/appearance";
-import { formatDateTime } from "../../shell/format";
-import { useUpdater } from "../../shell/hooks/useUpdater";
-import { isLocale, locales, setLocale, useLocale, useTranslate } from "../../shell/i18n";
-import type { RouteId } from "../../shell/navigation";
-import { usePolling } from "../../shell/usePolling";
-import { HelpTip } from "../../shell/widgets";
+import { setFontChoice, setUiScale, uiScaleOptions, useAppearance } from "../../kit/appearance";
+import { formatDateTime } from "../../kit/format";
+import { useUpdater } from "../../kit/hooks/useUpdater";
+import { isLocale, locales, setLocale, useLocale, useTranslate } from "../../kit/i18n";
+import type { RouteId } from "../../kit/navigation";
+import { usePolling } from "../../kit/usePolling";
+import { HelpTip } from "../../kit/widgets";
 import { linkButtonClass } from "../kit/panelKit";
 import { consentDocGroups, useConsents, recordConsents, type ConsentMap, type LegalDocId } from "../legal/consents";
 import { legalDocFor } from "../legal/legalDocs";

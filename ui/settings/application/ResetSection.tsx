@@ -4,9 +4,9 @@
 import { useState } from "react";
 import { activateAgentRuntime, rememberUnlockPassphrase } from "../../runtime-client/activation";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { ConfirmDialog } from "../../shell/dialogs";
-import { formatDateTime } from "../../shell/format";
-import { useTranslate } from "../../shell/i18n";
+import { ConfirmDialog } from "../../kit/dialogs";
+import { formatDateTime } from "../../kit/format";
+import { useTranslate } from "../../kit/i18n";
 import { errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import { restartFailureText, restartReasonKey } from "./queuedOperation";
 

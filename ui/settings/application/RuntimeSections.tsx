@@ -4,8 +4,8 @@
 import { useEffect, useState } from "react";
 import type { HostEnvControl } from "../../runtime-client/useHostEnv";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { useTranslate } from "../../shell/i18n";
-import type { RouteId } from "../../shell/navigation";
+import { useTranslate } from "../../kit/i18n";
+import type { RouteId } from "../../kit/navigation";
 import { errorText, linkButtonClass, useRequestTurns } from "../kit/panelKit";
 import { ButtonSpinner, SettingsToggleRow, settingsCard, settingsRow } from "./SettingsToggleRow";
 import { waitForSidecar } from "./waitForSidecar";

@@ -2,8 +2,8 @@
 // assistive use work as for any check box.
 
 import { useId, type ReactNode } from "react";
-import { mergeClasses } from "../../shell/cn";
-import { HelpTip } from "../../shell/widgets";
+import { mergeClasses } from "../../kit/cn";
+import { HelpTip } from "../../kit/widgets";
 
 export const settingsCard = "rounded-[12px] border border-line bg-surface px-[13px] py-[4.875px]";
 

@@ -2,7 +2,7 @@
 // fails the queued operation is taken back, and the message says whether that worked.
 
 import type { CatalogKey } from "../../locales/catalogKey";
-import type { TranslateFn } from "../../shell/i18n";
+import type { TranslateFn } from "../../kit/i18n";
 
 export const minExportPassphrase = 8;
 

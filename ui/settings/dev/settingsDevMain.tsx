@@ -4,11 +4,11 @@
 
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
-import "../../shell/index.css";
+import "../../kit/index.css";
 import { SidecarClient } from "../../runtime-client/sidecarClient";
 import { createSidecarTransport } from "../../runtime-client/transport";
-import { applyAppearance } from "../../shell/appearance";
-import { isLocale, LanguageMenu, setLocale } from "../../shell/i18n";
+import { applyAppearance } from "../../kit/appearance";
+import { isLocale, LanguageMenu, setLocale } from "../../kit/i18n";
 import { SettingsScreen } from "../SettingsScreen";
 
 const client = new SidecarClient(createSidecarTransport());

@@ -2,9 +2,9 @@
 // that drops answers arriving after unmount or after a newer request of the same kind.
 
 import { useEffect, useMemo, useRef, type ReactNode } from "react";
-import { mergeClasses } from "../../shell/cn";
+import { mergeClasses } from "../../kit/cn";
 
-export { errorText } from "../../shell/kit";
+export { errorText } from "../../kit";
 
 export const fieldClass =
   "rounded-[8px] border border-line-strong bg-surface px-2.5 py-1.5 text-[13px] text-text placeholder:text-muted disabled:opacity-60";

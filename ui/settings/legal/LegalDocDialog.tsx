@@ -1,6 +1,6 @@
-import { mergeClasses } from "../../shell/cn";
-import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../../shell/dialogs";
-import { useLocale, useTranslate } from "../../shell/i18n";
+import { mergeClasses } from "../../kit/cn";
+import { Dialog, DialogContent, DialogOverlay, DialogPortal, DialogTitle, dialogFrame } from "../../kit/dialogs";
+import { useLocale, useTranslate } from "../../kit/i18n";
 import { legalDocVersion, type LegalDocId } from "./consents";
 import { legalDocFor } from "./legalDocs";
 

@@ -3,8 +3,8 @@
 
 import { useSyncExternalStore } from "react";
 import type { CatalogKey } from "../../locales/catalogKey";
-import { createListenerSet } from "../../shell/kit";
-import { readStorageJson, storageKeys, writeStorageJson } from "../../shell/storage";
+import { createListenerSet } from "../../kit";
+import { readStorageJson, storageKeys, writeStorageJson } from "../../kit/storage";
 
 export type ConsentId = "improveHarness" | "modelResearch" | "publicLeaderboard";
 export type LegalDocId = "dataUse" | "leaderboard";

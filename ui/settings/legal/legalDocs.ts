@@ -1,7 +1,7 @@
 // The two legal documents behind the consents, as data, in English and Traditional Chinese. Both
 // languages keep the same block structure, so a reader switching language finds the same sections.
 
-import type { Locale } from "../../shell/i18n";
+import type { Locale } from "../../kit/i18n";
 import type { LegalDocId } from "./consents";
 
 export type LegalBlock = { kind: "heading"; text: string } | { kind: "para"; text: string } | { kind: "bullets"; items: string[] };

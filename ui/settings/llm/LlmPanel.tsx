@@ -4,9 +4,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { AccountStatus, AgentConfig, LlmTestResult } from "../../runtime-client/types";
-import { agentLabel } from "../../shell/format";
-import { useTranslate } from "../../shell/i18n";
-import { HelpTip, ListSkeleton, SectionHeading, StatusPill, openExternal } from "../../shell/widgets";
+import { agentLabel } from "../../kit/format";
+import { useTranslate } from "../../kit/i18n";
+import { HelpTip, ListSkeleton, SectionHeading, StatusPill, openExternal } from "../../kit/widgets";
 import { Card, PanelTitle, errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import { isMakerCredentialId, isMakerDefaultModel, makerProviderId } from "../makerModels";
 import {

@@ -2,8 +2,8 @@
 
 import { useCallback, useEffect, useState } from "react";
 import { readRpcCallLog } from "../../runtime-client/transport";
-import { useTranslate } from "../../shell/i18n";
-import { EmptyState, HelpTip, SegmentedControl } from "../../shell/widgets";
+import { useTranslate } from "../../kit/i18n";
+import { EmptyState, HelpTip, SegmentedControl } from "../../kit/widgets";
 import { errorText, fieldClass, PanelTitle, useRequestTurns } from "../kit/panelKit";
 import { formatCallLogLine, listHostLogs, revealHostLog, tailHostLog, type LogFile } from "./hostLogs";
 

@@ -4,9 +4,9 @@
 import { useEffect, useRef, useState } from "react";
 import { hostListen } from "../../runtime-client/host";
 import type { SkillInstallRequest } from "../../runtime-client/sidecarClient";
-import { truncateText } from "../../shell/format";
-import { useTranslate } from "../../shell/i18n";
-import { SectionHeading } from "../../shell/widgets";
+import { truncateText } from "../../kit/format";
+import { useTranslate } from "../../kit/i18n";
+import { SectionHeading } from "../../kit/widgets";
 import { errorText, fieldClass } from "../kit/panelKit";
 import { validateSkillFolderPath } from "./skillFolderPath";
 

@@ -5,10 +5,10 @@
 import { memo, useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import type { SidecarClient, SkillInstallRequest } from "../../runtime-client/sidecarClient";
 import type { AgentConfig } from "../../runtime-client/types";
-import { ConfirmDialog } from "../../shell/dialogs";
-import { useTranslate } from "../../shell/i18n";
-import { dropBidiControls } from "../../shell/bidi";
-import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill, WindowedList, type RowSlot } from "../../shell/widgets";
+import { ConfirmDialog } from "../../kit/dialogs";
+import { useTranslate } from "../../kit/i18n";
+import { dropBidiControls } from "../../kit/bidi";
+import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill, WindowedList, type RowSlot } from "../../kit/widgets";
 import { Card, IndeterminateBar, PanelTitle, errorText, fieldClass, linkButtonClass, useRequestTurns, useSerialQueue } from "../kit/panelKit";
 import { InstallFromFolder } from "./InstallFromFolder";
 import { marketplaceView, type MarketplaceSkill } from "./marketplace";

@@ -5,9 +5,9 @@
 import { useEffect, useRef, useState } from "react";
 import { evidenceSourceDefinition, evidenceSourceId } from "../../runtime-client/endpoints";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { formatDateTime } from "../../shell/format";
-import { useTranslate, type CatalogKey } from "../../shell/i18n";
-import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill } from "../../shell/widgets";
+import { formatDateTime } from "../../kit/format";
+import { useTranslate, type CatalogKey } from "../../kit/i18n";
+import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill } from "../../kit/widgets";
 import { Card, PanelTitle, errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import {
   editedSource,

@@ -3,9 +3,9 @@
 
 import { useEffect, useState } from "react";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { useTranslate } from "../../shell/i18n";
-import { usePolling } from "../../shell/usePolling";
-import { SectionHeading } from "../../shell/widgets";
+import { useTranslate } from "../../kit/i18n";
+import { usePolling } from "../../kit/usePolling";
+import { SectionHeading } from "../../kit/widgets";
 import { Card, errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 
 export type PredictFunConfig = { network: string; baseUrl: string; hasApiKey: boolean };

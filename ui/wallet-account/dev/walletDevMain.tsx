@@ -5,13 +5,13 @@
 
 import { StrictMode, useState } from "react";
 import { createRoot } from "react-dom/client";
-import "../../shell/index.css";
+import "../../kit/index.css";
 import { pageMockRuntime } from "../../runtime-client/mock";
 import { applySeed, isSeedName } from "../../runtime-client/mock/seeds";
 import { SidecarClient } from "../../runtime-client/sidecarClient";
 import { createSidecarTransport, type SidecarTransport } from "../../runtime-client/transport";
-import { applyAppearance } from "../../shell/appearance";
-import { isLocale, LanguageMenu, setLocale } from "../../shell/i18n";
+import { applyAppearance } from "../../kit/appearance";
+import { isLocale, LanguageMenu, setLocale } from "../../kit/i18n";
 import { UnlockDialog } from "../UnlockDialog";
 import { WalletScreen } from "../WalletScreen";
 

@@ -6,9 +6,9 @@ import { AgentConfigFields, type AgentEdit } from "../../agent-config/AgentConfi
 import { TopicPicker } from "../../agent-config/TopicPicker";
 import type { AgentConfig } from "../../runtime-client/types";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { formatUsdLimit, unlimitedCount, unlimitedUsd } from "../../shell/format";
-import { useTranslate, type TranslateFn } from "../../shell/i18n";
-import { mergeClasses } from "../../shell/cn";
+import { formatUsdLimit, unlimitedCount, unlimitedUsd } from "../../kit/format";
+import { useTranslate, type TranslateFn } from "../../kit/i18n";
+import { mergeClasses } from "../../kit/cn";
 import type { CatalogKey } from "../../locales/catalogKey";
 import { Note } from "../formBits";
 import { maxAgents, type AgentView, type OnboardingDraft } from "./onboardingFlow";

@@ -2,7 +2,7 @@
 // only hold the answers; CONTINUE records them in the settings' consent store.
 
 import { useState } from "react";
-import { useLocale, useTranslate } from "../../shell/i18n";
+import { useLocale, useTranslate } from "../../kit/i18n";
 import { consentDocGroups, type ConsentId, type LegalDocId } from "../../settings/legal/consents";
 import { legalDocFor } from "../../settings/legal/legalDocs";
 import { LegalDocDialog } from "../../settings/legal/LegalDocDialog";

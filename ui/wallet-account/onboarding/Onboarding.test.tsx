@@ -4,7 +4,7 @@ import { agentListRuntime, agentRecord, scriptedClient, type ScriptHandler } fro
 import { rememberUnlockPassphrase } from "../../runtime-client/activation";
 import type { AgentConfig } from "../../runtime-client/types";
 import { readConsents, reloadConsentsForTests } from "../../settings/legal/consents";
-import { storageKeys } from "../../shell/storage";
+import { storageKeys } from "../../kit/storage";
 import { paperEdit } from "./AgentStep";
 import { Onboarding } from "./Onboarding";
 

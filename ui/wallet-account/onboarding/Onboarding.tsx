@@ -3,17 +3,17 @@
 
 import { useRef, useState, type ReactNode } from "react";
 import type { AgentEdit } from "../../agent-config/AgentConfigFields";
-import { formatDateTime } from "../../shell/format";
-import { LanguageMenu, useTranslate } from "../../shell/i18n";
-import { errorText } from "../../shell/kit";
-import { HelpTip, Presence } from "../../shell/widgets";
-import { mergeClasses } from "../../shell/cn";
+import { formatDateTime } from "../../kit/format";
+import { LanguageMenu, useTranslate } from "../../kit/i18n";
+import { errorText } from "../../kit";
+import { HelpTip, Presence } from "../../kit/widgets";
+import { mergeClasses } from "../../kit/cn";
 import type { CatalogKey } from "../../locales/catalogKey";
 import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-client/types";
 import { OpenDialogUnavailableError } from "../../runtime-client/openDialog";
 import { recordConsents } from "../../settings/legal/consents";
 import { backupOwnRecordText } from "../../settings/application/BackupSection";
-import { BrandBackdrop, BrandMark } from "../../shell/frame/BrandArt";
+import { BrandBackdrop, BrandMark } from "../../kit/brand/BrandArt";
 import type { OnboardingProps } from "../placeholderScreens";
 import { Field, Note, inputClass } from "../formBits";
 import { normalizeInviteCode } from "../inviteCode";

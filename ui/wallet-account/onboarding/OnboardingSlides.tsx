@@ -2,8 +2,8 @@
 // dot shows that slide and starts its five seconds afresh.
 
 import { useEffect, useState, type ComponentType } from "react";
-import { mergeClasses } from "../../shell/cn";
-import { useTranslate } from "../../shell/i18n";
+import { mergeClasses } from "../../kit/cn";
+import { useTranslate } from "../../kit/i18n";
 import type { CatalogKey } from "../../locales/catalogKey";
 import { AgentArt, LearnArt, TradingArt } from "./slideArt";
 

@@ -3,7 +3,7 @@
 
 import { activateAgentRuntime, rememberUnlockPassphrase } from "../../runtime-client/activation";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { translate } from "../../shell/i18n";
+import { translate } from "../../kit/i18n";
 
 export const backupFilter = { name: "tavrelin backup", extensions: ["tvbackup"] };
 
