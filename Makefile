@@ -1,6 +1,6 @@
 # make run  — set up what is missing, build the program, and start the app (under Xvfb with a screenshot
 #             when there is no display).
-# make test — build everything and run every test: host (CTest), UI (type check, Vitest), stand-in
+# make test — build everything and run every test: host (CTest), UI (type check, lint, Vitest), stand-in
 #             runtime, and the end-to-end tests in Chromium and in the real window.
 # make package — the .deb; make dist KEY=… — the signed update package; make install-user / uninstall-user
 #             — a self-updating install under ~/.local.
@@ -44,7 +44,7 @@ test-host: build
 	cd $(BUILD) && ctest --output-on-failure -j$(CTEST_JOBS)
 
 test-ui: deps
-	cd ui && npx tsc --noEmit -p tsconfig.json && npx tsc --noEmit -p tsconfig.e2e.json && npx vitest run
+	cd ui && npx tsc --noEmit -p tsconfig.json && npx tsc --noEmit -p tsconfig.e2e.json && npm run lint && npx vitest run
 
 test-standin: deps
 	@if [ -d runtime-standin/test ]; then node --test runtime-standin/test/; fi
