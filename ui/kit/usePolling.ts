@@ -104,9 +104,11 @@ export function usePolling<T>(
       }
     };
     document.addEventListener("visibilitychange", onVisibility);
+    // The counter itself, not a value of it: the cleanup moves it on past every fetch of this loop.
+    const fetches = sequence;
     return () => {
       // Every fetch still running belongs to the stopped loop and is dropped.
-      sequence.current++;
+      fetches.current++;
       stopTimer();
       document.removeEventListener("visibilitychange", onVisibility);
     };

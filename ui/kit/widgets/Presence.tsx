@@ -62,7 +62,7 @@ export function Presence({ id, enter, exit, initial = false, className, children
       animation.onfinish = null;
     };
     // A newer key while fading restarts nothing: the fade ends, then the newest visit comes in.
-  }, [leaving, shown.serial]);
+  }, [leaving, shown.serial, exit.y, exit.duration, exit.easing, still]);
 
   useLayoutEffect(() => {
     const element = ref.current;
@@ -73,7 +73,7 @@ export function Presence({ id, enter, exit, initial = false, className, children
       fill: "backwards",
     });
     // Each view comes in once, when it is first shown.
-  }, [shown.serial]);
+  }, [shown.serial, shown.entering, enter.y, enter.duration, enter.easing, still]);
 
   // A view on its way out takes no input: a click or key meant for the next view (a quick second click)
   // would land on one that is going. React 18 passes `inert` on only as a text attribute.

@@ -170,7 +170,10 @@ function Windowed<T>(props: WindowedListProps<T>) {
     return () => cancelAnimationFrame(frame);
   }, [saved, findScroller]);
 
-  // The list's place inside its scrolling ancestor moves when what is above it changes.
+  // The list's place inside its scrolling ancestor moves when what is above it changes. Measured after every
+  // render on purpose: what moves the list lies outside it, so no list of inputs can say when; the check
+  // below ends the chain once the margin is measured.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const element = list.current;
     if (own || !element || !scroller) return;
