@@ -1,7 +1,7 @@
 // The screen of `agent-new` and `agent-new:<wallet index>`: one new paper agent made with the paper
 // full-auto preset, either accepted as recommended (naming it at most) or edited field by field.
 
-import { useCallback, useEffect, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, AuthAccount, SkillInfo, SourceInfo } from "../runtime-client/types";
 import { formatDailyOrderLimit, formatUsdLimit } from "../kit/format";
@@ -60,7 +60,13 @@ export function NewAgentWizard({ client, openTab, pinnedWalletIndex }: NewAgentW
   const [error, setError] = useState<string | null>(null);
   const [warnings, setWarnings] = useState<ConfigWarning[]>([]);
 
+  // The load uses the translation of the render that started it; a locale change does not load again.
+  const latestT = useRef(t);
   useEffect(() => {
+    latestT.current = t;
+  });
+  useEffect(() => {
+    const t = latestT.current;
     let current = true;
     setLoaded(null);
     setLoadError(null);
@@ -76,7 +82,6 @@ export function NewAgentWizard({ client, openTab, pinnedWalletIndex }: NewAgentW
     return () => {
       current = false;
     };
-    // The translation is read when the answer arrives; a locale change does not load again.
   }, [client, pinnedWalletIndex]);
 
   const edit = useCallback((change: AgentEdit) => {

@@ -1,12 +1,13 @@
 // "Profit/loss over time": one metric of the recorded samples over a chosen window, split where samples
 // are missing (hatched band, dashed bridge), with a headline figure and what the curve covers.
 
-import { memo, useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { PnlSeries } from "../runtime-client/types";
 import { mergeClasses } from "../kit/cn";
 import { formatSignedUsd, venueLabel } from "../kit/format";
 import { useTranslate } from "../kit/i18n";
+import { useNowPer } from "../kit/useNowPer";
 import { usePolling } from "../kit/usePolling";
 import { SectionHeading, SegmentedControl } from "../kit/widgets";
 import "./agentOps.css";
@@ -68,7 +69,7 @@ export const PnlChart = memo(function PnlChart({ client, agentId }: { client: Si
     if (content) setSeen(true);
   }, [content]);
 
-  const now = useMemo(() => Date.now(), [data, range.windowMs]);
+  const now = useNowPer([data, range.windowMs]);
   if (error === null && !content && !seen) return null;
 
   const showSwitches = data !== null && uncoveredHere === undefined;

@@ -5,6 +5,7 @@
 import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import type { PnlSeries } from "../runtime-client/types";
 import { mergeClasses } from "../kit/cn";
+import { useNowPer } from "../kit/useNowPer";
 import { formatShortDate, formatSignedUsd, formatTime } from "../kit/format";
 import { useTranslate, type TranslateFn } from "../kit/i18n";
 import { besidePointer, linearScale, monotonePath, nearestIndex, niceTicks, type Point } from "./pnlGeometry";
@@ -175,10 +176,12 @@ function TooltipBox({ frame, x, y, children }: { frame: Frame; x: number; y: num
   // It glides from one sample to the next, but appears where it is.
   const [glide, setGlide] = useState(false);
   useEffect(() => setGlide(true), []);
+  // Its size follows what it shows.
   useLayoutEffect(() => {
     const box = ref.current?.getBoundingClientRect();
-    if (box && (box.width !== size.width || box.height !== size.height)) setSize({ width: box.width, height: box.height });
-  });
+    if (!box) return;
+    setSize((size) => (box.width !== size.width || box.height !== size.height ? { width: box.width, height: box.height } : size));
+  }, [children]);
   const left = besidePointer(x, size.width, frame.left, frame.right - frame.left);
   const top = besidePointer(y, size.height, frame.top, frame.bottom - frame.top);
   return (
@@ -227,7 +230,7 @@ export function Chart({ series, metric, windowMs }: { series: PnlSeries; metric:
   const t = useTranslate();
   const id = useId().replace(/:/g, "");
   // The current time is fixed per answer and window, so a redraw on hover does not move the axis.
-  const now = useMemo(() => Date.now(), [series.points, series.bucketMs, series.firstSampleAt, windowMs]);
+  const now = useNowPer([series.points, series.bucketMs, series.firstSampleAt, windowMs]);
   const extent = axisExtent(now, windowMs, series.firstSampleAt);
   const { runs, gaps } = useMemo(() => splitRuns(series.points, series.bucketMs), [series.points, series.bucketMs]);
   const [pointer, setPointer] = useState<{ index: number; y: number } | null>(null);

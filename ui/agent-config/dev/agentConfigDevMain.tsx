@@ -3,7 +3,7 @@
 // makes a wallet and hides all but the first N agents through ordinary runtime calls and then mounts the whole App, so the
 // new-agent screens can be reached under the agent cap; `?view=topics` shows the Topics screen alone. Not part of the application.
 
-import { StrictMode, useEffect, useState } from "react";
+import { StrictMode, useCallback, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import "../../kit/index.css";
 import { createSidecarLifecycle } from "../../runtime-client/lifecycle";
@@ -35,13 +35,13 @@ function FormPage() {
     void client.getAgents().then(setAgents);
   }, []);
   const agent = agents?.find((a) => a.agentId === agentId);
-  const openGoLive = async () => {
+  const openGoLive = useCallback(async () => {
     if (agent) setReadiness(await readGoLiveReadiness(client, agent.agentId, agent.walletIndex, "polymarket"));
-  };
+  }, [agent]);
+  // Once the agent is known.
   useEffect(() => {
     if (agent && query.get("golive") === "1") void openGoLive();
-    // Only once the agent is known.
-  }, [agent?.agentId]);
+  }, [agent, openGoLive]);
 
   return (
     <main className="min-h-screen bg-bg p-6 text-text">

@@ -124,7 +124,6 @@ function RenameField({ initial, onDone }: { initial: string; onDone: (title: str
   };
   return (
     <input
-      // eslint-disable-next-line jsx-a11y/no-autofocus
       autoFocus
       aria-label={t("chat.menu.rename")}
       maxLength={chatTitleMaxChars}
