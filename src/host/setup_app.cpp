@@ -1,6 +1,7 @@
 #include "host/setup_app.h"
 
 #include "host/deep_links.h"
+#include "host/host_env.h"
 #include "platform/runtime_dir.h"
 #include "rpc/client_cell.h"
 #include "sidecar/watchdog.h"
@@ -90,6 +91,10 @@ std::shared_ptr<SidecarState> build_sidecar_state(shell::App& app, const SetupIn
 }
 
 shell::Result<void> setup_app(shell::App& app) {
+    // Every launch reads the host-environment file afresh; the App outlives the launches.
+    const shell::App* source = &app;
+    app.manage(std::make_shared<sidecar::HostEnvironmentSwitches>(
+        [source](std::map<std::string, std::string>& env) { apply_host_env(load_host_env(*source), env); }));
     auto state = build_sidecar_state(app, SetupInputs::from_environment(),
                                      [&app](const std::string& socket_path, const std::string& token) {
                                          return sidecar::launch_sidecar(app, socket_path, token);

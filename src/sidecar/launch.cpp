@@ -1,6 +1,5 @@
 #include "sidecar/launch.h"
 
-#include "host/host_env.h"
 #include "platform/folders.h"
 #include "platform/os_error.h"
 #include "sidecar/sidecar_state.h"
@@ -44,16 +43,14 @@ std::filesystem::path bundled_script(const std::filesystem::path& resources) {
 }
 
 LaunchEnvironment launch_environment(const shell::App& app) {
-    const shell::App* source = &app;
+    auto switches = app.try_state<HostEnvironmentSwitches>();
     return LaunchEnvironment{
         app.resource_dir(),
         app.app_data_dir(),
         app.app_log_dir(),
         app.context().config.version,
         platform::current_environment(),
-        [source](std::map<std::string, std::string>& env) {
-            host::apply_host_env(host::load_host_env(*source), env);
-        },
+        switches ? switches->apply : nullptr,
     };
 }
 

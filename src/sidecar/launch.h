@@ -35,7 +35,14 @@ struct LaunchEnvironment {
     std::chrono::milliseconds orphan_exit_wait = kOrphanExitWait;
 };
 
-// The application's folders, version, this process's environment and the host-environment file.
+// What the host adds to the runtime's environment at each launch (the switches of its host-environment
+// file), handed in by the host as a record managed by the App: this layer never reads the host's files.
+struct HostEnvironmentSwitches {
+    std::function<void(std::map<std::string, std::string>&)> apply;
+};
+
+// The application's folders, version, this process's environment and the host's switches, when the host
+// has handed them in.
 LaunchEnvironment launch_environment(const shell::App& app);
 
 shell::Result<LaunchedSidecar> launch_sidecar(const LaunchEnvironment& environment,
