@@ -9,7 +9,8 @@ void append_replacement(std::string& out) {
 }
 
 // The length of the well-formed UTF-8 sequence at `i`, or of its longest valid prefix negated (at least
-// -1) when it is ill-formed; each ill-formed prefix becomes one U+FFFD.
+// -1) when it is ill-formed. The second byte's range rules out overlong forms, surrogates and code points
+// above U+10FFFF, so a sequence that passes is well formed.
 int sequence_length(std::string_view bytes, std::size_t i) {
     auto at = [&](std::size_t k) -> int {
         return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : -1;
@@ -46,6 +47,26 @@ int sequence_length(std::string_view bytes, std::size_t i) {
 }
 
 } // namespace
+
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+    int n = sequence_length(text, i);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        // Reply lines are mostly ASCII: skip it without the full decode.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = utf8_sequence_length(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
 
 std::string decode_utf8_lossy(std::string_view bytes) {
     std::string out;

@@ -1,6 +1,6 @@
 #include "rpc/envelope.h"
 
-#include "rpc/utf8.h"
+#include "base/utf8.h"
 #include "base/json_text.h"
 
 #include <bitset>
@@ -66,7 +66,7 @@ public:
                 ++m_at;
                 continue;
             }
-            std::size_t length = utf8_sequence_length(m_text, m_at);
+            std::size_t length = shell::utf8_sequence_length(m_text, m_at);
             if (length == 0)
                 return false;
             m_at += length;

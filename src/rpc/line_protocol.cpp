@@ -251,7 +251,7 @@ LineSplitter::Status LineSplitter::finish(std::string& line, std::size_t end, st
         m_buffer.clear();
         m_start = m_scan = 0;
     }
-    return is_valid_utf8(line) ? Status::Line : Status::Broken;
+    return shell::is_valid_utf8(line) ? Status::Line : Status::Broken;
 }
 
 } // namespace rpc

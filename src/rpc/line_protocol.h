@@ -4,7 +4,7 @@
 // line feed. The host writes requests; the runtime writes replies and notifications. Pure functions and a
 // byte-stream splitter owned by one reader; no I/O here.
 
-#include "rpc/utf8.h"
+#include "base/utf8.h"
 #include "base/json.h"
 #include "base/json_value.h"
 

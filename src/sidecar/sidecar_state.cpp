@@ -35,7 +35,7 @@ std::string sanitize_pipe_component(std::string_view text) {
         }
         out.push_back('-');
         // A whole character becomes one hyphen; a stray byte counts as a character of its own.
-        std::size_t length = rpc::utf8_sequence_length(text, i);
+        std::size_t length = shell::utf8_sequence_length(text, i);
         i += length == 0 ? 1 : length;
     }
     return out;

@@ -9,7 +9,7 @@
 
 #include "platform/process.h"
 #include "rpc/client_cell.h"
-#include "rpc/utf8.h"
+#include "base/utf8.h"
 #include "rpc/uuid.h"
 #include "base/result.h"
 
@@ -56,7 +56,7 @@ struct SidecarState {
 };
 
 // Well-formed UTF-8, as the pipe reader checks it.
-using rpc::is_valid_utf8;
+using shell::is_valid_utf8;
 // An environment variable that is set and valid text; nothing otherwise.
 std::optional<std::string> env_text(const char* name);
 

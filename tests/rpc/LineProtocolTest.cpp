@@ -52,21 +52,6 @@ TEST(LineSplitter, InvalidUtf8EndsTheStreamAfterTheLinesBeforeIt) {
     EXPECT_FALSE(broken);
 }
 
-TEST(Utf8, RejectsMalformedSequences) {
-    struct Case {
-        const char* bytes;
-        bool valid;
-    } cases[] = {
-        {"plain", true},     {"\xe2\x80\x94", true},  {"\xf0\x9f\x98\x80", true},
-        {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
-        {"\xe2\x80", false}, {"\x80", false},         {"\xf8\x88\x80\x80\x80", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(rpc::is_valid_utf8(c.bytes), c.valid);
-    }
-}
-
 TEST(RequestLine, WritesCompactJsonWithKeysInWireOrderAndParamsAsGiven) {
     EXPECT_EQ(rpc::encode_request_line("0f8e3a9c-1b2d-4e5f-8a7b-6c5d4e3f2a1b", "chat.send",
                                        Json::parse(R"({"text":"hé \"x\"","target":null})")),

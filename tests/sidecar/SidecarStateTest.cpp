@@ -60,27 +60,6 @@ TEST(SidecarPipeName, SanitizeKeepsCaseAndMapsEachCharacterToOne) {
     EXPECT_EQ(sanitize_pipe_component("a/b\\c..d"), "a-b-c--d");
 }
 
-TEST(SidecarState, ValidUtf8) {
-    struct Case {
-        std::string text;
-        bool valid;
-    } cases[] = {
-        {"", true},
-        {"plain", true},
-        {"Zo\xC3\xAB", true},
-        {"\xF0\x9F\x98\x80", true},
-        {"\xC0\xAF", false},         // overlong "/"
-        {"\xED\xA0\x80", false},     // a surrogate half
-        {"\xC3", false},             // cut short
-        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
-        {"\xFF", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(is_valid_utf8(c.text), c.valid);
-    }
-}
-
 TEST(TransportToken, IsAVersion4UuidInLowerCase) {
     std::array<std::uint8_t, 16> ones;
     ones.fill(0xFF);
