@@ -1,7 +1,8 @@
 # make run  — set up what is missing, build the program, and start the app (under Xvfb with a screenshot
 #             when there is no display).
-# make test — build everything and run every test: host (CTest), UI (type check, lint, Vitest), stand-in
-#             runtime, and the end-to-end tests in Chromium and in the real window.
+# make test — build everything and run every test: the host's include layers, host (CTest), UI (type
+#             check, lint, Vitest), stand-in runtime, and the end-to-end tests in Chromium and in the real
+#             window.
 # make package — the .deb; make dist KEY=… — the signed update package; make install-user / uninstall-user
 #             — a self-updating install under ~/.local.
 # make test-sanitize, make test-fuzz — the sanitizer build of the host tests, and the fuzz targets.
@@ -15,7 +16,7 @@ CTEST_JOBS ?= 4
 TEST_HOOKS ?= OFF
 test test-host: TEST_HOOKS = ON
 
-.PHONY: all deps build run test test-host test-ui test-standin test-e2e test-sanitize test-fuzz bench package dist \
+.PHONY: all deps build run test test-layers test-host test-ui test-standin test-e2e test-sanitize test-fuzz bench package dist \
         install-user uninstall-user clean
 
 all: build
@@ -38,7 +39,11 @@ run: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target tavrelin
 	bash scripts/run-app $(BUILD)
 
-test: build test-host test-ui test-standin test-e2e
+test: build test-layers test-host test-ui test-standin test-e2e
+
+# No include of the host goes back up among its folders (the order is in the script).
+test-layers:
+	python3 scripts/check-host-layers
 
 test-host: build
 	cd $(BUILD) && ctest --output-on-failure -j$(CTEST_JOBS)
