@@ -6,22 +6,12 @@ import { memo } from "react";
 import { AgentSummary } from "../agent-ops/AgentSummary";
 import { formatRelativeTime } from "../kit/format";
 import { useTranslate } from "../kit/i18n";
-import type { ChatLocalOperatorItem, ChatRowItem } from "./chatTypes";
+import type { ChatItemActions, ChatLocalOperatorItem, ChatRowItem } from "./chatTypes";
+export type { ChatItemActions } from "./chatTypes";
 import { FsWriteRefusalCard } from "./FsWriteRefusalCard";
 import { parseFsWriteRefusal } from "./fsWriteRefusal";
 import { CopyButton, HoverTools, RetryButton } from "./messageTools";
 import { OperatorMessage } from "./OperatorMessage";
-
-/** What the thread view lets an item do. */
-export type ChatItemActions = {
-  onRetry?: () => void;
-  /** The write-root grant, given the refusal's starting folder. */
-  onAllowWriteFolder?: (defaultPath?: string) => Promise<void>;
-  /** Replace the last operator message by the edited text and run the turn again. */
-  onEditCommit?: (text: string) => void;
-  /** The thread is in flight. */
-  busy: boolean;
-};
 
 /** Lines of a reply shown before its show-all control. */
 export const replyClampLines = 30;

@@ -5,7 +5,7 @@ import { Pencil } from "lucide-react";
 import { useState, type KeyboardEvent } from "react";
 import { formatRelativeTime } from "../kit/format";
 import { useTranslate } from "../kit/i18n";
-import type { ChatItemActions } from "./ChatMessageItem";
+import type { ChatItemActions } from "./chatTypes";
 import { CopyButton, HoverTools, RetryButton, iconButtonClass } from "./messageTools";
 
 export type OperatorMessageProps = { text: string; at?: number; actions: ChatItemActions };

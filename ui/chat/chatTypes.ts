@@ -138,3 +138,14 @@ export type ChatRuntimeEvent =
   | ApprovalResolvedEvent
   | QuestionAskedEvent
   | QuestionAnsweredEvent;
+
+/** What the thread view lets an item do. */
+export type ChatItemActions = {
+  onRetry?: () => void;
+  /** The write-root grant, given the refusal's starting folder. */
+  onAllowWriteFolder?: (defaultPath?: string) => Promise<void>;
+  /** Replace the last operator message by the edited text and run the turn again. */
+  onEditCommit?: (text: string) => void;
+  /** The thread is in flight. */
+  busy: boolean;
+};
