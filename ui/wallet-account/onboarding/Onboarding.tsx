@@ -14,7 +14,7 @@ import { OpenDialogUnavailableError } from "../../runtime-client/openDialog";
 import { recordConsents } from "../../settings/legal/consents";
 import { backupOwnRecordText } from "../../settings/application/BackupSection";
 import { BrandBackdrop, BrandMark } from "../../kit/brand/BrandArt";
-import type { OnboardingProps } from "../placeholderScreens";
+import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import { Field, Note, inputClass } from "../formBits";
 import { normalizeInviteCode } from "../inviteCode";
 import { AgentStep, paperEdit } from "./AgentStep";
@@ -73,6 +73,8 @@ function StepIndicator({ current }: { current: number }) {
     </div>
   );
 }
+
+export type OnboardingProps = { client: SidecarClient; onDone: () => void };
 
 export function Onboarding({ client, onDone }: OnboardingProps) {
   const t = useTranslate();
