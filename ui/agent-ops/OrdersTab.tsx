@@ -5,7 +5,7 @@
 import { useRef, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { formatShortDate } from "../kit/format";
-import { useTranslate, type TranslateFn, keyGroup } from "../kit/i18n";
+import { useTranslate, type TranslateFn, keyGroup, pluralGroup } from "../kit/i18n";
 import { usePolling } from "../kit/usePolling";
 import {
   DateRangePicker,
@@ -36,6 +36,7 @@ import { receiptKey } from "./receiptFacts";
 import { ReceiptRow } from "./ReceiptRow";
 
 const k = keyGroup("agentRun.orders");
+const plural = pluralGroup("agentRun.orders");
 
 type SubTab = "open" | "history";
 
@@ -173,7 +174,7 @@ function historyEmptyText(
     return t(k("historyEmptyWindow"), { range });
   }
   if (empty.kind === "filtered") {
-    return t(k(`historyEmptyFiltered_${empty.n === 1 ? "one" : "other"}`), { filter: empty.filter, n: empty.n });
+    return t(plural("historyEmptyFiltered", empty.n), { filter: empty.filter, n: empty.n });
   }
   return t(k("historyEmptyNone"));
 }

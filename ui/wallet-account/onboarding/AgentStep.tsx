@@ -7,9 +7,8 @@ import { TopicPicker } from "../../agent-config/TopicPicker";
 import type { AgentConfig } from "../../runtime-client/types";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import { formatUsdLimit, unlimitedCount, unlimitedUsd } from "../../kit/format";
-import { useTranslate, type TranslateFn } from "../../kit/i18n";
+import { pluralGroup, useTranslate, type TranslateFn } from "../../kit/i18n";
 import { mergeClasses } from "../../kit/cn";
-import type { CatalogKey } from "../../locales/catalogKey";
 import { Note } from "../formBits";
 import { maxAgents, type AgentView, type OnboardingDraft } from "./onboardingFlow";
 import { linkButton, primaryButton } from "./onboardingLook";
@@ -24,7 +23,7 @@ function ordersText(agent: AgentConfig, t: TranslateFn): string {
   return orders >= unlimitedCount ? t("account.onboarding.agent.unlimited") : String(orders);
 }
 
-const plural = (count: number) => (count === 1 ? "_one" : "_other");
+const plural = pluralGroup("account.onboarding.agent");
 
 function Tile({ label, value }: { label: string; value: string }) {
   return (
@@ -70,12 +69,12 @@ export function AgentStep({ client, prepared, draft, onEdit, view, setView, busy
     return (
       <div className="flex flex-1 flex-col gap-3">
         <p className="m-0 text-[13px] text-text-2">
-          {t(`account.onboarding.agent.resumeBody${plural(existingCount)}` as CatalogKey, { count: String(existingCount) })}
+          {t(plural("resumeBody", existingCount), { count: String(existingCount) })}
         </p>
         {link(t("account.onboarding.agent.createAnywayLink"), () => setView("rec"), busy || full)}
         {full ? <Note tone="warn">{t("account.onboarding.agent.limitReached", { max: String(maxAgents) })}</Note> : null}
         {restorable.length > 0
-          ? link(t(`account.onboarding.agent.resumeRestoreLink${plural(restorable.length)}` as CatalogKey, { count: String(restorable.length) }), () =>
+          ? link(t(plural("resumeRestoreLink", restorable.length), { count: String(restorable.length) }), () =>
               setView("restore"),
             )
           : null}
@@ -89,7 +88,7 @@ export function AgentStep({ client, prepared, draft, onEdit, view, setView, busy
       <div className="flex flex-1 flex-col gap-3">
         {existingCount > 0 ? link(t("account.onboarding.agent.resumeBackLink"), () => setView("resume")) : null}
         <p className="m-0 text-[13px] text-text-2">
-          {t(`account.onboarding.agent.restoreBody${plural(restorable.length)}` as CatalogKey, { count: String(restorable.length) })}
+          {t(plural("restoreBody", restorable.length), { count: String(restorable.length) })}
         </p>
         <div className="flex flex-wrap gap-2">
           {restorable.map((row) => (
