@@ -5,8 +5,10 @@ import { renderRoute, type RouteProps } from "./renderRoute";
 
 // The route switch is under test, not the screens: each agent configuration screen stands in as a
 // placeholder that names itself.
-vi.mock("../agent-config", async () => {
-  const { ScreenPlaceholder } = await import("./ScreenPlaceholder");
+vi.mock("../agent-config", () => {
+  const ScreenPlaceholder = ({ screen, detail }: { screen: string; detail?: string }) => (
+    <div data-placeholder={screen} data-detail={detail} />
+  );
   return {
     TopicsScreen: () => <ScreenPlaceholder screen="topics" />,
     AgentsScreen: () => <ScreenPlaceholder screen="agents" />,
