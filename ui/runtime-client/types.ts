@@ -456,6 +456,8 @@ export type WalletStatus = {
   tradingAddress?: string;
   backedUp: boolean;
   wallets?: { walletIndex: number; agentIds: string[]; tradingAddress: string }[];
+  /** A caution of the runtime's own about this wallet, shown as it stands. */
+  warning?: string;
 };
 export type WalletChallenge = { mnemonic: string; challenge: { positions: number[] } };
 export type BackupManifest = { createdAt: string | number; walletId?: string; includesKeystore: boolean };

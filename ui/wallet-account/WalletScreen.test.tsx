@@ -34,6 +34,16 @@ describe("the wallet screen", () => {
     expect(await screen.findByText("Self-custodial keystore")).toBeInTheDocument();
   });
 
+  it.each([
+    ["locked", false],
+    ["unlocked", true],
+  ])("shows the runtime's own warning about a %s wallet beside its address", async (_view, unlocked) => {
+    const warning = "simulated wallet: it holds no real funds";
+    const { client } = walletRuntime({ hasWallet: true, unlocked, backedUp: true, tradingAddress: seed, warning });
+    render(<WalletScreen client={client} />);
+    expect(await screen.findByText(warning)).toBeInTheDocument();
+  });
+
   it("creates with only the typed quiz positions in the answers", async () => {
     const runtime = walletRuntime(
       { hasWallet: false, unlocked: false, backedUp: false },

@@ -280,6 +280,7 @@ export function WalletScreen({ client, navigate, onWalletDeleted, onWalletImport
             <StatusPill kind="muted">{t("wallet.lockedStatus")}</StatusPill>
           </div>
           <AddressRow label={t("wallet.addressLabel.trading")} value={status?.tradingAddress ?? "—"} />
+          {status?.warning ? <Note tone="warn">{status.warning}</Note> : null}
           <form
             className="flex flex-col gap-2"
             onSubmit={(e) => {
@@ -307,6 +308,7 @@ export function WalletScreen({ client, navigate, onWalletDeleted, onWalletImport
               <h2 className="m-0 text-[15px] font-semibold text-text">{t("wallet.status.heading")}</h2>
               <span className="text-[12px] font-semibold uppercase tracking-[0.6px] text-muted">{t("wallet.unlocked.depositLabel")}</span>
               {payer ? <AddressRow stacked value={payer.address} /> : null}
+              {status.warning ? <Note tone="warn">{status.warning}</Note> : null}
               <Note>{t("wallet.unlocked.payerNote1")}</Note>
               <Note>{t("wallet.unlocked.payerNote2")}</Note>
               <PayerBalance payer={payer} error={payerError} />
