@@ -21,6 +21,21 @@ const runtimeAboveKit = [
     message: "runtime-client/ is above the kit: only its host.ts and its types are open to the kit." },
 ];
 
+// A feature reaches another only through that one's index.ts, so each can rearrange its files freely.
+const deepInto = (feature) =>
+  features
+    .filter((other) => other !== feature)
+    .map((other) => ({
+      regex: into(other, "/(?!index$).+"),
+      message: `${other}/ is another feature: import it through its index.ts, not a file inside it.`,
+    }));
+const featureRules = (feature, above) => [
+  ...layer(above, `is above ${feature}/ among the features.`),
+  ...aboveFeatures,
+];
+// Tests, their helpers and development pages may reach into another feature's files.
+const testFiles = (feature) => [`${feature}/**/*.test.{ts,tsx}`, `${feature}/**/testing/**`, `${feature}/testing.ts`];
+
 const restrict = (patterns) => ({ "@typescript-eslint/no-restricted-imports": ["error", { patterns }] });
 
 export default tseslint.config(
@@ -55,17 +70,19 @@ export default tseslint.config(
   },
   ...features.map((feature, i) => ({
     files: [`${feature}/**/*.{ts,tsx}`],
-    rules: restrict([
-      ...layer(features.slice(0, i), `is above ${feature}/ among the features.`),
-      ...aboveFeatures,
-    ]),
+    rules: restrict([...featureRules(feature, features.slice(0, i)), ...deepInto(feature)]),
+  })),
+  ...features.map((feature, i) => ({
+    files: testFiles(feature),
+    rules: restrict(featureRules(feature, features.slice(0, i))),
   })),
   // The settings screen shows the account and wallet screens as two of its panels: the one arrow up among
   // the features, until the app hands those panels in.
   {
-    files: ["settings/SettingsScreen.tsx", "settings/SettingsScreen.test.tsx"],
-    rules: restrict([...layer(features.slice(0, 2), "is above settings/ among the features."), ...aboveFeatures]),
+    files: ["settings/SettingsScreen.tsx"],
+    rules: restrict([...featureRules("settings", features.slice(0, 2)), ...deepInto("settings")]),
   },
+  { files: ["settings/SettingsScreen.test.tsx"], rules: restrict(featureRules("settings", features.slice(0, 2))) },
   // Development pages are entries, like app/main.tsx: they sit on top whatever folder holds them.
   { files: ["*/dev/**/*.{ts,tsx}"], rules: { "@typescript-eslint/no-restricted-imports": "off" } },
 );

@@ -9,7 +9,7 @@ import { mergeClasses } from "../kit/cn";
 import { bareButton } from "../kit";
 import type { RouteId } from "../kit/navigation";
 import { SectionHeading } from "../kit/widgets";
-import { isMakerDefaultModel } from "../settings/makerModels";
+import { isMakerDefaultModel } from "../settings";
 import { DefaultBadgeHeading, inputClass, OpenSection, sameMembers, SwitchRow } from "./formParts";
 import { ModelField } from "./ModelField";
 import { NumberCommitField } from "./NumberCommitField";

@@ -9,7 +9,7 @@ import { useTranslate, type TranslateFn } from "../kit/i18n";
 import type { RouteId } from "../kit/navigation";
 import { usePolling } from "../kit/usePolling";
 import { EmptyState, HelpTip, ListSkeleton, ToneBadge, VenueChip } from "../kit/widgets";
-import { useTapSequence } from "../settings/useTapSequence";
+import { useTapSequence } from "../settings";
 import { restoreAgent } from "./agentLifecycle";
 import { errorText } from "../kit";
 

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { ModelList } from "../runtime-client/types";
 import { useTranslate } from "../kit/i18n";
-import { isMakerCredentialId, makerDefaultModel } from "../settings/makerModels";
+import { isMakerCredentialId, makerDefaultModel } from "../settings";
 import { errorText } from "../kit";
 import { inputClass } from "./formParts";
 

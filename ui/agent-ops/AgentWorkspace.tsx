@@ -2,12 +2,10 @@
 // run-mode controls, and below it the tabs of what it holds, did and is configured to do.
 
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { AgentConfigForm } from "../agent-config/AgentConfigForm";
-import { GoLiveDialog } from "../agent-config/GoLiveDialog";
-import { goLiveErrorText, isLiveVenue, type GoLiveRefusal } from "../agent-config/goLive";
+import { AgentConfigForm, GoLiveDialog, goLiveErrorText, isLiveVenue, type GoLiveRefusal } from "../agent-config";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, AgentStatus, ApprovalMode, FlattenResult, Position, VenueId } from "../runtime-client/types";
-import { isMakerDefaultModel } from "../settings/makerModels";
+import { isMakerDefaultModel } from "../settings";
 import { mergeClasses } from "../kit/cn";
 import { ConfirmDialog } from "../kit/dialogs";
 import { agentLabel, formatRelativeTime, formatUsd, venueLabel } from "../kit/format";

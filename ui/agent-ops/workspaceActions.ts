@@ -10,8 +10,8 @@ import {
   type GoLiveReadiness,
   type GoLiveRefusal,
   type LiveVenue,
-} from "../agent-config/goLive";
-import { writeAgentRecord } from "../agent-config/agentList";
+  writeAgentRecord,
+} from "../agent-config";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, ApprovalMode, VenueId } from "../runtime-client/types";
 

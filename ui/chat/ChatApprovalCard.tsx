@@ -2,8 +2,7 @@
 // conversation. After an accepted answer the card waits for the runtime's `approval.resolved`.
 
 import { useState } from "react";
-import { ApprovalFactsView } from "../agent-ops/ApprovalFactsView";
-import { approvalFactsOf } from "../agent-ops/approvalFacts";
+import { ApprovalFactsView, approvalFactsOf } from "../agent-ops";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { useTranslate } from "../kit/i18n";
 import { answeredByGui, recordField, textField } from "./cardFields";

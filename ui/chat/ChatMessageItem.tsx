@@ -3,7 +3,7 @@
 // Tool rows are otherwise not shown. Everything from the runtime stays React text.
 
 import { memo } from "react";
-import { AgentSummary } from "../agent-ops/AgentSummary";
+import { AgentSummary } from "../agent-ops";
 import { formatRelativeTime } from "../kit/format";
 import { useTranslate } from "../kit/i18n";
 import type { ChatItemActions, ChatLocalOperatorItem, ChatRowItem } from "./chatTypes";

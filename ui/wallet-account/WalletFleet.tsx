@@ -2,7 +2,7 @@
 // deposit QR codes, and what became of an index whose agent is gone.
 
 import { useCallback, useState, type ReactNode } from "react";
-import { restoreAgent } from "../agent-config/agentLifecycle";
+import { restoreAgent } from "../agent-config";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { WalletStatus } from "../runtime-client/types";
 import { formatUsd } from "../kit/format";

@@ -7,7 +7,7 @@ import { activateAgentRuntime, rememberUnlockPassphrase } from "../runtime-clien
 import { billingChainAssets } from "../runtime-client/endpoints";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { PayerFunds, WalletChallenge, WalletStatus } from "../runtime-client/types";
-import { unlockStepFor } from "../agent-config/agentLifecycle";
+import { unlockStepFor } from "../agent-config";
 import { useTranslate } from "../kit/i18n";
 import { errorText } from "../kit";
 import type { RouteId } from "../kit/navigation";

@@ -5,7 +5,7 @@
 import { useState } from "react";
 import { activateAgentRuntime, rememberUnlockPassphrase } from "../runtime-client/activation";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
-import { unlockStepFor } from "../agent-config/agentLifecycle";
+import { unlockStepFor } from "../agent-config";
 import { ConfirmDialog } from "../kit/dialogs";
 import { useTranslate } from "../kit/i18n";
 import { errorText } from "../kit";

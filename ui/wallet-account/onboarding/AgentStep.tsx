@@ -2,8 +2,7 @@
 // ones, or create the first agent from the recommended setup or a custom one.
 
 import type { ReactNode } from "react";
-import { AgentConfigFields, type AgentEdit } from "../../agent-config/AgentConfigFields";
-import { TopicPicker } from "../../agent-config/TopicPicker";
+import { AgentConfigFields, type AgentEdit, TopicPicker } from "../../agent-config";
 import type { AgentConfig } from "../../runtime-client/types";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import { formatUsdLimit, unlimitedCount, unlimitedUsd } from "../../kit/format";

@@ -3,9 +3,7 @@
 
 import { useState } from "react";
 import { useLocale, useTranslate } from "../../kit/i18n";
-import { consentDocGroups, type ConsentId, type LegalDocId } from "../../settings/legal/consents";
-import { legalDocFor } from "../../settings/legal/legalDocs";
-import { LegalDocDialog } from "../../settings/legal/LegalDocDialog";
+import { consentDocGroups, type ConsentId, type LegalDocId, legalDocFor, LegalDocDialog } from "../../settings";
 
 export type ConsentAnswers = Record<ConsentId, boolean>;
 

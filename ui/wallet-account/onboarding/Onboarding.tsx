@@ -2,7 +2,7 @@
 // consents, then the first paper agent. It only moves forward and calls `onDone` when it is finished.
 
 import { useRef, useState, type ReactNode } from "react";
-import type { AgentEdit } from "../../agent-config/AgentConfigFields";
+import type { AgentEdit } from "../../agent-config";
 import { formatDateTime } from "../../kit/format";
 import { LanguageMenu, useTranslate } from "../../kit/i18n";
 import { errorText } from "../../kit";
@@ -11,8 +11,7 @@ import { mergeClasses } from "../../kit/cn";
 import type { CatalogKey } from "../../locales/catalogKey";
 import type { AgentConfig, BackupManifest, BackupStatus } from "../../runtime-client/types";
 import { OpenDialogUnavailableError } from "../../runtime-client/openDialog";
-import { recordConsents } from "../../settings/legal/consents";
-import { backupOwnRecordText } from "../../settings/application/BackupSection";
+import { recordConsents, backupOwnRecordText } from "../../settings";
 import { BrandBackdrop, BrandMark } from "../../kit/brand/BrandArt";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import { Field, Note, inputClass } from "../formBits";

@@ -1,14 +1,19 @@
 // The work behind the first-run flow's buttons: making or importing the wallet, signing in with the codes
 // and consents, and the first agent. Kept apart from the screen so each step can be scripted.
 
-import { applyPaperFullAutoPreset } from "../../agent-config/paperPreset";
-import { ensurePaperBaseUrl, registerPaperAccount, unlockStepFor } from "../../agent-config/agentLifecycle";
-import { nextAgentName, pickNextAgentSlot } from "../../agent-config/agentSlot";
+import {
+  applyPaperFullAutoPreset,
+  ensurePaperBaseUrl,
+  nextAgentName,
+  pickNextAgentSlot,
+  registerPaperAccount,
+  unlockStepFor,
+} from "../../agent-config";
 import { activateAgentRuntime, rememberUnlockPassphrase } from "../../runtime-client/activation";
 import { evidenceSourceId } from "../../runtime-client/endpoints";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { AgentConfig, AuthAccount, SkillInfo, SourceInfo, WalletAssignment } from "../../runtime-client/types";
-import { makerDefaultModel, makerProviderId } from "../../settings/makerModels";
+import { makerDefaultModel, makerProviderId } from "../../settings";
 import type { CatalogKey } from "../../locales/catalogKey";
 
 export type OnboardingMode = "create" | "import" | "restore";
