@@ -43,7 +43,7 @@ const listed = async () => {
     report('seeded', true);
     location.reload();
   } else if (stage === 'wizard') {
-    (await until('the sidebar entry', () => byText('nav *', '+ New agent'))).click();
+    (await until('the sidebar entry', () => byText('nav *', '\uff0b New agent'))).click();
     const create = await until('the create button', () => byText('button', 'Create agent'));
     sessionStorage.setItem('e2e-stage', 'created');
     create.click();
