@@ -123,6 +123,8 @@ protected:
 TEST_F(BackupRestore, AnArchiveChosenInTheNativeChooserIsRestoredIntoANewWalletAndItsReportDismissed) {
     const fs::path folder = home.path() / "backups";
     fs::create_directories(folder);
+    // The fixture world has agents for the archive to carry; a fresh install has none.
+    use_fixture_world();
     start_host(std::string(kPageDriving) + kBackupEraseRestore);
 
     ASSERT_TRUE(stage("choose-folder")) << host_output();
