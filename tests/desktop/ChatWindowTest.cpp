@@ -32,8 +32,7 @@ const copyState = (button) => ({data: button.getAttribute('data-copied') === 'tr
 (async () => {
   const status = await rpc('wallet.status');
   if (!status.hasWallet) {
-    await rpc('wallet.beginCreate');
-    await rpc('wallet.complete', {passphrase: 'a window test passphrase'});
+    await createWallet('a window test passphrase');
     location.reload();
     return;
   }

@@ -25,8 +25,7 @@ const chatRoute = () => document.querySelector('[data-chat-route]')?.getAttribut
 (async () => {
   const status = await rpc('wallet.status');
   if (!status.hasWallet) {
-    await rpc('wallet.beginCreate');
-    await rpc('wallet.complete', {passphrase: 'a window test passphrase'});
+    await createWallet('a window test passphrase');
     location.reload();
     return;
   }

@@ -19,8 +19,7 @@ TEST_F(RuntimeState, AWalletMadeBeforeARestartFromTheHostComesBackLocked) {
 (async () => {
   await onboardingShown();
   const rpc = (method, params = null) => hostBridge.invoke('sidecar_rpc', {method, params});
-  await rpc('wallet.beginCreate');
-  await rpc('wallet.complete', {answers: {}, passphrase: 'correct horse battery'});
+  await createWallet('correct horse battery');
   const made = await rpc('wallet.status');
   await hostBridge.invoke('sidecar_restart', {});
   const after = await rpc('wallet.status');

@@ -20,11 +20,20 @@ using namespace std::chrono_literals;
 
 constexpr const char* kIdentifier = "io.halvorn.tavrelin";
 
-// Shared by every page script: report(key, value) prints one line the test can find; onboardingShown()
-// resolves once the shell has settled on the onboarding and its entry animation is over.
+// Shared by every page script: report(key, value) prints one line the test can find; createWallet()
+// makes a wallet past its quiz; onboardingShown() resolves once the shell has settled on the onboarding
+// and its entry animation is over.
 constexpr const char* kReportPrelude = R"(
 const report = (key, value) => console.log('e2e:' + key + '=' + JSON.stringify(value));
 const failed = (e) => String(e && e.message ? e.message : e);
+// A new wallet made through the runtime, its recovery-phrase quiz answered from the phrase it showed.
+const createWallet = async (passphrase) => {
+  const call = (method, params = null) => hostBridge.invoke('sidecar_rpc', {method, params});
+  const begun = await call('wallet.beginCreate');
+  const words = begun.mnemonic.split(' ');
+  const answers = Object.fromEntries(begun.challenge.positions.map((p) => [String(p), words[p - 1]]));
+  return call('wallet.complete', {answers, passphrase});
+};
 const onboardingShown = async () => {
   const deadline = Date.now() + 45000;
   while (!document.querySelector('[data-screen="onboarding"], [data-placeholder="onboarding"]')) {
