@@ -164,6 +164,11 @@ constexpr const char* kFirstRun = R"(
   const panel = await until('the approvals', () => document.querySelector('[role="tabpanel"]'));
   const item = await until('the agent\'s approval', () => asked[0] && panel.querySelector('li[data-approval-id="' + asked[0].id + '"]'));
   item.scrollIntoView({block: 'center'});
+  await until('the approval in view', () => {
+    const box = item.getBoundingClientRect();
+    return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+  });
+  await pause(500); // for the scrolled screen to be drawn before its picture
   await step('dashboard', {pending: (await ownPending()).length});
   byText('button', 'Approve', item).click();
   await until('the approval\'s feedback', () => /^Approved \u2014/m.test(document.querySelector('[role="tabpanel"]').innerText));
