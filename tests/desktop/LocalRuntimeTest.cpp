@@ -44,9 +44,10 @@ TEST_F(LocalRuntime, PageCallsReachTheBundledStandInAndItsFilesAreInTheDataFolde
     auto answer = reported("local");
     ASSERT_TRUE(answer) << host_output();
     ASSERT_FALSE(answer->contains("error")) << answer->dump();
-    // What the mock answers at start, and its refusal text, as they are in the browser build.
-    EXPECT_EQ((*answer)["status"],
-              shell::Json::parse(R"({"hasWallet":false,"unlocked":false,"backedUp":false})"))
+    // What the mock answers at start, with the stand-in's warning that its wallet holds no real funds, and
+    // its refusal text, as they are in the browser build.
+    EXPECT_EQ((*answer)["status"], shell::Json::parse(R"({"hasWallet":false,"unlocked":false,"backedUp":false,
+        "warning":"development stand-in: this wallet and its balances are simulated and hold no real funds — never send real funds to its addresses"})"))
         << answer->dump();
     EXPECT_EQ((*answer)["refusal"], std::string(R"(mock sidecar has no handler for no.such ({"a":1}))"))
         << answer->dump();
