@@ -73,6 +73,17 @@ describe("ApprovalList", () => {
     expect(approve).toBeEnabled();
   });
 
+  it("keeps the feedback of the last card's decision above the empty state the list turns into", async () => {
+    const pending = deferred();
+    const { rerender } = render(<ApprovalList approvals={[approval({})]} agents={agents} onResolve={() => pending.promise} />);
+    await userEvent.click(screen.getByRole("button", { name: "Approve" }));
+    // The host's poll drops the decided approval before the decision's answer comes back.
+    rerender(<ApprovalList approvals={[]} agents={agents} onResolve={() => pending.promise} />);
+    await act(async () => pending.resolve());
+    expect(screen.getByRole("status")).toHaveTextContent("Approved — it goes ahead on paper");
+    expect(screen.getByText(/Nothing waiting/)).toBeInTheDocument();
+  });
+
   it("leaves no feedback after a failed decision and re-enables the buttons", async () => {
     const first = deferred();
     const onResolve = vi.fn().mockResolvedValueOnce(undefined).mockImplementationOnce(() => first.promise);

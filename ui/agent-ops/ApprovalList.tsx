@@ -44,7 +44,24 @@ export function ApprovalList({ approvals, agents, onResolve, filterAgentId, show
   const shown = filterAgentId === undefined ? approvals : approvals.filter((a) => a.agentId === filterAgentId);
   const agentOf = (agentId: string) => agents.find((agent) => agent.agentId === agentId);
 
-  if (shown.length === 0) return <EmptyState>{t("components2.approvalList.empty")}</EmptyState>;
+  const feedbackLine = feedback ? (
+    <div role="status" className="text-[13px] text-ok">
+      {t(feedbackKeys[feedback])}
+    </div>
+  ) : null;
+
+  if (shown.length === 0) {
+    const empty = <EmptyState>{t("components2.approvalList.empty")}</EmptyState>;
+    // Deciding the last card empties the list; its feedback still says what became of it.
+    return feedbackLine ? (
+      <div className="flex flex-col gap-2">
+        {feedbackLine}
+        {empty}
+      </div>
+    ) : (
+      empty
+    );
+  }
 
   async function decide(approval: PendingApproval, decision: ApprovalDecision) {
     setFeedback(null);
@@ -79,11 +96,7 @@ export function ApprovalList({ approvals, agents, onResolve, filterAgentId, show
           {t("components2.approvalList.tipAfter")}
         </div>
       ) : null}
-      {feedback ? (
-        <div role="status" className="text-[13px] text-ok">
-          {t(feedbackKeys[feedback])}
-        </div>
-      ) : null}
+      {feedbackLine}
       <ul className="m-0 flex list-none flex-col gap-2 p-0">
         {shown.map((approval) => {
           const agent = agentOf(approval.agentId);
