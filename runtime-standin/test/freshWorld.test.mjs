@@ -216,6 +216,6 @@ describe("the start option", { timeout: 60_000 }, () => {
   });
 
   it("refuses to start with a seed it does not know", async () => {
-    await assert.rejects(startSidecar({ seed: "everything" }), /TAVRELIN_STANDIN_SEED: unknown seed "everything" \(one of fresh, fixtures, wallet, busy, lists\)/);
+    await assert.rejects(startSidecar({ seed: "everything" }), /TAVRELIN_STANDIN_SEED: unknown seed "everything" \(one of fresh, fixtures, wallet, busy, lists, skills\)/);
   });
 });
