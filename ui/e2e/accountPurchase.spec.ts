@@ -22,9 +22,9 @@ test("a purchase whose payment is unknown settles after reconciling and adds its
   const section = page.locator('[data-section="add-credit"]');
   await buyButton(page, "Top up $20").click();
   const confirm = page.getByRole("dialog", { name: "Confirm this purchase" });
-  await expect(confirm).toContainText("Top up $20 — 20 mUSDC, which adds 20,000 Credits.");
+  await expect(confirm).toContainText("Top up $20 — 20 USDT, which adds 20,000 Credits.");
   await page.screenshot({ path: info.outputPath("1-confirm.png") });
-  await confirm.getByRole("button", { name: "Pay 20 mUSDC" }).click();
+  await confirm.getByRole("button", { name: "Pay 20 USDT" }).click();
 
   await expect(section.getByText("Payment state unknown (receipt_pending) — do not buy again.")).toBeVisible();
   await expect(section.getByText("Checking the payment every few seconds…")).toBeVisible();
@@ -52,10 +52,10 @@ test("a purchase refused by the gas faucet explains why and leaves Buy free", as
   await openAccount(page);
   const section = page.locator('[data-section="add-credit"]');
   await buyButton(page, "Top up $50").click();
-  await page.getByRole("button", { name: "Pay 50 mUSDC" }).click();
+  await page.getByRole("button", { name: "Pay 50 USDT" }).click();
   const alert = section.getByRole("alert");
   await expect(alert).toContainText("This purchase did not start, and nothing was paid:");
-  await expect(alert).toContainText("the faucet only serves wallets holding at least 5 mUSDC");
+  await expect(alert).toContainText("the faucet only serves wallets holding at least 5 USDT");
   await expect(section.getByRole("button", { name: "Buy" }).first()).toBeEnabled();
 });
 
