@@ -2,6 +2,7 @@
 // wallet's development page (built into dist/ with the other development pages).
 
 import { seedPassphrase } from "../runtime-client/mock/seeds";
+import { mockRecoveryPhrase } from "../runtime-client/mock/walletFixtures";
 import { test, expect, type Page } from "./fixtures";
 import { expectSoundScreen } from "./screenCheck";
 
@@ -10,7 +11,7 @@ async function open(page: Page, seed: "fresh" | "wallet" | "busy") {
   expect(response?.ok(), "the wallet development page is built into dist/").toBe(true);
 }
 
-const phrase = "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
+const phrase = mockRecoveryPhrase;
 
 test("creates a wallet through the quiz, then shows the payer, its QR code and the unbacked card", async ({ page }) => {
   await open(page, "fresh");
@@ -66,7 +67,7 @@ test("exports with a wrong then the right passphrase", async ({ page }) => {
   await expect(dialog.getByLabel("unlock passphrase (required to export)")).toHaveValue("");
   await dialog.getByLabel("unlock passphrase (required to export)").fill(seedPassphrase);
   await dialog.getByRole("button", { name: "Reveal phrase" }).click();
-  await expect(dialog.getByText("12. about")).toBeVisible();
+  await expect(dialog.getByText(`12. ${phrase.split(" ")[11]}`)).toBeVisible();
   await dialog.getByRole("button", { name: "Close" }).click();
   await expect(page.getByRole("button", { name: "View recovery phrase" })).toBeVisible();
 });
@@ -77,7 +78,7 @@ test("sends and swaps, and each lands in its history", async ({ page }) => {
   const send = page.getByRole("dialog", { name: "Send funds out" });
   await expect(send.getByText(/^Balance/)).toBeVisible();
   await send.getByLabel("to address").fill(`0x${"42".repeat(20)}`);
-  await send.getByLabel("amount").fill("1.25");
+  await send.getByLabel("amount").fill("0.1");
   await expect(send.getByText("Review this transfer")).toBeVisible();
   await send.getByLabel("passphrase", { exact: true }).fill(seedPassphrase);
   await send.getByRole("button", { name: "Confirm send" }).click();
