@@ -325,7 +325,6 @@ protected:
 TEST_F(FirstHourJourney, FromAnEmptyHomeToAnAgentThatIsStillThereAfterARestart) {
     const fs::path backups = home.path() / "backups";
     fs::create_directories(backups);
-    use_fixture_world();
     start_host(prelude + kFirstRun);
 
     step("onboarding-welcome");
