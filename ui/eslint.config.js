@@ -76,13 +76,6 @@ export default tseslint.config(
     files: testFiles(feature),
     rules: restrict(featureRules(feature, features.slice(0, i))),
   })),
-  // The settings screen shows the account and wallet screens as two of its panels: the one arrow up among
-  // the features, until the app hands those panels in.
-  {
-    files: ["settings/SettingsScreen.tsx"],
-    rules: restrict([...featureRules("settings", features.slice(0, 2)), ...deepInto("settings")]),
-  },
-  { files: ["settings/SettingsScreen.test.tsx"], rules: restrict(featureRules("settings", features.slice(0, 2))) },
   // Development pages are entries, like app/main.tsx: they sit on top whatever folder holds them.
   { files: ["*/dev/**/*.{ts,tsx}"], rules: { "@typescript-eslint/no-restricted-imports": "off" } },
 );

@@ -10,7 +10,7 @@ export const ChatThreadScreen = lazyPart(() => import("../chat/ChatThreadScreen"
 export const TopicsScreen = lazyPart(() => import("../agent-config").then((m) => m.TopicsScreen));
 export const AgentsScreen = lazyPart(() => import("../agent-config").then((m) => m.AgentsScreen));
 export const NewAgentWizard = lazyPart(() => import("../agent-config").then((m) => m.NewAgentWizard));
-export const SettingsScreen = lazyPart(() => import("../settings/SettingsScreen").then((m) => m.SettingsScreen));
+export const SettingsScreen = lazyPart(() => import("./SettingsRoute").then((m) => m.SettingsRoute));
 export const AgentWorkspace = lazyPart(() => import("../agent-ops/AgentWorkspace").then((m) => m.AgentWorkspace));
 export const MarketsScreen = lazyPart(() => import("../agent-ops/MarketsScreen").then((m) => m.MarketsScreen));
 

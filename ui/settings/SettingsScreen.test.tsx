@@ -1,19 +1,10 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import type { WalletScreenProps } from "../wallet-account/WalletScreen";
 import { SettingsScreen } from "./SettingsScreen";
-
-const walletProps: WalletScreenProps[] = [];
-vi.mock("../wallet-account/WalletScreen", async (original) => ({
-  ...(await original<typeof import("../wallet-account/WalletScreen")>()),
-  WalletScreen: (props: WalletScreenProps) => {
-    walletProps.push(props);
-    return null;
-  },
-}));
 import { scriptedClient } from "./testing/scriptedClient";
 
 const noop = () => undefined;
 const application = { keepAwake: false, setKeepAwake: noop, keepAwakeError: null, agentActive: false };
+const hostedPanels = { account: <p>account panel</p>, wallet: <p>wallet panel</p> };
 
 function runtime(state: { hasWallet: boolean; credIds: string[]; agents: { agentId: string; hidden?: boolean }[] }) {
   return scriptedClient({
@@ -45,7 +36,7 @@ describe("SettingsScreen", () => {
     rt.script["sources.usage"] = () => null;
     rt.script["config.getPredictfun"] = () => new Promise(noop);
     rt.script["predictfun.status"] = () => null;
-    render(<SettingsScreen client={rt.client} panel={panel} navigate={noop} application={application} onInstallRefConsumed={noop} />);
+    render(<SettingsScreen client={rt.client} hostedPanels={hostedPanels} panel={panel} navigate={noop} application={application} onInstallRefConsumed={noop} />);
     await act(async () => undefined);
     expect(listed().filter((b) => b.getAttribute("aria-current") === "page").map((b) => b.textContent)).toEqual(highlighted);
     expect(listed().map((b) => b.textContent)).toEqual(
@@ -58,7 +49,7 @@ describe("SettingsScreen", () => {
     const state = { hasWallet: true, credIds: [] as string[], agents: [] };
     const rt = runtime(state);
     const navigate = vi.fn();
-    render(<SettingsScreen client={rt.client} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} />);
+    render(<SettingsScreen client={rt.client} hostedPanels={hostedPanels} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} />);
     await act(async () => vi.advanceTimersByTimeAsync(0));
     fireEvent.click(screen.getByRole("button", { name: "Sign in" }));
     expect(navigate).toHaveBeenCalledWith("settings:account");
@@ -76,27 +67,11 @@ describe("SettingsScreen", () => {
     vi.useFakeTimers();
     const state = { hasWallet: true, credIds: ["openai:oauth"], agents: [{ agentId: "h", hidden: true }] as { agentId: string; hidden?: boolean }[] };
     const rt = runtime(state);
-    render(<SettingsScreen client={rt.client} panel="llm" navigate={noop} application={application} onInstallRefConsumed={noop} />);
+    render(<SettingsScreen client={rt.client} hostedPanels={hostedPanels} panel="llm" navigate={noop} application={application} onInstallRefConsumed={noop} />);
     await act(async () => vi.advanceTimersByTimeAsync(0));
     expect(screen.getByText("A model is connected.")).toBeInTheDocument();
     state.agents = [{ agentId: "a" }];
     await act(async () => vi.advanceTimersByTimeAsync(5_000));
     expect(screen.queryByText("A model is connected.")).not.toBeInTheDocument();
-  });
-
-  it("hands the wallet panel the deletion callback only when it has one, and resumes agents after an import", async () => {
-    const rt = runtime({ hasWallet: true, credIds: ["openai:oauth"], agents: [] });
-    const navigate = vi.fn();
-    const onWalletDeleted = vi.fn();
-    const { unmount } = render(<SettingsScreen client={rt.client} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} />);
-    await act(async () => undefined);
-    expect(walletProps.at(-1)).not.toHaveProperty("onWalletDeleted");
-    walletProps.at(-1)!.onWalletImported!(true);
-    walletProps.at(-1)!.onWalletImported!(false);
-    expect(navigate.mock.calls).toEqual([["agents"], ["agent-new"]]);
-    unmount();
-    render(<SettingsScreen client={rt.client} panel="wallet" navigate={navigate} application={application} onInstallRefConsumed={noop} onWalletDeleted={onWalletDeleted} />);
-    await act(async () => undefined);
-    expect(walletProps.at(-1)?.onWalletDeleted).toBe(onWalletDeleted);
   });
 });

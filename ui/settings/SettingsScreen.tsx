@@ -1,6 +1,7 @@
 // The screen of the settings routes: a title, the list of panels on the left, one panel's body on the
 // right, and the two hint banners that lead a new user from the wallet to sign-in and from a connected
-// model to topic selection. It owns no settings of its own.
+// model to topic selection. It owns no settings of its own. The account and wallet panels belong to
+// wallet-account/, above this folder, so the app hands them in.
 
 import type { ReactNode } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
@@ -11,7 +12,6 @@ import type { RouteId } from "../kit/navigation";
 import type { ApplicationPrefs } from "../kit/routeProps";
 import { usePolling } from "../kit/usePolling";
 import { HelpTip } from "../kit/widgets";
-import { AccountScreen, WalletScreen } from "../wallet-account";
 import { LlmPanel } from "./llm/LlmPanel";
 import { ApplicationPanel } from "./application/ApplicationPanel";
 import { LogsPanel } from "./logs/LogsPanel";
@@ -20,8 +20,12 @@ import { SkillsPanel } from "./skills/SkillsPanel";
 import { SourcesPanel } from "./sources/SourcesPanel";
 import { VenuesPanel } from "./venues/VenuesPanel";
 
+/** The panels other features own, rendered by whoever mounts the screen. */
+export type HostedPanels = { account: ReactNode; wallet: ReactNode };
+
 export type SettingsScreenProps = {
   client: SidecarClient;
+  hostedPanels: HostedPanels;
   panel: string;
   navigate: (route: RouteId) => void;
   application: ApplicationPrefs;
@@ -120,19 +124,13 @@ function HintBanner({ lead, next, action, onAction }: { lead: string; next: stri
   );
 }
 
-function PanelBody({ client, panel, navigate, application, pendingInstallRef, onInstallRefConsumed, onWalletDeleted }: SettingsScreenProps) {
+function PanelBody(props: SettingsScreenProps) {
+  const { client, panel, navigate, application, pendingInstallRef, onInstallRefConsumed, onWalletDeleted } = props;
   switch (panel) {
     case "account":
-      return <AccountScreen client={client} navigate={navigate} />;
+      return props.hostedPanels.account;
     case "wallet":
-      return (
-        <WalletScreen
-          client={client}
-          navigate={navigate}
-          {...(onWalletDeleted ? { onWalletDeleted } : {})}
-          onWalletImported={(resume) => navigate(resume ? "agents" : "agent-new")}
-        />
-      );
+      return props.hostedPanels.wallet;
     case "llm":
       return <LlmPanel client={client} />;
     case "venues":

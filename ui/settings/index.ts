@@ -1,6 +1,6 @@
 // The settings pieces other features use: the maker's models, the legal texts and consents the onboarding
-// shows, and the tap sequence. The settings screen itself is not here: it shows the wallet and account
-// screens, so exporting it would tie this index back to wallet-account/.
+// shows, and the tap sequence. The settings screen itself is not here: only the app mounts it, with the
+// account and wallet panels it hands in.
 
 export { isMakerCredentialId, isMakerDefaultModel, makerDefaultModel, makerProviderId } from "./makerModels";
 export { useTapSequence } from "./useTapSequence";

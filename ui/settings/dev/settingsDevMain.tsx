@@ -1,6 +1,6 @@
 // A development page that mounts the settings screen over the browser-build mock runtime, for end-to-end
 // runs and looking at the panels. `#settings:<panel>` picks the panel; `?theme=dark` and `?locale=zh-TW`
-// pick the look. Not part of the application.
+// pick the look. The account and wallet panels come in as the app hands them. Not part of the application.
 
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
@@ -9,7 +9,7 @@ import { SidecarClient } from "../../runtime-client/sidecarClient";
 import { createSidecarTransport } from "../../runtime-client/transport";
 import { applyAppearance } from "../../kit/appearance";
 import { isLocale, LanguageMenu, setLocale } from "../../kit/i18n";
-import { SettingsScreen } from "../SettingsScreen";
+import { SettingsRoute } from "../../app/SettingsRoute";
 
 const client = new SidecarClient(createSidecarTransport());
 const query = new URLSearchParams(window.location.search);
@@ -41,7 +41,7 @@ function SettingsDevPage() {
         <LanguageMenu variant="toolbar" />
       </div>
       {panel !== "" ? (
-        <SettingsScreen
+        <SettingsRoute
           key={route}
           client={client}
           panel={panel}
