@@ -67,6 +67,7 @@ describe("slug lists and params", () => {
 describe("applyPaperFullAutoPreset", () => {
   it("sets the preset's fields and keeps the template's others", () => {
     const template = agentRecord("agent-1", {
+      enabled: false,
       venue: "polymarket",
       approvalMode: "manual",
       skills: ["news-digest"],
@@ -78,6 +79,7 @@ describe("applyPaperFullAutoPreset", () => {
     if (!outcome.ok) throw new Error("preset failed");
     expect(outcome.agent).toEqual({
       ...template,
+      enabled: true,
       venue: "paper",
       approvalMode: "auto",
       disableAdvocate: true,

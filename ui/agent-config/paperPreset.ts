@@ -21,6 +21,8 @@ export type PresetOutcome = { ok: true; agent: AgentConfig } | { ok: false; erro
 export function applyPaperFullAutoPreset(template: AgentConfig): PresetOutcome {
   if (!template.strategy) return { ok: false, error: "noStrategyBinding" };
   const agent = structuredClone(template);
+  // The template comes switched off; an agent made to trade on its own must be switched on to do so.
+  agent.enabled = true;
   agent.venue = "paper";
   agent.approvalMode = "auto";
   agent.disableAdvocate = true;

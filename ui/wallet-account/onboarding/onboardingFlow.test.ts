@@ -17,7 +17,9 @@ import {
 
 afterEach(() => rememberUnlockPassphrase(null));
 
-const template = (params: { agentId: string; walletIndex: number }) => agentRecord(params.agentId, { walletIndex: params.walletIndex });
+// Switched off, as the runtime's template comes.
+const template = (params: { agentId: string; walletIndex: number }) =>
+  agentRecord(params.agentId, { walletIndex: params.walletIndex, enabled: false });
 // What the custom form is given; the flow only passes these on.
 const formLists = { "skills.list": () => ({ skills: [] }), "config.getSources": () => ({ sources: [] }) };
 const maker = { credId: "halvorn:1", providerId: "halvorn", label: "maker", active: false };
@@ -157,7 +159,10 @@ describe("first agent", () => {
     const built = await buildOnboardingDraft(rt.client, "create");
     expect([built.view, built.existingCount, built.draft.name, built.draft.llm]).toEqual(["rec", 0, "Agent 1", undefined]);
     await createFirstAgent(rt.client, built.draft, "create");
-    expect(rt.agents().map((a) => a.agentId)).toEqual(["agent-1", built.draft.agentId]);
+    expect(rt.agents().map((a) => [a.agentId, a.enabled])).toEqual([
+      ["agent-1", true],
+      [built.draft.agentId, true],
+    ]);
     // The dropped agent's id and wallet are free again; the hidden one's are not.
     expect([built.draft.agentId, built.draft.walletIndex]).toEqual(["agent-2", 1]);
     expect(rt.methods()).toContain("paper.register");
