@@ -2,6 +2,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
 import { activateAgentRuntime } from "../runtime-client/activation";
+import { withApprovalsChangedNotify } from "../runtime-client/transport";
 import type { SidecarExit, SidecarLifecycle } from "../runtime-client/lifecycle";
 import { installFakeHostBridge } from "../runtime-client/testing/fakeHostBridge";
 import { App } from "./App";
@@ -220,6 +221,22 @@ describe("the main layout", () => {
     walletStatus.unlocked = false;
     await act(async () => void (await activateAgentRuntime()));
     expect(await screen.findByRole("dialog", { name: "Unlock wallet" })).toBeInTheDocument();
+  });
+
+  it("a decision moves the sidebar's count at once, by one extra read", async () => {
+    let pending = [{ id: "p1" }, { id: "p2" }];
+    const { transport, calls } = runtime({ "approval.pending": () => pending });
+    render(<App transport={transport} />);
+    const badge = () => screen.getByRole("button", { name: /^Dashboard/ }).textContent;
+    await waitFor(() => expect(badge()).toBe("Dashboard2"));
+    const reads = () => calls.filter((c) => c.method === "approval.pending").length;
+    const before = reads();
+    // A decision made through any client of the UI, the dashboard's, a workspace's or the chat's.
+    pending = [{ id: "p2" }];
+    await act(() => withApprovalsChangedNotify(async () => ({ ok: true }))("approval.resolve", { id: "p1" }));
+    // Well inside the shell's 10 s poll.
+    await waitFor(() => expect(badge()).toBe("Dashboard1"));
+    expect(reads() - before).toBe(1);
   });
 
   it("places the credit dock except on the account panel and the chat routes", async () => {

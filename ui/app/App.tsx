@@ -9,7 +9,13 @@ import { onActivationBusy } from "../runtime-client/activation";
 import { subscribeSidecarEvents } from "../runtime-client/events";
 import { browserLifecycle, type SidecarLifecycle } from "../runtime-client/lifecycle";
 import { SidecarClient } from "../runtime-client/sidecarClient";
-import { onAgentsChanged, withAgentsChangedNotify, type SidecarTransport } from "../runtime-client/transport";
+import {
+  onAgentsChanged,
+  onApprovalsChanged,
+  withAgentsChangedNotify,
+  withApprovalsChangedNotify,
+  type SidecarTransport,
+} from "../runtime-client/transport";
 import type { WalletStatus } from "../runtime-client/types";
 import { CreditUsageDock } from "../wallet-account/CreditUsageDock";
 import { UnlockDialog } from "../wallet-account/UnlockDialog";
@@ -34,7 +40,7 @@ import { Presence } from "../kit/widgets/Presence";
 import { watchSkillInstallLinks } from "./state/deepLinks";
 import { discardLegacyBackupFlag } from "./state/legacyBackupFlag";
 import * as actions from "./state/shellActions";
-import { currentRekeyKey, loadVisibleAgents, shellPoll, shellPollIntervalMs } from "./state/shellPoll";
+import { currentRekeyKey, loadPendingApprovals, loadVisibleAgents, shellPoll, shellPollIntervalMs } from "./state/shellPoll";
 import { createShellStore } from "../kit/state/shellState";
 import { useShellState } from "./state/useShellState";
 import { toggledThemePref, useTheme } from "../kit/theme";
@@ -92,7 +98,7 @@ function isPaletteShortcut(event: KeyboardEvent): boolean {
 }
 
 export function App({ transport, lifecycle = browserLifecycle, reloadPage = reloadWindow, startRoute }: AppProps) {
-  const client = useMemo(() => new SidecarClient(withAgentsChangedNotify(transport)), [transport]);
+  const client = useMemo(() => new SidecarClient(withApprovalsChangedNotify(withAgentsChangedNotify(transport))), [transport]);
   const store = useMemo(() => createShellStore(), []);
   const state = useShellState(store);
   const t = useTranslate();
@@ -190,6 +196,8 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 
   // 11.
   useEffect(() => onAgentsChanged(() => void loadVisibleAgents(client, store)), [client, store]);
+  // A decision made anywhere moves the sidebar's count at once, not at the next poll.
+  useEffect(() => onApprovalsChanged(() => void loadPendingApprovals(client, store)), [client, store]);
 
   // 12. The placeholder stays until the poll the activation's end started has finished.
   useEffect(

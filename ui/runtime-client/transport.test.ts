@@ -2,8 +2,10 @@ import { hostInvoke, hostListen } from "./host";
 import {
   createSidecarTransport,
   onAgentsChanged,
+  onApprovalsChanged,
   readRpcCallLog,
   withAgentsChangedNotify,
+  withApprovalsChangedNotify,
   withCallLog,
   type SidecarTransport,
 } from "./transport";
@@ -71,26 +73,27 @@ describe("call log", () => {
 });
 
 describe("agents-changed notification", () => {
-  it("fires once after a successful change, after the call was logged, and never on failure", async () => {
+  it.each([
+    ["agents", withAgentsChangedNotify, onAgentsChanged, ["config.setAgents", "agents.setHidden"]],
+    ["approvals", withApprovalsChangedNotify, onApprovalsChanged, ["approval.resolve"]],
+  ] as const)("%s: fires once after a successful change, after the call was logged, and never on failure", async (_name, wrap, listen, changing) => {
     let fail = false;
-    const stack = withAgentsChangedNotify(
+    const stack = wrap(
       withCallLog(async () => {
         if (fail) throw "refused";
         return { agents: [] };
       }),
     );
     const seen: string[] = [];
-    const stop = onAgentsChanged(() => seen.push(readRpcCallLog()[0]!.method));
+    const stop = listen(() => seen.push(readRpcCallLog()[0]!.method));
 
-    await stack("config.setAgents", { agents: [] });
-    await stack("agents.setHidden", { agentId: "a1", hidden: true });
-    for (const other of ["agents.setEnabled", "agents.setVenue", "config.getAgents", "agents.remove"]) {
+    for (const method of changing) await stack(method, null);
+    for (const other of ["agents.setEnabled", "agents.setVenue", "config.getAgents", "agents.remove", "approval.pending"]) {
       await stack(other, null);
     }
     fail = true;
-    await expect(stack("config.setAgents", { agents: [] })).rejects.toBe("refused");
-    await expect(stack("agents.setHidden", null)).rejects.toBe("refused");
-    expect(seen).toEqual(["config.setAgents", "agents.setHidden"]);
+    for (const method of changing) await expect(stack(method, null)).rejects.toBe("refused");
+    expect(seen).toEqual(changing);
     stop();
   });
 

@@ -1,8 +1,8 @@
-// The one function every runtime call goes through, and the two wrappers around it: the call log and
-// the agents-changed notification. The transport adds nothing to a call: no time-out, no retry, no
-// translation of errors.
+// The one function every runtime call goes through, and the wrappers around it: the call log and the
+// agents-changed and approvals-changed notifications. The transport adds nothing to a call: no time-out,
+// no retry, no translation of errors.
 
-import { createListenerSet, errorText } from "../kit";
+import { createListenerSet, errorText, type ListenerSet } from "../kit";
 import { hostInvoke } from "./host";
 import { loadMockRuntime } from "./mockRuntime";
 
@@ -48,22 +48,36 @@ export function withCallLog(inner: SidecarTransport): SidecarTransport {
 }
 
 export const agentsChangingMethods: readonly string[] = ["config.setAgents", "agents.setHidden"];
+// A decision takes an approval off the pending list, wherever in the UI it was made.
+export const approvalsChangingMethods: readonly string[] = ["approval.resolve"];
 
 // Listeners in the order added; one added twice is held once.
 const agentsChangedListeners = createListenerSet("heldOnce");
+const approvalsChangedListeners = createListenerSet("heldOnce");
 
 export function onAgentsChanged(listener: () => void): () => void {
   return agentsChangedListeners.add(listener);
 }
 
-export function withAgentsChangedNotify(inner: SidecarTransport): SidecarTransport {
+export function onApprovalsChanged(listener: () => void): () => void {
+  return approvalsChangedListeners.add(listener);
+}
+
+// Notifies after a successful call of one of `methods`; a failed call notifies nobody.
+function notifyingAfter(methods: readonly string[], listeners: ListenerSet, inner: SidecarTransport): SidecarTransport {
   return async (method, params) => {
     const result = await inner(method, params);
-    if (agentsChangingMethods.includes(method)) {
-      agentsChangedListeners.notify();
-    }
+    if (methods.includes(method)) listeners.notify();
     return result;
   };
+}
+
+export function withAgentsChangedNotify(inner: SidecarTransport): SidecarTransport {
+  return notifyingAfter(agentsChangingMethods, agentsChangedListeners, inner);
+}
+
+export function withApprovalsChangedNotify(inner: SidecarTransport): SidecarTransport {
+  return notifyingAfter(approvalsChangingMethods, approvalsChangedListeners, inner);
 }
 
 /** Chooses the host's `sidecar_rpc` or the browser mock once, at build time of the transport. */

@@ -53,7 +53,7 @@ async function readWallet(client: ShellPollClient, store: ShellStore): Promise<v
   }
 }
 
-async function readApprovals(client: ShellPollClient, store: ShellStore): Promise<void> {
+export async function loadPendingApprovals(client: Pick<ShellPollClient, "pendingApprovals">, store: ShellStore): Promise<void> {
   const answer = await attempt(() => client.pendingApprovals());
   if (!answer.ok) return;
   store.update({ pendingApprovals: Array.isArray(answer.value) ? answer.value.length : 0 });
@@ -108,7 +108,7 @@ async function readAccount(client: ShellPollClient, store: ShellStore): Promise<
 export async function shellPoll(client: ShellPollClient, store: ShellStore): Promise<void> {
   await loadVisibleAgents(client, store);
   await readWallet(client, store);
-  await readApprovals(client, store);
+  await loadPendingApprovals(client, store);
   await readAccount(client, store);
 }
 
