@@ -5,7 +5,7 @@ import { tradingAddressOf } from "./addresses";
 import { dayMs, isPresent, refuse, type HandlerTable, type MockContext } from "./context";
 import { addMakerCredential } from "./models";
 import type { Purchase, ReferralBinding } from "../types";
-import { balanceOf } from "./wallet";
+import { balanceOf, payInBillingToken } from "./wallet";
 import { mockTokenAddress, mockTxHash } from "./walletFixtures";
 
 export type MockAccountStatus = {
@@ -49,11 +49,19 @@ export const faucetRefusedSku = "topup_50";
 /** A well-formed invite code the mock's points service refuses with a reason the app has no text for. */
 export const oddlyRefusedInviteCode = "PAUSE2";
 
-/** A price of c cents buys c × 10 Credits; a subscription adds none, and a SKU off the list 5,000. */
+/** Where the billing service takes its payments. */
+const billingPayee = "0x00000000000000000000000000000000000b111e";
+/** The billing token has 18 decimals: one cent is 10^16 of its atomic units. */
+const tokenAtomicPerCent = 10n ** 16n;
+
+/** The listed price; a SKU off the list costs 500 cents. */
+function priceCentsOfSku(sku: string): number {
+  return mockSkus.find((entry) => entry.sku === sku)?.priceUsdcCents ?? 500;
+}
+
+/** A price of c cents buys c × 10 Credits; a subscription adds none. */
 function creditOfSku(sku: string): number {
-  if (sku.startsWith("sub_")) return 0;
-  const cents = mockSkus.find((entry) => entry.sku === sku)?.priceUsdcCents;
-  return cents === undefined ? 5_000_000 : cents * 10_000;
+  return sku.startsWith("sub_") ? 0 : priceCentsOfSku(sku) * 10_000;
 }
 
 const mockSkus = [
@@ -215,6 +223,9 @@ export function accountHandlers(ctx: MockContext): HandlerTable {
       if (sku === faucetRefusedSku) {
         refuse("gas faucet refused wallet 0: insufficient_usdt (holds less than 5 of the billing token)");
       }
+      // Paid from wallet 0's trading key, as the confirmation says; a payment it cannot cover is refused
+      // before any purchase is recorded.
+      payInBillingToken(ctx, 0, billingPayee, BigInt(priceCentsOfSku(sku)) * tokenAtomicPerCent);
       const billing = ctx.state.billing;
       const slow = sku === slowSettlingSku;
       const purchase: Purchase = {

@@ -163,6 +163,30 @@ describe("sign-in and purchases", () => {
     expect(await rt.refusal("account.purchaseStatus", { intentId: "pi_none" })).toBe("unknown purchase intent pi_none");
   });
 
+  it("pays each purchase in the billing token from wallet 0, on its history, and refuses one it cannot cover", async () => {
+    const rt = startTestRuntime();
+    const payer = async () => await rt.ask("account.payerFunds");
+    const held = async () => BigInt((await payer()).token.balanceAtomic);
+    const price = (19n * 10n ** 18n).toString();
+    const start = await held();
+    await rt.ask("account.purchase", { sku: "pack_30d" });
+    expect((start - (await held())).toString()).toBe(price);
+    const [row] = await rt.ask("wallet.transfers", { limit: 1 });
+    expect(row).toMatchObject({
+      kind: "token",
+      amountAtomic: price,
+      from: (await payer()).address.toLowerCase(),
+      chainId: (await rt.ask("config.getBillingChain")).chainId,
+    });
+    // Six packs take what wallet 0 holds; the seventh is refused with nothing paid or recorded.
+    for (let i = 0; i < 5; i += 1) await rt.ask("account.purchase", { sku: "pack_30d" });
+    const purchases = (await rt.ask("account.purchases")).length;
+    const left = await held();
+    expect(await rt.refusal("account.purchase", { sku: "pack_30d" })).toMatch(/exceeds balance/);
+    expect((await rt.ask("account.purchases")).length).toBe(purchases);
+    expect(await held()).toBe(left);
+  });
+
   it("leaves the slow SKU unknown until its third status check, and refuses the faucet SKU", async () => {
     const rt = startTestRuntime();
     const bought = await rt.ask("account.purchase", { sku: "topup_20" });

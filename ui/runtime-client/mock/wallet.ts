@@ -232,11 +232,15 @@ async function transfer(ctx: MockContext, params: Params) {
   if (!native && String(params.asset ?? "").toLowerCase() !== mockTokenAddress.toLowerCase()) {
     refuse(`unknown asset ${JSON.stringify(params.asset ?? null)}: expected "native" or the billing token's address`);
   }
-  const amount = positiveAmount(params.amountAtomic, "amountAtomic");
+  return sendFrom(ctx, index, params.to, native, positiveAmount(params.amountAtomic, "amountAtomic"));
+}
+
+/** Moves `amount` out of wallet `index` (checked against its holdings) and puts it on its history. */
+function sendFrom(ctx: MockContext, index: number, to: string, native: boolean, amount: bigint) {
   setBalance(ctx, index, afterTransfer(ctx, index, native, amount));
   const result = {
     from: walletAddress(ctx, index).toLowerCase(),
-    to: params.to.toLowerCase(),
+    to: to.toLowerCase(),
     chainId: loadedBillingChainId,
     kind: native ? "native" : "token",
     state: "sent",
@@ -245,6 +249,11 @@ async function transfer(ctx: MockContext, params: Params) {
   };
   (ctx.state.wallet.transferLog ??= []).unshift({ at: ctx.clock.now(), ...result, ...(native ? {} : { asset: mockTokenAddress.toLowerCase() }) });
   return result;
+}
+
+/** A payment in the billing token from wallet `index`: refused, with nothing moved, beyond its holdings. */
+export function payInBillingToken(ctx: MockContext, index: number, to: string, amountAtomic: bigint): void {
+  sendFrom(ctx, index, to, false, amountAtomic);
 }
 
 async function swap(ctx: MockContext, params: Params) {

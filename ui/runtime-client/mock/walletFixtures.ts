@@ -9,7 +9,8 @@ export const mockTokenAddress = "0x55d398326f99059fF775485246999027B3197955";
 export const mockTxHash = "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060";
 export const mockNativeWei = "250000000000000000";
 export const mockGasEstimateWei = "42000000000000";
-export const mockTokenBalanceAtomic = "12500000000000000000";
+// Enough for the catalogue's dearest top-up that the mock lets through, so purchases can be tried.
+export const mockTokenBalanceAtomic = "125000000000000000000";
 /** What a wallet index holds at first on a fresh install: simulated coins, so sends can be tried. */
 export const freshNativeWei = "50000000000000000";
 export const freshTokenBalanceAtomic = "10000000000000000000";
