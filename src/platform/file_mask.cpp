@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 constexpr mode_t kPrivateMask = 077;
+constexpr mode_t kUsualMask = 022;
 // The mask the process started with; unset (-1) until use_private_file_mask.
 std::atomic<int> g_user_mask{-1};
 
@@ -19,15 +20,9 @@ void use_private_file_mask() {
     ::umask(found | kPrivateMask);
 }
 
-UserFileMask::UserFileMask() {
+mode_t user_file_mask() {
     int user = g_user_mask.load();
-    m_private = ::umask(user < 0 ? 022 : static_cast<mode_t>(user));
-    if (user < 0)
-        ::umask(m_private);
-}
-
-UserFileMask::~UserFileMask() {
-    ::umask(m_private);
+    return user < 0 ? kUsualMask : static_cast<mode_t>(user);
 }
 
 } // namespace platform

@@ -3,7 +3,7 @@
 // The process's file-creation mask. The host creates everything private (0077 masked): what the web view
 // stores, the runtime's keystore and logs are the user's alone, whichever of the host's threads or child
 // processes writes them. Programs started for the user (the browser for a link, a relaunch of the app)
-// get back the mask the user started the app with.
+// get the mask the user started the app with; the process's own mask never changes for them.
 
 #include <sys/types.h>
 
@@ -12,17 +12,8 @@ namespace platform {
 // Masks group and other bits from now on; remembers the mask found, once. Call before any thread starts.
 void use_private_file_mask();
 
-// While alive, the process has the user's own mask; for starting programs that are the user's, not ours.
-// Other threads creating files meanwhile get the user's mask too: keep it short, on the UI thread.
-class UserFileMask {
-public:
-    UserFileMask();
-    ~UserFileMask();
-    UserFileMask(const UserFileMask&) = delete;
-    UserFileMask& operator=(const UserFileMask&) = delete;
-
-private:
-    mode_t m_private;
-};
+// The mask the user started the app with (022 before use_private_file_mask ran), for a program started
+// for the user to take in its own process: between fork and exec, or just before the app's own exec.
+mode_t user_file_mask();
 
 } // namespace platform

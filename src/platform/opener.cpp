@@ -4,7 +4,9 @@
 #include "platform/glib_error.h"
 
 #include <filesystem>
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -38,13 +40,45 @@ shell::Result<void> show_items(const std::string& uri) {
     return shell::ok();
 }
 
+// The handler GIO would pick for `uri`: its scheme's default application, else the one for what the
+// file at the URI holds.
+GAppInfo* default_handler(const std::string& uri, GError** error) {
+    GAppInfo* app = nullptr;
+    char* scheme = g_uri_parse_scheme(uri.c_str());
+    if (scheme && *scheme)
+        app = g_app_info_get_default_for_uri_scheme(scheme);
+    g_free(scheme);
+    if (app)
+        return app;
+    GFile* file = g_file_new_for_uri(uri.c_str());
+    app = g_file_query_default_handler(file, nullptr, error);
+    g_object_unref(file);
+    return app;
+}
+
+// Runs in the started program between fork and exec: only async-signal-safe calls here.
+void take_user_mask(gpointer mask) {
+    ::umask(static_cast<mode_t>(GPOINTER_TO_UINT(mask)));
+}
+
 } // namespace
 
 shell::Result<void> open_uri(const std::string& uri) {
     GError* error = nullptr;
-    // A browser started here is the user's, and saves the user's files as the user's mask says.
-    UserFileMask user_mask;
-    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
+    GAppInfo* app = default_handler(uri, &error);
+    if (!app)
+        return shell::make_error(take_error_message(error));
+    GList uris = {const_cast<char*>(uri.c_str()), nullptr, nullptr};
+    // A browser started here is the user's, and saves the user's files as the user's mask says. Only the
+    // child takes that mask, so files our other threads write meanwhile stay private.
+    bool started =
+        G_IS_DESKTOP_APP_INFO(app)
+            ? g_desktop_app_info_launch_uris_as_manager(
+                  G_DESKTOP_APP_INFO(app), &uris, nullptr, G_SPAWN_SEARCH_PATH, take_user_mask,
+                  GUINT_TO_POINTER(user_file_mask()), nullptr, nullptr, &error)
+            : g_app_info_launch_uris(app, &uris, nullptr, &error);
+    g_object_unref(app);
+    if (!started)
         return shell::make_error(take_error_message(error));
     return shell::ok();
 }

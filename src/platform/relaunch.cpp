@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,12 +28,15 @@ void relaunch_self(std::vector<std::string> args) {
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    // The new instance starts as the user started this one; it makes its own files private again.
-    UserFileMask user_mask;
+    // The new instance starts as the user started this one; it makes its own files private again. This
+    // runs after the exit clean-up, so no other thread of ours is writing files meanwhile.
+    mode_t own_mask = ::umask(user_file_mask());
     if (!kStartExecutable.empty())
         execv(kStartExecutable.c_str(), argv.data());
     execv("/proc/self/exe", argv.data());
-    std::fprintf(stderr, "tavrelin: relaunch failed: %s\n", std::strerror(errno));
+    int failure = errno;
+    ::umask(own_mask);
+    std::fprintf(stderr, "tavrelin: relaunch failed: %s\n", std::strerror(failure));
 }
 
 } // namespace platform

@@ -363,6 +363,39 @@ TEST_F(UpdaterTest, FinishedChecksLeaveNoThreadsBehind) {
     });
 }
 
+// A manifest that cannot be fetched (a port nobody listens on, a server without it) reads as one plain
+// sentence; what the transfers said goes to the log.
+TEST_F(UpdaterTest, AManifestThatCannotBeFetchedGivesAPlainTextAndLogsTheDetail) {
+    int closed = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(closed, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(closed);
+    std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/latest.json";
+
+    auto log = std::make_shared<FakeBackendLog>();
+    auto context = config::build_app_context(nullptr);
+    context.config.plugin_settings["updater"]["endpoints"] = {refused, server.url("/latest.json")};
+    shell::Builder builder;
+    builder.plugin(std::make_unique<shell::plugins::UpdaterPlugin>(
+        shell::plugins::UpdaterOptions{true, install_dir(), "linux-x86_64", "tavrelin"}));
+    auto app = builder.build(std::move(context), make_fake_backend(log));
+    ASSERT_TRUE(app);
+    testing::internal::CaptureStderr();
+    run_scenario(**app, log, [](PageDriver& page) {
+        auto check = page.call("plugin:updater|check", shell::Json::object());
+        ASSERT_FALSE(check.ok);
+        EXPECT_EQ(check.value,
+                  "could not check for updates: the update server could not be reached; try again later");
+    });
+    std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find(refused), std::string::npos) << logged;
+    EXPECT_NE(logged.find("404"), std::string::npos) << logged;
+}
+
 TEST(UpdaterExit, ACheckWhoseServerNeverAnswersDoesNotHoldUpTheExit) {
     // Connections complete in the kernel's backlog, but nothing is ever accepted or answered.
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -8,6 +8,7 @@
 #include "base/json_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace shell::plugins {
@@ -19,6 +20,10 @@ constexpr std::size_t kMaxPackageBytes = std::size_t(1) << 30;
 // would leave the package database describing files that are gone, so it is the package manager's to
 // update.
 constexpr const char* kSystemPackageMark = "installed-by-package-manager";
+// What the user reads when no release manifest could be fetched; the transfer's own error (a host name,
+// a curl code) is for the log.
+constexpr const char* kServerUnreachable =
+    "could not check for updates: the update server could not be reached; try again later";
 
 std::optional<std::string> text_field(const Json& object, const char* key) {
     auto it = object.find(key);
@@ -145,7 +150,8 @@ Result<void> UpdaterPlugin::still_newer(const Update& update) {
 }
 
 Result<Json> UpdaterPlugin::check(const SemVer& current) {
-    Error last = make_error("the updater has no release endpoint");
+    if (m_endpoints.empty())
+        return make_error("the updater has no release endpoint");
     for (const auto& endpoint : m_endpoints) {
         platform::HttpGetOptions options;
         options.allow_plain_http = m_options.allow_plain_http;
@@ -155,7 +161,8 @@ Result<Json> UpdaterPlugin::check(const SemVer& current) {
         options.keep_going = [this] { return !m_stopping.load(); };
         auto body = platform::http_get(endpoint, options);
         if (!body) {
-            last = std::move(body).take_error();
+            std::fprintf(stderr, "tavrelin: the update check could not read the release manifest: %s\n",
+                         body.error().c_str());
             continue;
         }
         auto offer = read_release_manifest(*body, m_options.target, version_floor(current));
@@ -189,7 +196,7 @@ Result<Json> UpdaterPlugin::check(const SemVer& current) {
                     {"body", o.notes ? Json(*o.notes) : Json(nullptr)},
                     {"rawJson", parse_json(*body)}};
     }
-    return last;
+    return make_error(kServerUnreachable);
 }
 
 Result<UpdaterPlugin::Update> UpdaterPlugin::update_for(std::uint64_t rid) {
