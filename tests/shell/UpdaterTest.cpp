@@ -40,6 +40,23 @@ long status_kib(const std::string& key) {
     return 0L;
 }
 
+// A TCP socket bound to a free loopback port (-1 on failure); `manifest_url` names latest.json there.
+int loopback_socket(std::string& manifest_url) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    manifest_url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/latest.json";
+    return fd;
+}
+
 void write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -366,15 +383,10 @@ TEST_F(UpdaterTest, FinishedChecksLeaveNoThreadsBehind) {
 // A manifest that cannot be fetched (a port nobody listens on, a server without it) reads as one plain
 // sentence; what the transfers said goes to the log.
 TEST_F(UpdaterTest, AManifestThatCannotBeFetchedGivesAPlainTextAndLogsTheDetail) {
-    int closed = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(closed, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string refused;
+    int closed = loopback_socket(refused);
+    ASSERT_GE(closed, 0);
     ::close(closed);
-    std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/latest.json";
 
     auto log = std::make_shared<FakeBackendLog>();
     auto context = config::build_app_context(nullptr);
@@ -398,15 +410,10 @@ TEST_F(UpdaterTest, AManifestThatCannotBeFetchedGivesAPlainTextAndLogsTheDetail)
 
 TEST(UpdaterExit, ACheckWhoseServerNeverAnswersDoesNotHoldUpTheExit) {
     // Connections complete in the kernel's backlog, but nothing is ever accepted or answered.
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string endpoint;
+    int listener = loopback_socket(endpoint);
+    ASSERT_GE(listener, 0);
     ASSERT_EQ(::listen(listener, 8), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::string endpoint = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/latest.json";
 
     auto log = std::make_shared<FakeBackendLog>();
     auto context = config::build_app_context(nullptr);
