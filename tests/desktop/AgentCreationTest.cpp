@@ -80,6 +80,5 @@ TEST_F(AgentCreation, TheNewAgentIsStillListedAfterTheRestartItCaused) {
     EXPECT_NE(second_pid, first_pid);
     watch_runtime(second_pid);
 
-    auto shot = screenshot("agent-created-after-restart");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("agent-created-after-restart");
 }

@@ -102,8 +102,7 @@ TEST_F(ApplicationSettings, AnOptionSavedThereIsStillShownAfterTheRuntimeRestart
     EXPECT_GT(second, 0);
     EXPECT_NE(second, first) << "the runtime was not restarted";
     EXPECT_FALSE(judgment_recorded(second)) << "the restarted runtime did not read the saved option";
-    auto shot = screenshot("application-option-after-restart");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("application-option-after-restart");
 }
 
 TEST_F(ApplicationSettings, AFactoryResetRestartsTheRuntimeBackToTheOnboarding) {
@@ -116,6 +115,5 @@ TEST_F(ApplicationSettings, AFactoryResetRestartsTheRuntimeBackToTheOnboarding) 
                                                        << read_file(data_dir() / "logs" / "sidecar.log");
     EXPECT_EQ((*erased)["onboarding"], true) << erased->dump();
     runtime_pid();
-    auto shot = screenshot("application-reset-onboarding");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("application-reset-onboarding");
 }

@@ -153,8 +153,6 @@ TEST_F(BackupRestore, AnArchiveChosenInTheNativeChooserIsRestoredIntoANewWalletA
     ASSERT_TRUE(after) << host_output();
     EXPECT_EQ((*after)["report"], false) << "the dismissed report came back";
     EXPECT_EQ((*after)["statusReport"], nullptr) << after->dump();
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 20s))
-        watch_runtime((*pid_file)["pid"].get<int>());
-    auto shot = screenshot("backup-restore-dismissed");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    watch_launched_runtime(20s);
+    expect_screen_shown("backup-restore-dismissed");
 }

@@ -17,25 +17,18 @@ class ChatInTheWindow : public DesktopSession {};
 // The first load makes a wallet and reloads, so that the shell opens its main layout; the second drives
 // the chat. Texts are the English catalogue's. `writePath` is put in front by the test.
 constexpr const char* kChatScript = R"(
-const composer = () => document.querySelector('textarea[aria-label^="Ask anything"]');
 const send = (text) => {
   const area = composer();
   fill(area, text);
   area.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));
 };
-const buttonNamed = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.includes(name));
 // The stand-in's reply names the message it answers. (Its token usage shows only until the next history
 // merge, which a loaded machine can reach before this check looks.)
 const replies = (text) => document.body.innerText.split('Mock reply to: "' + text + '"').length - 1;
 const idle = () => !document.querySelector('button[aria-label="Stop"]');
 const copyState = (button) => ({data: button.getAttribute('data-copied') === 'true', check: Boolean(button.querySelector('svg.lucide-check'))});
 (async () => {
-  const status = await rpc('wallet.status');
-  if (!status.hasWallet) {
-    await createWallet('a window test passphrase');
-    location.reload();
-    return;
-  }
+  if (!(await walletMade())) return;
   (await until('the new-chat button', () => buttonNamed('New chat'))).click();
   await until('the composer', composer);
   send('hello from the window');
@@ -90,11 +83,10 @@ TEST_F(ChatInTheWindow, AReplyStreamsInIsCopiedAndARefusedWriteRunsAgainInAGrant
     auto folder = home.path() / "granted notes";
     std::filesystem::create_directories(folder);
     auto write_path = (folder / "today.md").string();
-    start_host(std::string(kDriveHelpers) + "const writePath = " + shell::Json(write_path).dump() + ";\n" +
-               kChatScript);
+    start_host(std::string(kDriveHelpers) + kChatHelpers + "const writePath = " + shell::Json(write_path).dump() +
+               ";\n" + kChatScript);
     auto streamed = reported("streamed", 120s);
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
-        watch_runtime((*pid_file)["pid"].get<int>());
+    watch_launched_runtime();
     ASSERT_TRUE(streamed) << host_output();
     EXPECT_EQ((*streamed)["route"].get<std::string>().rfind("chat:", 0), 0u) << streamed->dump();
 
@@ -118,8 +110,7 @@ TEST_F(ChatInTheWindow, AReplyStreamsInIsCopiedAndARefusedWriteRunsAgainInAGrant
     EXPECT_NE((*written)["roots"].dump().find(shell::Json(folder.string()).dump()), std::string::npos)
         << written->dump();
     EXPECT_EQ((*written)["replies"], 1) << "the retried turn's reply, once: " << written->dump();
-    auto shot = screenshot("chat-write-granted");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("chat-write-granted");
     auto failure = reported("chat", 1s);
     EXPECT_FALSE(failure) << failure->dump();
 }

@@ -42,12 +42,10 @@ TEST_F(DashboardWindow, ShowsTheChartTilesAndFeedFromTheStandIn) {
     use_fixture_world();
     start_host(std::string(kDriveHelpers) + kDashboardScript);
     auto shown = reported("dashboard", 150s);
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
-        watch_runtime((*pid_file)["pid"].get<int>());
+    watch_launched_runtime();
     ASSERT_TRUE(shown) << host_output();
     ASSERT_FALSE(shown->contains("error")) << shown->dump();
     EXPECT_GT((*shown)["runs"].get<int>(), 0) << shown->dump();
     EXPECT_GT((*shown)["feedLines"].get<int>(), 3) << shown->dump();
-    auto shot = screenshot("dashboard");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("dashboard");
 }

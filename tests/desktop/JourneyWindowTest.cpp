@@ -308,12 +308,6 @@ protected:
         return (*value)["seen"];
     }
 
-    // The runtime the host launched, for TearDown to make sure it is gone.
-    void watch_launched_runtime() {
-        if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 20s))
-            watch_runtime((*pid_file)["pid"].get<int>());
-    }
-
     std::chrono::steady_clock::time_point started;
     std::string prelude;
     int shots = 0;
@@ -328,7 +322,7 @@ TEST_F(FirstHourJourney, FromAnEmptyHomeToAnAgentThatIsStillThereAfterARestart) 
     start_host(prelude + kFirstRun);
 
     step("onboarding-welcome");
-    watch_launched_runtime();
+    watch_launched_runtime(20s);
     step("onboarding-passphrase");
     EXPECT_EQ(step("onboarding-consents")["hasWallet"], true);
     step("onboarding-first-agent");
@@ -337,7 +331,7 @@ TEST_F(FirstHourJourney, FromAnEmptyHomeToAnAgentThatIsStillThereAfterARestart) 
     // Signed in during the onboarding, the first agent runs on the maker's model.
     EXPECT_TRUE(layout["llm"].is_object() && layout["llm"].value("credId", "") != "") << layout.dump();
     EXPECT_EQ(layout["mode"], "auto") << layout.dump();
-    watch_launched_runtime();
+    watch_launched_runtime(20s);
     step("recovery-phrase-shown");
     if (stopped)
         return;
@@ -392,7 +386,7 @@ TEST_F(FirstHourJourney, FromAnEmptyHomeToAnAgentThatIsStillThereAfterARestart) 
         type_text(env.at("DISPLAY"), "first-hour-passphrase");
         press_key(env.at("DISPLAY"), "Return");
     });
-    watch_launched_runtime();
+    watch_launched_runtime(20s);
     EXPECT_EQ(locked["hasWallet"], true) << locked.dump();
     EXPECT_EQ(locked["unlocked"], false) << locked.dump();
     EXPECT_EQ(locked["theme"], "dark") << "the theme was not kept";

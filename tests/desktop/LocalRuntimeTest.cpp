@@ -72,8 +72,7 @@ TEST_F(LocalRuntime, PageCallsReachTheBundledStandInAndItsFilesAreInTheDataFolde
     std::string capture = read_file(home.path() / "state" / kIdentifier / "logs" / "sidecar.log");
     EXPECT_NE(capture.find("tavrelin stand-in runtime listening on"), std::string::npos) << capture;
 
-    auto shot = screenshot("local-runtime");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("local-runtime");
     close_window();
     EXPECT_TRUE(wait_until([&] { return ::kill(pid, 0) != 0; }, 10s)) << "the stand-in outlived the window";
 }
@@ -115,11 +114,9 @@ TEST_P(ShellInTheWindow, ShowsTheOnboardingWithoutRawKeys) {
     ASSERT_FALSE(shell->contains("error")) << shell->dump();
     EXPECT_EQ((*shell)["heading"], std::string(GetParam().heading));
     EXPECT_EQ((*shell)["raw"], shell::Json::array()) << shell->dump();
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
-        watch_runtime((*pid_file)["pid"].get<int>());
+    watch_launched_runtime();
 
-    auto shot = screenshot(GetParam().screenshot);
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown(GetParam().screenshot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShellInTheWindow,

@@ -17,18 +17,11 @@ class RuntimeCrash : public DesktopSession {};
 // The script runs on every load: the first makes a wallet and reloads, the second starts the turn and
 // waits to be killed, the third (after the relaunch) reads what the thread shows.
 constexpr const char* kCrashScript = R"(
-const composer = () => document.querySelector('textarea[aria-label^="Ask anything"]');
-const buttonNamed = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.includes(name));
 // The chat turn's own approval (a seeded world lists others of its agents).
 const chatApprovals = async () => (await rpc('approval.pending')).map((a) => a.id).filter((id) => id.startsWith('mock-chat-run-'));
 const chatRoute = () => document.querySelector('[data-chat-route]')?.getAttribute('data-chat-route') ?? null;
 (async () => {
-  const status = await rpc('wallet.status');
-  if (!status.hasWallet) {
-    await createWallet('a window test passphrase');
-    location.reload();
-    return;
-  }
+  if (!(await walletMade())) return;
   const stage = sessionStorage.getItem('e2e-crash-stage');
   if (stage === null) {
     (await until('the new-chat button', () => buttonNamed('New chat'))).click();
@@ -55,7 +48,7 @@ const chatRoute = () => document.querySelector('[data-chat-route]')?.getAttribut
 } // namespace
 
 TEST_F(RuntimeCrash, AThreadWaitingOnAnApprovalComesBackOnItsRouteWithTheTurnCutShortAndTheApprovalOffered) {
-    start_host(std::string(kDriveHelpers) + kCrashScript);
+    start_host(std::string(kDriveHelpers) + kChatHelpers + kCrashScript);
     auto waiting = reported("waiting", 120s);
     ASSERT_TRUE(waiting) << host_output();
     auto route = (*waiting)["route"].get<std::string>();
@@ -77,8 +70,7 @@ TEST_F(RuntimeCrash, AThreadWaitingOnAnApprovalComesBackOnItsRouteWithTheTurnCut
         EXPECT_NE((*relaunched)["pid"].get<int>(), pid);
         watch_runtime((*relaunched)["pid"].get<int>());
     }
-    auto shot = screenshot("runtime-crash-recovered");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("runtime-crash-recovered");
     auto failure = reported("crash", 1s);
     EXPECT_FALSE(failure) << failure->dump();
 }

@@ -43,9 +43,7 @@ TEST_F(RuntimeState, AWalletMadeBeforeARestartFromTheHostComesBackLocked) {
     std::string state = read_file(data_dir() / "standin-state.json");
     EXPECT_NE(state.find("\"hasWallet\":true"), std::string::npos);
     EXPECT_EQ(state.find("correct horse battery"), std::string::npos);
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
-        watch_runtime((*pid_file)["pid"].get<int>());
+    watch_launched_runtime();
 
-    auto shot = screenshot("runtime-restarted-locked");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("runtime-restarted-locked");
 }

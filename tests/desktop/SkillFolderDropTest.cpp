@@ -110,8 +110,7 @@ TEST_F(SkillFolderDrop, ADroppedOrChosenFolderOpensTheInstallPreview) {
     }
     start_host(std::string(kDriveHelpers) + kDropScript);
     ASSERT_TRUE(reported("ready-installed", 120s)) << host_output();
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
-        watch_runtime((*pid_file)["pid"].get<int>());
+    watch_launched_runtime();
 
     drop_folder(dropped, "installed");
     auto on_installed = reported("dropped-installed", 60s);
@@ -132,7 +131,6 @@ TEST_F(SkillFolderDrop, ADroppedOrChosenFolderOpensTheInstallPreview) {
     auto installed = reported("installed", 120s);
     ASSERT_TRUE(installed) << host_output();
     EXPECT_EQ(*installed, shell::Json::parse(R"({"href": true})"));
-    auto shot = screenshot("skill-installed-from-folder");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("skill-installed-from-folder");
     EXPECT_FALSE(reported("navigated", 1s)) << "a drop navigated the page";
 }

@@ -142,9 +142,7 @@ TEST_F(UpdateInstall, ChecksDownloadsWithProgressInstallsAndRestartsIntoTheNewIn
     fs::path running = fs::read_symlink("/proc/" + std::to_string(host->pid()) + "/exe");
     EXPECT_EQ(running, install / program);
     EXPECT_NE(inode_of(running), before) << "the window came back from the old program";
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 20s))
-        watch_runtime((*pid_file)["pid"].get<int>());
+    watch_launched_runtime(20s);
     EXPECT_FALSE(wait_for_main_window(env, 30s).empty());
-    auto shot = screenshot("update-back-from-new-install");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("update-back-from-new-install");
 }

@@ -82,6 +82,5 @@ TEST_F(WalletReplace, TheRuntimeRestartsAndTheNewWalletComesBackUnlocked) {
     EXPECT_NE(second_pid, first_pid) << "the replace did not restart the runtime";
     watch_runtime(second_pid);
 
-    auto shot = screenshot("wallet-replaced");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("wallet-replaced");
 }

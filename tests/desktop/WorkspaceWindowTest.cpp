@@ -42,14 +42,11 @@ TEST_F(WorkspaceWindow, ShowsTheAgentsOverviewActivityAndPortfolioFromTheStandIn
     use_fixture_world();
     start_host(std::string(kDriveHelpers) + kWorkspaceScript);
     auto overview = reported("overview", 150s);
-    if (auto pid_file = wait_for_json_file(data_dir() / "sidecar.pid", 5s))
-        watch_runtime((*pid_file)["pid"].get<int>());
+    watch_launched_runtime();
     ASSERT_TRUE(overview) << host_output();
-    auto overview_shot = screenshot("workspace-overview");
-    EXPECT_GT(colour_count(overview_shot), 16) << overview_shot << " looks blank";
+    expect_screen_shown("workspace-overview");
     auto shown = reported("workspace", 120s);
     ASSERT_TRUE(shown) << host_output();
     ASSERT_FALSE(shown->contains("error")) << shown->dump();
-    auto shot = screenshot("workspace-portfolio");
-    EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
+    expect_screen_shown("workspace-portfolio");
 }

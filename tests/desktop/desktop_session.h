@@ -100,6 +100,20 @@ const signedInWallet = async (next) => {
 };
 )";
 
+// For scripts that drive the chat, after kDriveHelpers: composer() is the chat's message field,
+// buttonNamed() a button by part of its text, and walletMade() makes a wallet on the first load and reloads
+// into the main layout (false while that reload is pending).
+constexpr const char* kChatHelpers = R"(
+const composer = () => document.querySelector('textarea[aria-label^="Ask anything"]');
+const buttonNamed = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.includes(name));
+const walletMade = async () => {
+  if ((await rpc('wallet.status')).hasWallet) return true;
+  await createWallet('a window test passphrase');
+  location.reload();
+  return false;
+};
+)";
+
 // The display and home are the base's, so they outlive the host.
 class DesktopSession : public testing_support::RealWindowTest {
 private:
@@ -157,6 +171,12 @@ protected:
     // Remembers the launched runtime's pid so that TearDown can make sure it is gone.
     void watch_runtime(int pid) { m_runtime_pid = pid; }
 
+    // Watches the runtime the host launched, once its pid file is there (waiting at most `timeout`).
+    void watch_launched_runtime(std::chrono::milliseconds timeout = 5s) {
+        if (auto pid_file = testing_support::wait_for_json_file(data_dir() / "sidecar.pid", timeout))
+            watch_runtime((*pid_file)["pid"].get<int>());
+    }
+
     // The JSON value the page reported under `key`, once it is there.
     std::optional<shell::Json> reported(const std::string& key, std::chrono::milliseconds timeout = 60s) {
         std::string marker = "CONSOLE LOG e2e:" + key + "=";
@@ -197,6 +217,12 @@ protected:
         std::filesystem::remove(file);
         testing_support::run_capture({"/usr/bin/import", "-window", "root", file.string()}, env, 20s);
         return file;
+    }
+
+    // Saves the display as NAME (see screenshot) and fails when it looks blank.
+    void expect_screen_shown(const std::string& name) {
+        auto shot = screenshot(name);
+        EXPECT_GT(colour_count(shot), 16) << shot << " looks blank";
     }
 
     // How many colours a screenshot holds: a blank or single-colour window has one or two.
