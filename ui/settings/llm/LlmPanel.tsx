@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { AccountStatus, AgentConfig, LlmTestResult } from "../../runtime-client/types";
 import { agentLabel } from "../../kit/format";
-import { useTranslate } from "../../kit/i18n";
+import { pluralGroup, useTranslate } from "../../kit/i18n";
 import { HelpTip, ListSkeleton, NameInText, SectionHeading, StatusPill, openExternal } from "../../kit/widgets";
 import { Card, PanelTitle, errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import { isMakerCredentialId, isMakerDefaultModel, makerProviderId } from "../makerModels";
@@ -295,7 +295,7 @@ export function LlmPanel({ client }: { client: SidecarClient }) {
                         )}
                       </span>
                       {used.calls > 0 ? (
-                        <span title={t("settings.llm.tokensTooltip", { calls: used.calls })}>
+                        <span title={t(pluralGroup("settings.llm")("tokensTooltip", used.calls), { calls: used.calls })}>
                           {t("settings.llm.tokensSummary", {
                             total: compactTokenCount(used.inputTokens + used.outputTokens),
                             tin: compactTokenCount(used.inputTokens),
