@@ -44,7 +44,10 @@ async function expectNameKeptInItsBox(page: Page, where: string) {
     // Cut to a line or wrapped a little; the whole name wrapped would be thousands of pixels tall.
     expect(box.height, `${where}: ${box.where} stays a few lines high`).toBeLessThan(120);
   }
-  expect(mainOverflow, `${where} does not scroll sideways`).toBeLessThanOrEqual(1);
+  // Polled: the chart takes its width a moment after the screen, and is wider until then.
+  if (mainOverflow > 1) {
+    await expect.poll(async () => (await shownBoxes(page)).mainOverflow, { message: `${where} does not scroll sideways` }).toBeLessThanOrEqual(1);
+  }
 }
 
 const clickButton = (page: Page, name: string | RegExp) => page.getByRole("button", { name, exact: typeof name === "string" }).first().click();
