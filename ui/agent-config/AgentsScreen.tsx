@@ -227,8 +227,10 @@ export function AgentsScreen({ client, navigate, stoppedIds, canCreateAgent, glo
           <ul className="m-0 flex list-none flex-col gap-2 p-0">
             {hidden.map((agent) => (
               <li key={agent.agentId} className="flex items-center justify-between gap-3 rounded-[12px] border border-line bg-surface px-4 py-2.5 opacity-70">
-                <span className="flex flex-wrap items-center gap-2 text-[13px]">
-                  <bdi className="font-mono text-text">{agentLabel(agent)}</bdi>
+                <span className="flex min-w-0 flex-wrap items-center gap-2 text-[13px]">
+                  <bdi className="min-w-0 max-w-full truncate font-mono text-text" title={agentLabel(agent)}>
+                    {agentLabel(agent)}
+                  </bdi>
                   <VenueChip venue={agent.venue} />
                   <span className="font-mono text-muted">{t("wallet.walletOptionLabel", { n: agent.walletIndex })}</span>
                 </span>

@@ -4,6 +4,7 @@
 import { useEffect, useState, type ReactNode } from "react";
 import type { AgentConfig } from "../runtime-client/types";
 import { ConfirmDialog } from "../kit/dialogs";
+import { NameInText } from "../kit/widgets";
 import { agentLabel, formatDailyOrderLimit, formatUsd } from "../kit/format";
 import { useTranslate, type TranslateFn, keyGroup, pluralGroup } from "../kit/i18n";
 import { liveVenueTerms } from "./goLive";
@@ -237,7 +238,9 @@ export function GoLiveDialog(props: GoLiveDialogProps) {
   const armedView = (
     <div className="flex flex-col gap-2">
       <p className="m-0">
-        {bold(agentLabel(draft))}
+        <strong className="font-semibold text-text">
+          <NameInText name={agentLabel(draft)} />
+        </strong>
         {t(k("armedIntroMiddle"))}
         {bold(t(k("realFunds")))}
         {t(k("armedIntroAfter"), { venue: venueName, walletIndex: draft.walletIndex })}

@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { AgentConfig, TopicDomain } from "../runtime-client/types";
 import { mergeClasses } from "../kit/cn";
-import { useTranslate } from "../kit/i18n";
+import { pluralGroup, useTranslate } from "../kit/i18n";
 import { HelpTip } from "../kit/widgets";
 import { inputClass } from "./formParts";
 import { topicDomainSlugs } from "./strategyParams";
@@ -160,7 +160,7 @@ export function TopicPicker({ draft, onChange, client, agentId, previewKey }: To
               <TopicChip
                 key={tag.slug}
                 selected={selection.subTags.includes(tag.slug)}
-                title={t("agentConfig.topicPicker.tagEventCount", { n: tag.activeEventsCount })}
+                title={t(pluralGroup("agentConfig.topicPicker")("tagEventCount", tag.activeEventsCount), { n: tag.activeEventsCount })}
                 onClick={() => change(toggleSubTagChanges(selection, tag.slug))}
               >
                 {tag.label}

@@ -7,7 +7,7 @@ import type { PendingApproval } from "../runtime-client/types";
 import { mergeClasses } from "../kit/cn";
 import { agentLabel } from "../kit/format";
 import { useTranslate, type CatalogKey } from "../kit/i18n";
-import { EmptyState, VenueChip } from "../kit/widgets";
+import { EmptyState, NameInText, VenueChip } from "../kit/widgets";
 import { approvalFactsOf } from "./approvalFacts";
 import { ApprovalFactsView } from "./ApprovalFactsView";
 
@@ -92,7 +92,7 @@ export function ApprovalList({ approvals, agents, onResolve, filterAgentId, show
           <Lightbulb aria-hidden="true" className="mr-1 inline-block h-[14px] w-[14px] align-[-2px] text-accent" />
           <strong>{t("components2.approvalList.tipLabel")}</strong>
           {t("components2.approvalList.tipBefore")}
-          <bdi className="font-mono">{agentLabel(firstAgent)}</bdi>
+          <NameInText name={agentLabel(firstAgent)} className="font-mono" />
           {t("components2.approvalList.tipAfter")}
         </div>
       ) : null}
@@ -123,7 +123,9 @@ export function ApprovalList({ approvals, agents, onResolve, filterAgentId, show
                 <ApprovalFactsView facts={approvalFactsOf(approval)} />
                 <div className="flex items-center gap-2">
                   {agent ? <VenueChip venue={agent.venue} /> : null}
-                  <bdi className="font-mono text-[12px] text-muted">{agent ? agentLabel(agent) : approval.agentId}</bdi>
+                  <bdi className="min-w-0 truncate font-mono text-[12px] text-muted" title={agent ? agentLabel(agent) : approval.agentId}>
+                    {agent ? agentLabel(agent) : approval.agentId}
+                  </bdi>
                 </div>
               </div>
               <div className="flex shrink-0 gap-2">

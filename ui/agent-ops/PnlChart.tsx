@@ -6,7 +6,7 @@ import type { SidecarClient } from "../runtime-client/sidecarClient";
 import type { PnlSeries } from "../runtime-client/types";
 import { mergeClasses } from "../kit/cn";
 import { formatSignedUsd, venueLabel } from "../kit/format";
-import { useTranslate } from "../kit/i18n";
+import { pluralGroup, useTranslate } from "../kit/i18n";
 import { useNowPer } from "../kit/useNowPer";
 import { usePolling } from "../kit/usePolling";
 import { SectionHeading, SegmentedControl } from "../kit/widgets";
@@ -168,7 +168,7 @@ function Body({ series, metric, rangeId, oneAgent, now }: { series: PnlSeries; m
               })}
             </span>
           ) : null}
-          {series.partialBuckets > 0 ? <span>{t("components2.pnlChart.partialBuckets", { n: series.partialBuckets })}</span> : null}
+          {series.partialBuckets > 0 ? <span>{t(pluralGroup("components2.pnlChart")("partialBuckets", series.partialBuckets), { n: series.partialBuckets })}</span> : null}
         </div>
       ) : null}
       {drawing}

@@ -142,7 +142,10 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
   const rekeyKey = currentRekeyKey(state);
   const globalStopped = autonomy.status?.globalStopped === true;
 
-  const runPoll = useCallback(() => shellPoll(client, store), [client, store]);
+  // The credit guard stops through the autonomy control, which reads the status again at once: the
+  // sidebar's dots and the dashboard's count turn with the banner, not up to a poll later.
+  const stopAllAgents = autonomy.stop;
+  const runPoll = useCallback(() => shellPoll(client, store, () => stopAllAgents()), [client, store, stopAllAgents]);
 
   // 4. The palette shortcut works whatever screen is shown, but never opens over another dialog: its
   // commands would act beneath that dialog.

@@ -173,3 +173,21 @@ for (const size of sizes) {
     }
   }
 }
+
+test.describe("tooltips and dialogs", () => {
+  test.use({ viewport: sizes[1] });
+
+  test("a page's tooltip gives way to a dialog opened over it", async ({ page }) => {
+    await open(page, "run");
+    const markers = page.getByRole("button", { name: "What is this?", exact: true });
+    await markers.first().hover();
+    await expect(page.getByRole("tooltip")).toBeAttached();
+    await expect(page.locator("[data-radix-popper-content-wrapper] > *").last()).toBeVisible();
+    // The pointer stays on the marker while the command palette opens over the page.
+    await page.keyboard.press("Control+k");
+    await expect(page.getByRole("dialog")).toBeVisible();
+    await expect(page.getByRole("tooltip")).toHaveCount(0);
+    await page.keyboard.press("Escape");
+    await expect(page.getByRole("dialog")).toHaveCount(0);
+  });
+});

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { endpointUrl } from "../runtime-client/endpoints";
 import type { SidecarClient } from "../runtime-client/sidecarClient";
 import { formatCredits, formatDateTime } from "../kit/format";
-import { useTranslate } from "../kit/i18n";
+import { pluralGroup, useTranslate } from "../kit/i18n";
 import { bareButton } from "../kit";
 import type { RouteId } from "../kit/navigation";
 import { IdenticonAvatar, openExternal } from "../kit/widgets";
@@ -62,7 +62,7 @@ export function ProfileDialog({ open, onOpenChange, client, address, creditUusd,
             <LoadedValue loaded={points}>{(value) => <span className="font-mono text-text">{formatPoints(value.total)}</span>}</LoadedValue>
           </div>
           {points.state === "ok" && points.value.wallets > 1 ? (
-            <p className="m-0 px-3 text-[12px] text-text-2">{t("components.profileDialog.walletsSummary", { n: points.value.wallets })}</p>
+            <p className="m-0 px-3 text-[12px] text-text-2">{t(pluralGroup("components.profileDialog")("walletsSummary", points.value.wallets), { n: points.value.wallets })}</p>
           ) : null}
           <div className="border-t border-line px-3 pt-3">
             <ReferralSection client={client} open={open} />

@@ -1,4 +1,6 @@
+import { act, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
+import { useAutonomyControl } from "../../kit/hooks/useAutonomyControl";
 import { createShellStore, type ShellStore } from "../../kit/state/shellState";
 import { shellPoll, type ShellPollClient } from "./shellPoll";
 
@@ -215,5 +217,29 @@ describe("the unlock dialog opens by itself once per locked spell", () => {
     store.update({ walletLocked: false });
     store.update({ walletLocked: true });
     expect(store.get().unlockOpen).toBe(true);
+  });
+
+  it("through the autonomy control, the status shows every agent stopped as soon as the stop is sent", async () => {
+    let stopped = false;
+    const autonomyClient = {
+      autonomyStatus: async () => ({ globalStopped: stopped, controllerStopped: stopped, agents: [{ agentId: "a", stopped }] }),
+      stopAutonomy: async () => {
+        stopped = true;
+      },
+      resumeAutonomy: async () => undefined,
+    };
+    const control = renderHook(() => useAutonomyControl(autonomyClient));
+    await waitFor(() => expect(control.result.current.status?.globalStopped).toBe(false));
+    const answers = signedInWith(-1);
+    const { client } = fakeClient(answers);
+    const store = createShellStore();
+    await act(async () => {
+      await shellPoll(client, store, () => control.result.current.stop());
+      await shellPoll(client, store, () => control.result.current.stop());
+    });
+    // No autonomy poll has come round yet (it runs every 3 s): the stop itself read the status again.
+    expect(control.result.current.status?.agents).toEqual([{ agentId: "a", stopped: true }]);
+    expect(store.get().creditGuardStopped).toBe(true);
+    control.unmount();
   });
 });

@@ -59,8 +59,11 @@ export async function loadPendingApprovals(client: Pick<ShellPollClient, "pendin
   store.update({ pendingApprovals: Array.isArray(answer.value) ? answer.value.length : 0 });
 }
 
+/** Stops every agent, and reads the status the screens show again, so they stop showing agents running. */
+export type StopAll = () => Promise<unknown>;
+
 /** Stops every agent on the second negative reading in a row, at most once per negative spell. */
-async function creditGuard(client: ShellPollClient, store: ShellStore, balanceUusd: number): Promise<void> {
+async function creditGuard(stopAll: StopAll, store: ShellStore, balanceUusd: number): Promise<void> {
   if (balanceUusd >= 0) {
     store.update({ negativeBalanceStreak: 0, creditGuardArmed: true, creditGuardStopped: false });
     return;
@@ -69,11 +72,11 @@ async function creditGuard(client: ShellPollClient, store: ShellStore, balanceUu
   const { creditGuardArmed, negativeBalanceStreak } = store.get();
   if (!creditGuardArmed || negativeBalanceStreak < 2) return;
   store.update({ creditGuardArmed: false });
-  const stopped = await attempt(() => client.stopAutonomy());
+  const stopped = await attempt(stopAll);
   store.update(stopped.ok ? { creditGuardStopped: true } : { creditGuardArmed: true });
 }
 
-async function readAccount(client: ShellPollClient, store: ShellStore): Promise<void> {
+async function readAccount(client: ShellPollClient, store: ShellStore, stopAll: StopAll): Promise<void> {
   const answer = await attempt(() => client.accountStatus());
   if (!answer.ok || !answer.value) return;
   const status = answer.value;
@@ -99,17 +102,18 @@ async function readAccount(client: ShellPollClient, store: ShellStore): Promise<
   if (!balance.ok || typeof balance.value?.balanceUusd !== "number") return;
   const balanceUusd = balance.value.balanceUusd;
   store.update({ outOfCredit: balanceUusd <= 0, creditUusd: balanceUusd });
-  await creditGuard(client, store, balanceUusd);
+  await creditGuard(stopAll, store, balanceUusd);
   const usage = await attempt(() => client.accountUsage());
   const spent = usage.ok ? usage.value?.totals?.costUusd : undefined;
   store.update({ credit: typeof spent === "number" ? { spentUusd: spent, balanceUusd } : null });
 }
 
-export async function shellPoll(client: ShellPollClient, store: ShellStore): Promise<void> {
+/** One run of the poll. `stopAll` is the credit guard's stop; without one it asks the runtime directly. */
+export async function shellPoll(client: ShellPollClient, store: ShellStore, stopAll: StopAll = () => client.stopAutonomy()): Promise<void> {
   await loadVisibleAgents(client, store);
   await readWallet(client, store);
   await loadPendingApprovals(client, store);
-  await readAccount(client, store);
+  await readAccount(client, store, stopAll);
 }
 
 /** The rekey notice key of the current state, or null without a pending account switch. */

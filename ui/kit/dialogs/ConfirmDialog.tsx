@@ -61,8 +61,9 @@ export function ConfirmDialog({
           }}
         >
           <div className={dialogFrame.panel}>
-            <DialogTitle className="text-[16px] font-semibold leading-tight text-text">{title}</DialogTitle>
-            <div className="mt-2 text-[14px] leading-[1.55] text-text-2">{children}</div>
+            {/* A title or body quoting a name breaks inside long words; a title of more than three lines is cut. */}
+            <DialogTitle className="line-clamp-3 text-[16px] font-semibold leading-tight text-text [overflow-wrap:anywhere]">{title}</DialogTitle>
+            <div className="mt-2 text-[14px] leading-[1.55] text-text-2 [overflow-wrap:anywhere]">{children}</div>
             {error ? (
               <p role="alert" className="mb-0 mt-2 text-danger">
                 {/* An error of several parts reads one part per line. */}

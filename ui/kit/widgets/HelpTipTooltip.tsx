@@ -28,6 +28,8 @@ export function HelpTipTooltip({ marker, text, openAtStart, focusAtStart }: Help
             side="top"
             sideOffset={6}
             collisionPadding={12}
+            // Kept inside the window even where that parts it from a marker at the very edge.
+            sticky="always"
             className="z-50 max-w-[300px] rounded-md border border-line bg-surface px-2.5 py-1.5 text-[13px] font-normal normal-case leading-[1.45] tracking-normal text-text-2 shadow-card"
           >
             {text}

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -327,5 +327,33 @@ describe("HelpTip", () => {
     expect(await screen.findByRole("tooltip")).toHaveTextContent("Orders the agent placed today");
     await user.tab();
     expect(screen.queryByRole("tooltip")).not.toBeInTheDocument();
+  });
+
+  it("inside a dialog opens over it; on the page gives way to a dialog opened over it", async () => {
+    const user = userEvent.setup();
+    const { HelpTip } = await import(".");
+    const { ConfirmDialog } = await import("../dialogs");
+    function Page() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <HelpTip text="on the page" />
+          <button type="button" onClick={() => setOpen(true)}>
+            open
+          </button>
+          <ConfirmDialog open={open} title="Stop all" confirmLabel="Stop all" onConfirm={() => undefined} onCancel={() => setOpen(false)}>
+            <HelpTip text="in the dialog" />
+          </ConfirmDialog>
+        </>
+      );
+    }
+    render(<Page />);
+    await user.hover(screen.getByRole("button", { name: "What is this?" }));
+    expect(await screen.findByRole("tooltip")).toHaveTextContent("on the page");
+    // Opened without the pointer leaving the page's marker, as a shortcut would.
+    act(() => screen.getByRole("button", { name: "open" }).click());
+    await waitFor(() => expect(screen.queryByText("on the page")).not.toBeInTheDocument());
+    await user.hover(within(screen.getByRole("dialog")).getByRole("button", { name: "What is this?" }));
+    expect(await screen.findByRole("tooltip")).toHaveTextContent("in the dialog");
   });
 });

@@ -45,7 +45,8 @@ export default {
   "settings.backup.manifestCreated": "Created {when}",
   "settings.backup.manifestVersion": "App version {version}",
   "settings.backup.manifestWallet": "Wallet {wallet}",
-  "settings.backup.manifestWithHistory": "With history ({count} entries).",
+  "settings.backup.manifestWithHistory_one": "With history ({count} entry).",
+  "settings.backup.manifestWithHistory_other": "With history ({count} entries).",
   "settings.backup.manifestConfigOnly": "Agents and settings only.",
   "settings.backup.manifestWithKeystore": "Includes the wallet keystore.",
   "settings.backup.restartFailed":
@@ -53,7 +54,8 @@ export default {
   "settings.backup.restartFailedStillQueued":
     "The runtime could not be restarted, and the queued restore could not be cancelled — it will run the next time this app starts.",
   "settings.backup.restartReason": "Why the runtime did not restart: {reason}",
-  "settings.backup.reportHeading": "Restored {count} entries from the backup.",
+  "settings.backup.reportHeading_one": "Restored {count} entry from the backup.",
+  "settings.backup.reportHeading_other": "Restored {count} entries from the backup.",
   "settings.backup.reportKeystoreKept": "The wallet keystore of this install was kept.",
   "settings.backup.reportNoWallet": "This backup held no wallet keystore, so no wallet was brought back. Import its recovery phrase to use the wallet again.",
   "settings.backup.reportImportPhrase": "Import recovery phrase",

@@ -340,8 +340,9 @@ export function BackupSection({ client, supported, status, onDidRestore, onDidEx
 
 function ManifestLines({ manifest }: { manifest: ShownManifest }) {
   const t = useTranslate();
+  const historyEntries = Array.isArray(manifest.entries) ? manifest.entries.length : 0;
   const contents = manifest.includesHistory
-    ? t("settings.backup.manifestWithHistory", { count: String(Array.isArray(manifest.entries) ? manifest.entries.length : 0) })
+    ? t(pluralGroup("settings.backup")("manifestWithHistory", historyEntries), { count: String(historyEntries) })
     : t("settings.backup.manifestConfigOnly");
   return (
     <div className="flex flex-col gap-0.5 rounded-[8px] border border-line bg-surface-2 px-2.5 py-1.5 text-[13px]">
@@ -396,7 +397,7 @@ function RestoreReportCard({
   }, []);
   return (
     <div ref={card} role="status" className="mt-3 flex flex-col gap-1 rounded-[10px] border border-accent bg-accent-weak px-3 py-2 text-text">
-      <strong>{t("settings.backup.reportHeading", { count: String(report.entries) })}</strong>
+      <strong>{t(pluralGroup("settings.backup")("reportHeading", report.entries), { count: String(report.entries) })}</strong>
       {report.keystoreKept ? <span>{t("settings.backup.reportKeystoreKept")}</span> : null}
       {walletMissing ? (
         <span className="font-semibold text-warn">{t("settings.backup.reportNoWallet")}</span>

@@ -5,8 +5,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
 import type { AccountStatus, AgentConfig, LlmTestResult } from "../../runtime-client/types";
 import { agentLabel } from "../../kit/format";
-import { useTranslate } from "../../kit/i18n";
-import { HelpTip, ListSkeleton, SectionHeading, StatusPill, openExternal } from "../../kit/widgets";
+import { pluralGroup, useTranslate } from "../../kit/i18n";
+import { HelpTip, ListSkeleton, NameInText, SectionHeading, StatusPill, openExternal } from "../../kit/widgets";
 import { Card, PanelTitle, errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import { isMakerCredentialId, isMakerDefaultModel, makerProviderId } from "../makerModels";
 import {
@@ -285,7 +285,7 @@ export function LlmPanel({ client }: { client: SidecarClient }) {
                             {used.users.map((agent, i) => (
                               <span key={agent.agentId}>
                                 {i > 0 ? ", " : null}
-                                <span className="font-mono">{agentLabel(agent)}</span>
+                                <NameInText name={agentLabel(agent)} className="font-mono" />
                                 {!isMakerDefaultModel(agent.llm) && agent.llm?.model ? ` (${agent.llm.model})` : null}
                               </span>
                             ))}
@@ -295,7 +295,7 @@ export function LlmPanel({ client }: { client: SidecarClient }) {
                         )}
                       </span>
                       {used.calls > 0 ? (
-                        <span title={t("settings.llm.tokensTooltip", { calls: used.calls })}>
+                        <span title={t(pluralGroup("settings.llm")("tokensTooltip", used.calls), { calls: used.calls })}>
                           {t("settings.llm.tokensSummary", {
                             total: compactTokenCount(used.inputTokens + used.outputTokens),
                             tin: compactTokenCount(used.inputTokens),

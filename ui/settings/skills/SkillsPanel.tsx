@@ -6,7 +6,7 @@ import { memo, useCallback, useEffect, useMemo, useState, type ReactNode } from 
 import type { SidecarClient, SkillInstallRequest } from "../../runtime-client/sidecarClient";
 import type { AgentConfig } from "../../runtime-client/types";
 import { ConfirmDialog } from "../../kit/dialogs";
-import { useTranslate } from "../../kit/i18n";
+import { pluralGroup, useTranslate } from "../../kit/i18n";
 import { dropBidiControls } from "../../kit/bidi";
 import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill, WindowedList, type RowSlot } from "../../kit/widgets";
 import { Card, IndeterminateBar, PanelTitle, errorText, fieldClass, linkButtonClass, useRequestTurns, useSerialQueue } from "../kit/panelKit";
@@ -266,7 +266,7 @@ export function SkillsPanel({ client, pendingInstallRef, onInstallRefConsumed }:
           )}
           {problems.length > 0 ? (
             <details className="text-[12px] text-text-2">
-              <summary className="cursor-pointer">{t("screens.skills.loaderProblems", { n: problems.length })}</summary>
+              <summary className="cursor-pointer">{t(pluralGroup("screens.skills")("loaderProblems", problems.length), { n: problems.length })}</summary>
               <ul className="m-0 mt-1 flex list-none flex-col gap-1 p-0">
                 {problems.map((p, i) => (
                   <li key={`${p.filePath}-${i}`}>
