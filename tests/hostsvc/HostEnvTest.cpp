@@ -260,3 +260,67 @@ TEST(HostEnvCommands, GetSeesEveryChangeOfTheFile) {
     ASSERT_TRUE(host::host_env_set(**app, HostEnv{true, true}));
     EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":true})");
 }
+
+// The answer comes from memory between changes: whatever replaces the file, however it gets there, is seen
+// by the next call, and nothing put in its place blocks it.
+TEST(HostEnvCommands, GetSeesTheFileReplacedMovedOrReachedThroughALink) {
+    TempDir home;
+    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    auto app = shell::Builder().build(config::build_app_context(nullptr),
+                                      make_fake_backend(std::make_shared<FakeBackendLog>()));
+    ASSERT_TRUE(app);
+    auto path = host::host_env_path(**app);
+    ASSERT_TRUE(path);
+    auto folder = path->parent_path();
+    auto get = [&] { return host::host_env_get(**app).json().dump(); };
+    const std::string off = R"({"debugJudgment":false,"insecurePaperAutounlock":true})";
+    const std::string on = R"({"debugJudgment":true,"insecurePaperAutounlock":false})";
+
+    // No folder yet, then the folder and the file appear.
+    EXPECT_EQ(get(), on);
+    ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
+    EXPECT_EQ(get(), off);
+    EXPECT_EQ(get(), off);
+
+    // Anything else put in its place reads as the defaults, at once and without blocking; the file put
+    // back is read again.
+    for (const auto& hostile : hostile_files()) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove_all(*path);
+        hostile.make(*path);
+        std::string answer;
+        ASSERT_TRUE(returns_within([&] { answer = get(); }));
+        EXPECT_EQ(answer, on);
+        std::filesystem::remove_all(*path);
+        ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
+        EXPECT_EQ(get(), off);
+    }
+    write_text(*path, R"({"debugJudgment":false})" + std::string(64 * 1024, ' '));
+    EXPECT_EQ(get(), on);
+
+    // A link to a file elsewhere: an edit of that file, under its own name, is seen through the link.
+    TempDir elsewhere;
+    auto target = elsewhere.path() / "env.json";
+    write_text(target, off);
+    std::filesystem::remove(*path);
+    std::filesystem::create_symlink(target, *path);
+    EXPECT_EQ(get(), off);
+    write_text(target, on);
+    EXPECT_EQ(get(), on);
+    // A link that leads nowhere, and then somewhere.
+    std::filesystem::remove(target);
+    EXPECT_EQ(get(), on);
+    write_text(target, off);
+    EXPECT_EQ(get(), off);
+
+    // The whole folder moved away and another put in its place.
+    std::filesystem::rename(folder, home.path() / "moved");
+    EXPECT_EQ(get(), on);
+    ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
+    EXPECT_EQ(get(), off);
+    write_text(home.path() / "moved" / "host-env.json", on);
+    EXPECT_EQ(get(), off);
+    // Other files of the folder come and go without changing the answer.
+    write_text(folder / "other.json", on);
+    EXPECT_EQ(get(), off);
+}

@@ -1,0 +1,106 @@
+#include "platform/file_watch.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// The folder is watched only for its entries, so that other files written there queue nothing; what is
+// written to the file itself is reported by the file's own watch, whichever name it was written through.
+constexpr std::uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t kFileEvents =
+    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kFolderGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+} // namespace
+
+FileWatch::FileWatch() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+FileWatch::~FileWatch() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void FileWatch::watch(const std::filesystem::path& path) {
+    for (int* watch : {&m_folder_watch, &m_file_watch})
+        if (*watch >= 0)
+            ::inotify_rm_watch(m_fd, std::exchange(*watch, -1));
+    m_path = path;
+    m_name = path.filename().string();
+    m_trusted = false;
+}
+
+bool FileWatch::arm_folder() {
+    if (m_folder_watch >= 0)
+        return true;
+    std::filesystem::path folder = m_path.parent_path();
+    m_folder_watch = ::inotify_add_watch(m_fd, folder.empty() ? "." : folder.c_str(), kFolderEvents);
+    return m_folder_watch >= 0;
+}
+
+bool FileWatch::arm_file() {
+    // The same file keeps its watch; a file renamed into place gets one of its own.
+    int watch = ::inotify_add_watch(m_fd, m_path.c_str(), kFileEvents);
+    int failure = errno;
+    if (m_file_watch >= 0 && m_file_watch != watch)
+        ::inotify_rm_watch(m_fd, m_file_watch);
+    m_file_watch = watch;
+    if (watch >= 0)
+        return true;
+    // No file there at all: its arrival is an entry of the folder. A link that leads nowhere may start
+    // leading somewhere without any report, so it is never trusted.
+    struct stat entry {};
+    return failure == ENOENT && ::lstat(m_path.c_str(), &entry) != 0 && errno == ENOENT;
+}
+
+bool FileWatch::drain() {
+    bool changed = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return changed;
+        if (size <= 0) {
+            m_trusted = false;
+            return true;
+        }
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->wd == m_folder_watch && event->len > 0 && m_name != event->name)
+                continue;
+            if (event->wd == m_folder_watch && (event->mask & kFolderGone)) {
+                // A folder moved away keeps its watch, but the path no longer leads into it.
+                if (!(event->mask & IN_IGNORED))
+                    ::inotify_rm_watch(m_fd, m_folder_watch);
+                m_folder_watch = -1;
+            } else if (event->wd == m_file_watch && (event->mask & IN_IGNORED)) {
+                m_file_watch = -1;
+            }
+            // Also a report of an earlier watch, or an overflowed queue: read the file again to be sure.
+            changed = true;
+        }
+    }
+}
+
+bool FileWatch::may_have_changed() {
+    if (m_fd < 0)
+        return true;
+    bool changed = drain() || !m_trusted;
+    if (!changed)
+        return false;
+    // Watches are set before the caller reads, so that whatever changes during the read is reported.
+    m_trusted = arm_folder();
+    m_trusted = arm_file() && m_trusted;
+    return true;
+}
+
+} // namespace platform
