@@ -13,6 +13,7 @@
 
 #include "host/dispatch_command.h"
 #include "host/host_env.h"
+#include "platform/gtk/drawing_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "rpc/delivery_window.h"
 #include "rpc/rpc_client.h"
@@ -289,12 +290,9 @@ int run_host(const std::string& mode) {
         return 1;
     }
     if (mode == "bridge") {
-        // A file to read once: host_env_get then only checks that it did not change.
-        auto path = host::host_env_path(**built);
-        // A file to read: host_env_get then checks that it did not change. A file changed within the
-        // last seconds is read again every time (file times tick coarsely), so let it age first.
-        if (path && host::write_host_env_file(*path, host::HostEnv{}))
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+        // A file to read once, as a user's data folder has: host_env_get then answers from memory.
+        if (auto path = host::host_env_path(**built))
+            (void)host::write_host_env_file(*path, host::HostEnv{});
     }
     return (*built)->run([](shell::App&, const shell::RunEvent&) {});
 }
@@ -468,6 +466,10 @@ int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
     }
     if (mode == "idle")
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    // The page rows compare like with like: the bare window draws the way the host chooses on this
+    // machine (plain where GL is drawn in software), not WebKit's default.
+    if (mode != "idle")
+        platform::gtk::apply_drawing_path(settings, platform::gtk::machine_drawing_path());
     if (mode == "startup" || (mode == "idle" && idle.folder)) {
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
         webkit_security_manager_register_uri_scheme_as_secure(security, "app");
