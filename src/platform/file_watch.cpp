@@ -18,6 +18,11 @@ constexpr std::uint32_t kFileEvents =
     IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr std::uint32_t kFolderGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
+std::filesystem::path folder_of(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? "." : folder;
+}
+
 } // namespace
 
 FileWatch::FileWatch() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -39,8 +44,7 @@ void FileWatch::watch(const std::filesystem::path& path) {
 bool FileWatch::arm_folder() {
     if (m_folder_watch >= 0)
         return true;
-    std::filesystem::path folder = m_path.parent_path();
-    m_folder_watch = ::inotify_add_watch(m_fd, folder.empty() ? "." : folder.c_str(), kFolderEvents);
+    m_folder_watch = ::inotify_add_watch(m_fd, folder_of(m_path).c_str(), kFolderEvents);
     return m_folder_watch >= 0;
 }
 
@@ -48,6 +52,13 @@ bool FileWatch::arm_file() {
     // The same file keeps its watch; a file renamed into place gets one of its own.
     int watch = ::inotify_add_watch(m_fd, m_path.c_str(), kFileEvents);
     int failure = errno;
+    if (watch >= 0 && watch == m_folder_watch) {
+        // A link back to the folder itself: that watch just lost its folder events, so it gets them back,
+        // and nothing is trusted while the file is the folder.
+        ::inotify_add_watch(m_fd, folder_of(m_path).c_str(), kFolderEvents);
+        watch = -1;
+        failure = EISDIR;
+    }
     if (m_file_watch >= 0 && m_file_watch != watch)
         ::inotify_rm_watch(m_fd, m_file_watch);
     m_file_watch = watch;
