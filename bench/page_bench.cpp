@@ -689,7 +689,7 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         // engine spends about half as long again per event on a script of 4,096 as on one of 256. Cutting
         // the host's scripts at 256 or 1,024 events measured no faster: each script is one more round trip
         // to the web process, and one that lets go of its events' holds one more answer from it.
-        row("page events 10k", median(ratios), 1.5, "batched bare", whole,
+        row("page events 10k", median(ratios), 1.2, "batched bare", whole,
             rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
                 (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
                 fixed(field(last_host, "rss_kb"), 0) + " KB over " + std::to_string(kEventRounds) +
@@ -699,10 +699,12 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
     } else if (what == "bridge") {
         row("page bridge", median(ratios), 1.05, "bare", true,
             rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures +
-                "; beyond the anchor: the host's own handling, about 23 us a call to the bare one's 16 "
-                "(5 of them the stat that host_env_get needs to see a changed host-env.json), and the "
-                "page's side of the bridge (the document id and window token in every message, the "
-                "document check in every answer)");
+                "; dominates, as in the bare window: the round trip between the web process and the host "
+                "(the script message, one evaluated script per answer); beyond the anchor: the host's own "
+                "handling (reading the message, the dispatch, the answer's script; host_env_get answers "
+                "from memory while a watch on host-env.json reports no change) and the page's side of the "
+                "bridge (the document id and window token in every message, the document check in every "
+                "answer, a string comparison)");
     } else {
         row("start-up", median(ratios), 1.05, "bare", true,
             rounds_note + "; exec to first page script; " + figures +
@@ -725,7 +727,7 @@ int main(int argc, char** argv) {
         return run_bare("idle", nullptr, IdlePage{argv[2], argv[3], argv[4]});
     if (mode == "idle-static")
         return run_bare("idle", nullptr);
-    int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 9;
+    int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 15;
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     if (mode == "events" || mode == "bridge")
         return drive(mode, self, rounds, nullptr, nullptr);
