@@ -112,15 +112,21 @@ private:
 };
 
 // The last file read by host_env_get and what it held. The file is read again only when the watch says
-// it may have changed, so an answer costs no look at the disk.
+// it may have changed, so an answer costs no system call.
 struct ReadCache {
     std::mutex mutex;
     platform::FileWatch watch; // under `mutex`
     std::optional<HostEnv> env; // under `mutex`
 };
 
+// Kept for the life of the process: its watch's thread must not end while another thread still asks.
+ReadCache& read_cache() {
+    static ReadCache* cache = new ReadCache;
+    return *cache;
+}
+
 HostEnv load_host_env_file_if_changed(const std::filesystem::path& path) {
-    static ReadCache cache;
+    ReadCache& cache = read_cache();
     std::lock_guard lock(cache.mutex);
     if (cache.watch.path() != path) {
         cache.watch.watch(path);
@@ -294,6 +300,13 @@ shell::Result<void> write_host_env_file(const std::filesystem::path& path, const
     if (failure != 0) {
         ::unlink(temp.c_str());
         return file_error(failure);
+    }
+    {
+        // Our own write is seen by the very next answer, before the watch's report of it arrives.
+        ReadCache& cache = read_cache();
+        std::lock_guard lock(cache.mutex);
+        if (cache.watch.path() == path)
+            cache.env.reset();
     }
     return shell::ok();
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,11 +27,48 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
 
 } // namespace
 
-FileWatch::FileWatch() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+FileWatch::FileWatch()
+    : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_stop_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (m_fd >= 0 && m_stop_fd >= 0)
+        m_waiter = std::thread([this] { wait_for_reports(); });
+    else if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1)); // without the thread, every question reads the file
+}
 
 FileWatch::~FileWatch() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_waiter.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_taken.notify_one();
+        std::uint64_t one = 1;
+        (void)!::write(m_stop_fd, &one, sizeof one);
+        m_waiter.join();
+    }
+    for (int fd : {m_fd, m_stop_fd})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void FileWatch::wait_for_reports() {
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_taken.wait(lock, [&] { return m_stopping || !m_pending.load(); });
+            if (m_stopping)
+                return;
+        }
+        pollfd ready[2] = {{m_fd, POLLIN, 0}, {m_stop_fd, POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0)
+            continue;
+        if (ready[1].revents)
+            return;
+        if (ready[0].revents) {
+            std::lock_guard lock(m_mutex);
+            m_pending.store(true);
+        }
+    }
 }
 
 void FileWatch::watch(const std::filesystem::path& path) {
@@ -105,7 +144,15 @@ bool FileWatch::drain() {
 bool FileWatch::may_have_changed() {
     if (m_fd < 0)
         return true;
+    if (m_trusted && !m_pending.load())
+        return false;
     bool changed = drain() || !m_trusted;
+    {
+        // A report queued after the drain wakes the thread again at once.
+        std::lock_guard lock(m_mutex);
+        m_pending.store(false);
+    }
+    m_taken.notify_one();
     if (!changed)
         return false;
     // Watches are set before the caller reads, so that whatever changes during the read is reported.
