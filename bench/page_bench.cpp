@@ -13,6 +13,7 @@
 
 #include "host/dispatch_command.h"
 #include "host/host_env.h"
+#include "platform/gtk/drawing_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "rpc/delivery_window.h"
 #include "rpc/rpc_client.h"
@@ -289,12 +290,9 @@ int run_host(const std::string& mode) {
         return 1;
     }
     if (mode == "bridge") {
-        // A file to read once: host_env_get then only checks that it did not change.
-        auto path = host::host_env_path(**built);
-        // A file to read: host_env_get then checks that it did not change. A file changed within the
-        // last seconds is read again every time (file times tick coarsely), so let it age first.
-        if (path && host::write_host_env_file(*path, host::HostEnv{}))
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+        // A file to read once, as a user's data folder has: host_env_get then answers from memory.
+        if (auto path = host::host_env_path(**built))
+            (void)host::write_host_env_file(*path, host::HostEnv{});
     }
     return (*built)->run([](shell::App&, const shell::RunEvent&) {});
 }
@@ -468,6 +466,10 @@ int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
     }
     if (mode == "idle")
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    // The page rows compare like with like: the bare window draws the way the host chooses on this
+    // machine (plain where GL is drawn in software), not WebKit's default.
+    if (mode != "idle")
+        platform::gtk::apply_drawing_path(settings, platform::gtk::machine_drawing_path());
     if (mode == "startup" || (mode == "idle" && idle.folder)) {
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
         webkit_security_manager_register_uri_scheme_as_secure(security, "app");
@@ -687,7 +689,7 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         // engine spends about half as long again per event on a script of 4,096 as on one of 256. Cutting
         // the host's scripts at 256 or 1,024 events measured no faster: each script is one more round trip
         // to the web process, and one that lets go of its events' holds one more answer from it.
-        row("page events 10k", median(ratios), 1.5, "batched bare", whole,
+        row("page events 10k", median(ratios), 1.2, "batched bare", whole,
             rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
                 (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
                 fixed(field(last_host, "rss_kb"), 0) + " KB over " + std::to_string(kEventRounds) +
@@ -697,10 +699,12 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
     } else if (what == "bridge") {
         row("page bridge", median(ratios), 1.05, "bare", true,
             rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures +
-                "; beyond the anchor: the host's own handling, about 23 us a call to the bare one's 16 "
-                "(5 of them the stat that host_env_get needs to see a changed host-env.json), and the "
-                "page's side of the bridge (the document id and window token in every message, the "
-                "document check in every answer)");
+                "; dominates, as in the bare window: the round trip between the web process and the host "
+                "(the script message, one evaluated script per answer); beyond the anchor: the host's own "
+                "handling (reading the message, the dispatch, the answer's script; host_env_get answers "
+                "from memory while a watch on host-env.json reports no change) and the page's side of the "
+                "bridge (the document id and window token in every message, the document check in every "
+                "answer, a string comparison)");
     } else {
         row("start-up", median(ratios), 1.05, "bare", true,
             rounds_note + "; exec to first page script; " + figures +
@@ -723,7 +727,7 @@ int main(int argc, char** argv) {
         return run_bare("idle", nullptr, IdlePage{argv[2], argv[3], argv[4]});
     if (mode == "idle-static")
         return run_bare("idle", nullptr);
-    int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 9;
+    int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 15;
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     if (mode == "events" || mode == "bridge")
         return drive(mode, self, rounds, nullptr, nullptr);

@@ -7,8 +7,12 @@
 //              64 tasks, which the sequential way's does, so the two compare more than the worker count.
 // All talk to the same kind of server thread, which answers every request line it reads. The ways take
 // turns within each round, in an order that rotates, so that each sees the same load on the machine; the
-// figures are the medians of the per-round ratios. Prints one `bench` row per target on stdout (see
-// scripts/run-bench) and the rates on stderr.
+// figures are the medians of the per-round ratios. Every way's client side (the bare client, the runtime's
+// workers and readers) runs on one processor and every server on another, the two least busy when the run
+// starts: a round trip then always costs one wake-up across processors, as between the host and the
+// runtime, instead of whatever the scheduler's placement of each pair gives (which swung the ratio from
+// about 0.5 to 0.9 between runs). RPC_BENCH_PIN=none leaves the placement to the scheduler. Prints one
+// `bench` row per target on stdout (see scripts/run-bench) and the rates on stderr.
 //   build/<dir>/bench/rpc_bench [rounds] [calls per turn]
 
 #include "rpc/line_protocol.h"
@@ -21,8 +25,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <future>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/socket.h>
@@ -34,9 +42,72 @@ namespace {
 
 using shell::Json;
 
+// The processors of this run: one for the client sides, one for the servers; none when not pinned.
+struct Placement {
+    int client = -1;
+    int server = -1;
+};
+Placement g_placement;
+
+void pin_this_thread(int processor) {
+    if (processor < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+}
+
+// Busy and total time of each processor, from /proc/stat.
+std::vector<std::pair<long long, long long>> processor_times() {
+    std::vector<std::pair<long long, long long>> times;
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    while (std::getline(stat, line)) {
+        if (line.size() < 4 || line.rfind("cpu", 0) != 0 || line[3] < '0' || line[3] > '9')
+            continue;
+        std::istringstream fields(line.substr(3));
+        std::size_t index = 0;
+        long long field = 0, busy = 0, total = 0;
+        fields >> index;
+        for (int i = 0; i < 10 && fields >> field; ++i) {
+            total += field;
+            if (i != 3 && i != 4) // idle and iowait
+                busy += field;
+        }
+        if (times.size() <= index)
+            times.resize(index + 1);
+        times[index] = {busy, total};
+    }
+    return times;
+}
+
+// The two processors this process may use that were least busy over a short look.
+Placement least_busy_pair() {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+        return {};
+    auto before = processor_times();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto after = processor_times();
+    std::vector<std::pair<double, int>> load;
+    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i) {
+        if (!CPU_ISSET(i, &allowed))
+            continue;
+        long long total = after[i].second - before[i].second;
+        double busy = total > 0 ? static_cast<double>(after[i].first - before[i].first) / total : 1.0;
+        load.emplace_back(busy, static_cast<int>(i));
+    }
+    if (load.size() < 2)
+        return {};
+    std::sort(load.begin(), load.end());
+    return {load[0].second, load[1].second};
+}
+
 // Answers every request line on `fd` with an ok reply, until the peer closes. It finds the id by its place
 // in the line rather than parsing it, so that the server is never what the measurement measures.
 void serve_replies(int fd) {
+    pin_this_thread(g_placement.server);
     static constexpr std::string_view kIdKey = R"("id":")";
     std::string buffer, out;
     char chunk[65536];
@@ -151,24 +222,21 @@ std::string fixed(double value, const char* suffix) {
     return text;
 }
 
-// Where a target is missed, the row says what dominates, as the profile of this run's code showed it.
-// Pinned to one processor (taskset -c 0) the same run gives 0.84-0.91x: the ratio is decided by where the
-// wake-ups land, and the reader's few microseconds more between a reply and the next request are time in
-// which the server's virtual processor falls idle and must be woken again.
+// What dominates each row, as the profile of this run's code showed it (perf record over the whole run).
 constexpr const char* kSequentialProfile =
-    "profile: per call the reader makes the bare client's 2 system calls and its own code is about a tenth "
-    "of its samples; the rest is the kernel switching and waking the two threads on the virtual processors "
-    "(the task switch, the socket's wake-ups), as for the bare client, where they land decides the ratio "
-    "(pinned to one processor 0.84-0.91x)";
+    "dominates: the kernel, as for the bare client: the socket's send and recv, the two threads' switches "
+    "and the wake-up across processors; per call the reader makes the bare client's 2 system calls, and "
+    "its own code (the envelope scan, the pending table, the one-shot, the id) is about a tenth of its "
+    "samples. Unpinned, where the scheduler puts each pair decides the ratio";
 constexpr const char* kInflightProfile =
-    "profile: the worker's own time dominates: the envelope pass and the request's encode";
+    "dominates: the worker's own time: the envelope pass and the request's encode; the batched writes "
+    "spare most wake-ups";
 
 void print_row(const char* name, double measured, const char* unit, double target, const std::string& basis,
                const char* profile) {
     bool met = measured >= target;
-    std::printf("bench\t%s\t%s\t>= %s\t%s\t%s\n", name, fixed(measured, unit).c_str(),
-                fixed(target, "").c_str(), met ? "met" : "missed",
-                met ? basis.c_str() : (basis + "; " + profile).c_str());
+    std::printf("bench\t%s\t%s\t>= %s\t%s\t%s; %s\n", name, fixed(measured, unit).c_str(),
+                fixed(target, "").c_str(), met ? "met" : "missed", basis.c_str(), profile);
 }
 
 int positive_argument(int argc, char** argv, int index, int fallback) {
@@ -181,8 +249,13 @@ int positive_argument(int argc, char** argv, int index, int fallback) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = positive_argument(argc, argv, 1, 15);
-    const std::int64_t calls = positive_argument(argc, argv, 2, 2000);
+    const int rounds = positive_argument(argc, argv, 1, 31);
+    const std::int64_t calls = positive_argument(argc, argv, 2, 1000);
+    const char* pin = std::getenv("RPC_BENCH_PIN");
+    if (!pin || std::string_view(pin) != "none")
+        g_placement = least_busy_pair();
+    // Before any thread starts: the runtimes' workers and readers take the main thread's processor.
+    pin_this_thread(g_placement.client);
     // The 64 tasks get more calls per turn, so that starting and ending them is not what is measured.
     const std::int64_t inflight_calls = calls * 4;
 
@@ -232,7 +305,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rpc_bench: sequential on one worker = %.2fx raw\n", median(one_worker_ratio));
 
     std::string basis =
-        "median of " + std::to_string(rounds) + " interleaved rounds of " + std::to_string(calls) + " calls";
+        "median of " + std::to_string(rounds) + " interleaved rounds of " + std::to_string(calls) + " calls" +
+        (g_placement.client >= 0 ? ", client sides on one processor and servers on another"
+                                 : ", placement left to the scheduler");
     print_row("rpc sequential", median(sequential_ratio), " raw", 0.8, basis, kSequentialProfile);
     print_row("rpc 64 in flight", median(inflight_ratio), " raw sequential", 2.5, basis, kInflightProfile);
     std::fflush(stdout);

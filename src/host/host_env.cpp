@@ -1,5 +1,6 @@
 #include "host/host_env.h"
 
+#include "platform/file_watch.h"
 #include "platform/folders.h"
 #include "platform/os_error.h"
 #include "platform/regular_file.h"
@@ -10,8 +11,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace host {
@@ -112,60 +111,31 @@ private:
     bool m_seen_insecure = false;
 };
 
-// Who the file is and when it last changed. A write through host_env_set renames a new file into place, so
-// its inode alone tells it apart; the times and the size catch an edit made in place by hand.
-struct FileStamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    timespec modified;
-    timespec changed;
-    bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-std::optional<FileStamp> stamp_of(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
-// The last file read by host_env_get and what it held.
+// The last file read by host_env_get and what it held. The file is read again only when the watch says
+// it may have changed, so an answer costs no system call.
 struct ReadCache {
     std::mutex mutex;
-    std::string path;               // under `mutex`
-    std::optional<FileStamp> stamp; // under `mutex`; unset: read the file next time
-    HostEnv env;                    // under `mutex`
+    platform::FileWatch watch; // under `mutex`
+    std::optional<HostEnv> env; // under `mutex`
 };
 
-// File times tick coarsely: a file changed within the last couple of seconds may change again without a
-// new time, so its stamp is not trusted yet and it is read again.
-bool settled(const FileStamp& stamp) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return stamp.modified.tv_sec + 2 < now.tv_sec && stamp.changed.tv_sec + 2 < now.tv_sec;
+// Kept for the life of the process: its watch's thread must not end while another thread still asks.
+ReadCache& read_cache() {
+    static ReadCache* cache = new ReadCache;
+    return *cache;
 }
 
 HostEnv load_host_env_file_if_changed(const std::filesystem::path& path) {
-    static ReadCache cache;
-    // The stamp is taken before the read: a change during the read gives a newer stamp next time, so the
-    // file is read again rather than a stale value kept.
-    auto stamp = stamp_of(path);
-    {
-        std::lock_guard lock(cache.mutex);
-        if (stamp && cache.stamp == stamp && cache.path == path.native())
-            return cache.env;
-    }
-    HostEnv env = load_host_env_file(path);
+    ReadCache& cache = read_cache();
     std::lock_guard lock(cache.mutex);
-    cache.path = path.native();
-    cache.stamp = stamp && settled(*stamp) ? stamp : std::nullopt;
-    cache.env = env;
-    return env;
+    if (cache.watch.path() != path) {
+        cache.watch.watch(path);
+        cache.env.reset();
+    }
+    // The watch is asked before the read: a change during the read makes the next answer read again.
+    if (cache.watch.may_have_changed() || !cache.env)
+        cache.env = load_host_env_file(path);
+    return *cache.env;
 }
 
 void set_or_remove(std::map<std::string, std::string>& env, std::string_view name, bool on) {
@@ -330,6 +300,13 @@ shell::Result<void> write_host_env_file(const std::filesystem::path& path, const
     if (failure != 0) {
         ::unlink(temp.c_str());
         return file_error(failure);
+    }
+    {
+        // Our own write is seen by the very next answer, before the watch's report of it arrives.
+        ReadCache& cache = read_cache();
+        std::lock_guard lock(cache.mutex);
+        if (cache.watch.path() == path)
+            cache.env.reset();
     }
     return shell::ok();
 }

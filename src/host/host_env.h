@@ -2,8 +2,9 @@
 
 // The host-environment file: two switches for the agent runtime, kept in host-env.json in the application
 // data folder and handed to the runtime as environment variables at each launch. Safe to call from any
-// thread. host_env_get keeps what it read last and reads the file again only when the file changed (its
-// inode, size or times); everything else reads it afresh.
+// thread. host_env_get keeps what it read last and reads the file again only when a watch on it reports a
+// change (written, replaced, removed or created; another program's change is seen once the kernel's report
+// arrives, microseconds later, the host's own write at once); everything else reads it afresh.
 
 #include "shell/app.h"
 #include "base/json.h"

@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,17 @@ const HostEnv kDefaults{true, false};
 
 void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Another program's change reaches the answer once the kernel's report of it has; a stale answer that
+// never goes away shows as the last one seen.
+std::string answer_once_settled(const std::function<std::string()>& get, const std::string& expected) {
+    std::string answer = get();
+    for (int i = 0; i < 500 && answer != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        answer = get();
+    }
+    return answer;
 }
 
 } // namespace
@@ -242,21 +255,96 @@ TEST(HostEnvCommands, GetSeesEveryChangeOfTheFile) {
     ASSERT_TRUE(app);
     auto path = host::host_env_path(**app);
     ASSERT_TRUE(path);
-    auto get = [&] { return host::host_env_get(**app).json().dump(); };
+    std::function<std::string()> get = [&] { return host::host_env_get(**app).json().dump(); };
+    auto settled = [&](const std::string& expected) { return answer_once_settled(get, expected); };
     ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
     EXPECT_EQ(get(), R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
     // Edited in place by hand, at once and to the same size: same inode, same size, maybe the same time.
     write_text(*path, R"({"debugJudgment":true ,"insecurePaperAutounlock":false})");
-    EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    EXPECT_EQ(settled(R"({"debugJudgment":true,"insecurePaperAutounlock":false})"),
+              R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
     write_text(*path, R"({"debugJudgment":false,"insecurePaperAutounlock":true })");
-    EXPECT_EQ(get(), R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
+    EXPECT_EQ(settled(R"({"debugJudgment":false,"insecurePaperAutounlock":true})"),
+              R"({"debugJudgment":false,"insecurePaperAutounlock":true})");
     // Put back with its old time, as a copy that keeps times does: the change time still tells.
     timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
     write_text(*path, R"({"debugJudgment":true ,"insecurePaperAutounlock":false})");
     ASSERT_EQ(::utimensat(AT_FDCWD, path->c_str(), old_times, 0), 0);
-    EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    EXPECT_EQ(settled(R"({"debugJudgment":true,"insecurePaperAutounlock":false})"),
+              R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
     std::filesystem::remove(*path);
-    EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
+    EXPECT_EQ(settled(R"({"debugJudgment":true,"insecurePaperAutounlock":false})"),
+              R"({"debugJudgment":true,"insecurePaperAutounlock":false})");
     ASSERT_TRUE(host::host_env_set(**app, HostEnv{true, true}));
     EXPECT_EQ(get(), R"({"debugJudgment":true,"insecurePaperAutounlock":true})");
+}
+
+// The answer comes from memory between changes: whatever replaces the file, however it gets there, reaches
+// the answer, and nothing put in its place blocks it.
+TEST(HostEnvCommands, GetSeesTheFileReplacedMovedOrReachedThroughALink) {
+    TempDir home;
+    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    auto app = shell::Builder().build(config::build_app_context(nullptr),
+                                      make_fake_backend(std::make_shared<FakeBackendLog>()));
+    ASSERT_TRUE(app);
+    auto path = host::host_env_path(**app);
+    ASSERT_TRUE(path);
+    auto folder = path->parent_path();
+    std::function<std::string()> get = [&] { return host::host_env_get(**app).json().dump(); };
+    auto settled = [&](const std::string& expected) { return answer_once_settled(get, expected); };
+    const std::string off = R"({"debugJudgment":false,"insecurePaperAutounlock":true})";
+    const std::string on = R"({"debugJudgment":true,"insecurePaperAutounlock":false})";
+
+    // No folder yet, then the folder and the file appear: the host's own write is seen at once.
+    EXPECT_EQ(get(), on);
+    ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
+    EXPECT_EQ(get(), off);
+    EXPECT_EQ(get(), off);
+
+    // Anything else put in its place reads as the defaults, without blocking; the file put back is read
+    // again.
+    for (const auto& hostile : hostile_files()) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove_all(*path);
+        hostile.make(*path);
+        std::string answer;
+        ASSERT_TRUE(returns_within([&] { answer = settled(on); }));
+        EXPECT_EQ(answer, on);
+        std::filesystem::remove_all(*path);
+        ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
+        EXPECT_EQ(get(), off);
+    }
+    write_text(*path, R"({"debugJudgment":false})" + std::string(64 * 1024, ' '));
+    EXPECT_EQ(settled(on), on);
+
+    // A link to a file elsewhere: an edit of that file, under its own name, is seen through the link.
+    TempDir elsewhere;
+    auto target = elsewhere.path() / "env.json";
+    write_text(target, off);
+    std::filesystem::remove(*path);
+    std::filesystem::create_symlink(target, *path);
+    EXPECT_EQ(settled(off), off);
+    write_text(target, on);
+    EXPECT_EQ(settled(on), on);
+    // A link that leads nowhere, and then somewhere.
+    write_text(target, off);
+    EXPECT_EQ(settled(off), off);
+    std::filesystem::remove(target);
+    EXPECT_EQ(settled(on), on);
+    write_text(target, off);
+    EXPECT_EQ(settled(off), off);
+
+    // The whole folder moved away and another put in its place.
+    std::filesystem::rename(folder, home.path() / "moved");
+    EXPECT_EQ(settled(on), on);
+    ASSERT_TRUE(host::host_env_set(**app, HostEnv{false, true}));
+    EXPECT_EQ(get(), off);
+    std::filesystem::remove(home.path() / "moved" / "host-env.json");
+    write_text(home.path() / "moved" / "host-env.json", on);
+    // Other files of the folder come and go without changing the answer.
+    write_text(folder / "other.json", on);
+    std::filesystem::rename(folder / "other.json", folder / "other-too.json");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(get(), off);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+#include <webkit2/webkit2.h>
 
 namespace platform::gtk {
 
@@ -91,6 +92,19 @@ DrawingFacts gather_drawing_facts() {
     if (facts.render_node && choose_drawing_path(facts) == DrawingPath::Default)
         facts.egl_devices_software = egl_devices_software();
     return facts;
+}
+
+DrawingPath machine_drawing_path() {
+    static const DrawingPath path = choose_drawing_path(gather_drawing_facts());
+    return path;
+}
+
+void apply_drawing_path(WebKitSettings* settings, DrawingPath path) {
+    if (path == DrawingPath::Default)
+        return;
+    webkit_settings_set_hardware_acceleration_policy(settings, path == DrawingPath::Never
+                                                                   ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                                                                   : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
 } // namespace platform::gtk

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+typedef struct _WebKitSettings WebKitSettings;
+
 namespace platform::gtk {
 
 enum class DrawingPath { Default, Always, Never };
@@ -30,5 +32,11 @@ inline constexpr const char* kPlainDrawingScript = "document.documentElement.dat
 
 // The facts of this machine and process; EGL is asked only where a render node exists.
 DrawingFacts gather_drawing_facts();
+
+// This machine's path, decided once per process: its GL does not change while we run.
+DrawingPath machine_drawing_path();
+
+// Sets a web view's hardware-acceleration policy for `path`; Default leaves WebKit's own.
+void apply_drawing_path(WebKitSettings* settings, DrawingPath path);
 
 } // namespace platform::gtk

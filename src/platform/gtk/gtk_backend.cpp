@@ -455,8 +455,7 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
             webkit_user_script_unref(script);
         }
     }
-    // Decided once per process: the machine's GL does not change while we run.
-    static const DrawingPath drawing = choose_drawing_path(gather_drawing_facts());
+    const DrawingPath drawing = machine_drawing_path();
     const char* no_compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
     if (draws_plain(drawing, no_compositing ? std::optional<std::string_view>(no_compositing) : std::nullopt)) {
         WebKitUserScript* script =
@@ -483,10 +482,7 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     if (platform::mirror_page_console())
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-    if (drawing != DrawingPath::Default)
-        webkit_settings_set_hardware_acceleration_policy(settings, drawing == DrawingPath::Never
-                                                                       ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
-                                                                       : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    apply_drawing_path(settings, drawing);
 
     WebKitWebContext* context = shared_context(setup.data_dir, self->m_route);
     self->m_view =
