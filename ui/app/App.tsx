@@ -367,7 +367,9 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
         open={state.unlockOpen && state.walletLocked}
         client={client}
         onUnlocked={() => {
-          store.update({ unlockOpen: false });
+          // The runtime's answer already says the wallet is open: the frame shows it at once instead of
+          // after the poll's first two calls, which then only confirm it.
+          store.update({ unlockOpen: false, walletLocked: false });
           void runPoll();
         }}
         onDismiss={() => store.update({ unlockOpen: false })}
