@@ -37,6 +37,7 @@ import * as actions from "./state/shellActions";
 import { currentRekeyKey, loadVisibleAgents, shellPoll, shellPollIntervalMs } from "./state/shellPoll";
 import { createShellStore } from "../kit/state/shellState";
 import { useShellState } from "./state/useShellState";
+import { atIdleMoment } from "./idleMoment";
 import { toggledThemePref, useTheme } from "../kit/theme";
 
 export type AppProps = {
@@ -73,14 +74,7 @@ function useOpenedOnce(open: boolean): boolean {
 function schedulePreload(dialogs: readonly { preload: () => void }[]): () => void {
   let cancel = () => {};
   const later = (then: () => void) => {
-    const idle = globalThis.requestIdleCallback;
-    if (idle) {
-      const handle = idle(() => then());
-      cancel = () => globalThis.cancelIdleCallback(handle);
-    } else {
-      const timer = setTimeout(then, 0);
-      cancel = () => clearTimeout(timer);
-    }
+    cancel = atIdleMoment(then);
   };
   const frame = requestAnimationFrame(() => later(() => preloadScreens(later, dialogs)));
   cancel = () => cancelAnimationFrame(frame);
