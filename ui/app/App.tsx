@@ -244,6 +244,57 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     setNeedsOnboarding(true);
   }, []);
 
+  // The shown screen is made again only when what it is given changes: a change of the frame alone (a
+  // dialog, a banner, the wallet's lock) then leaves the screen as it is, instead of rendering it again.
+  const screen = useMemo(
+    () =>
+      renderRoute({
+        route: current,
+        client,
+        autonomy,
+        navigate,
+        back,
+        application: {
+          keepAwake: keepAwakePref.enabled,
+          setKeepAwake: keepAwakePref.setEnabled,
+          keepAwakeError,
+          agentActive,
+        },
+        canCreateAgent,
+        ...(currentDeployment() === "dev" ? { onUnlockNewAgent: () => store.update({ capLifted: true }) } : {}),
+        pendingInstallRef: state.pendingInstallRef,
+        onInstallRefConsumed: () => store.update({ pendingInstallRef: undefined }),
+        onRequestUnlock: () => store.update({ unlockOpen: true }),
+        onWalletDeleted,
+        agents: state.agents,
+        pendingChatTarget: state.pendingChatTarget,
+        onChatTargetConsumed: () => store.update({ pendingChatTarget: undefined }),
+        onStartNewChat: (target) => {
+          store.update({ pendingChatTarget: target });
+          navigate("chat-new");
+        },
+        credit: state.credit,
+      }),
+    [
+      current,
+      client,
+      autonomy,
+      navigate,
+      back,
+      keepAwakePref.enabled,
+      keepAwakePref.setEnabled,
+      keepAwakeError,
+      agentActive,
+      canCreateAgent,
+      store,
+      state.pendingInstallRef,
+      onWalletDeleted,
+      state.agents,
+      state.pendingChatTarget,
+      state.credit,
+    ],
+  );
+
   if (needsOnboarding === null) return <SplashScreen />;
   if (needsOnboarding) return <Onboarding client={client} onDone={onDone} />;
 
@@ -274,34 +325,6 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 
   const chatRoute = isChatRoute(current);
   const showDock = state.credit !== null && current !== "settings:account" && !chatRoute;
-
-  const screen = renderRoute({
-    route: current,
-    client,
-    autonomy,
-    navigate,
-    back,
-    application: {
-      keepAwake: keepAwakePref.enabled,
-      setKeepAwake: keepAwakePref.setEnabled,
-      keepAwakeError,
-      agentActive,
-    },
-    canCreateAgent,
-    ...(currentDeployment() === "dev" ? { onUnlockNewAgent: () => store.update({ capLifted: true }) } : {}),
-    pendingInstallRef: state.pendingInstallRef,
-    onInstallRefConsumed: () => store.update({ pendingInstallRef: undefined }),
-    onRequestUnlock: () => store.update({ unlockOpen: true }),
-    onWalletDeleted,
-    agents: state.agents,
-    pendingChatTarget: state.pendingChatTarget,
-    onChatTargetConsumed: () => store.update({ pendingChatTarget: undefined }),
-    onStartNewChat: (target) => {
-      store.update({ pendingChatTarget: target });
-      navigate("chat-new");
-    },
-    credit: state.credit,
-  });
 
   return (
     <>
