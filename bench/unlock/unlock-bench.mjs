@@ -19,6 +19,8 @@ const [program, pageBench, uiDist] = process.argv.slice(2);
 const rounds = Number(process.env.UNLOCK_BENCH_ROUNDS ?? 10);
 // The passphrase the stand-in's "wallet" seed gives the wallet.
 const passphrase = "seeded-passphrase";
+// The pause before each key of the passphrase (UNLOCK_BENCH_TYPING_MS; 0 pastes it at once).
+const typingMs = Number(process.env.UNLOCK_BENCH_TYPING_MS ?? 80);
 
 // Shared by both page scripts: waits a frame at a time, and "drawn" is two frames after the DOM says so.
 const pageHelpers = `
@@ -53,8 +55,14 @@ const appScript = `(async () => {${pageHelpers}
     await drawn();
     say('usable at=' + performance.now().toFixed(1));
     const input = field();
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(passphrase)});
-    input.dispatchEvent(new Event('input', {bubbles: true}));
+    // Typed a key at a time, at a brisk typist's pace.
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    const text = ${JSON.stringify(passphrase)};
+    for (let i = 1; i <= text.length; i++) {
+      await new Promise((r) => setTimeout(r, ${typingMs}));
+      setValue.call(input, text.slice(0, i));
+      input.dispatchEvent(new Event('input', {bubbles: true}));
+    }
     await until('the unlock button', () => !input.form.querySelector('button[type="submit"]').disabled);
     await drawn();
     // When the dialog and the banner leave, for the note: what stands between the answer and the screen.
