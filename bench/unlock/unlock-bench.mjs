@@ -234,6 +234,8 @@ const spread = (values) => {
   const ok = values.filter((v) => Number.isFinite(v));
   return ok.length ? `${fixed(Math.min(...ok), 2)}-${fixed(Math.max(...ok), 2)}` : "n/a";
 };
+// Both windows draw as the environment says: composited (as a user runs it) unless the tests' variable is set.
+const drawing = process.env.WEBKIT_DISABLE_COMPOSITING_MODE ? "drawn without compositing" : "drawn composited, as a user runs it";
 const ratio = median(ratios);
 console.log(
   [
@@ -242,7 +244,7 @@ console.log(
     `${fixed(ratio, 2)}x bare`,
     "<= 1.20x",
     ratio <= 1.2 ? "met" : "missed",
-    `median of ${ratios.filter(Number.isFinite).length} rounds in turns (each ${spread(ratios)}x); exec to the dialog drawn with its field focused ` +
+    `${drawing}; median of ${ratios.filter(Number.isFinite).length} rounds in turns (each ${spread(ratios)}x); exec to the dialog drawn with its field focused ` +
       `${fixed(median(usable))} ms, bare window's first frame of the same build ${fixed(median(painted))} ms`,
   ].join("\t"),
 );
@@ -254,7 +256,7 @@ console.log(
     `runtime + ${fixed(overhead)} ms`,
     "<= runtime + 100 ms",
     overhead <= 100 ? "met" : "missed",
-    `median of ${overheads.filter(Number.isFinite).length} restarts; submit to the dashboard drawn without the dialog and the locked banner ` +
+    `${drawing}; median of ${overheads.filter(Number.isFinite).length} restarts; the passphrase typed at ${typingMs} ms a key, then submit to the dashboard drawn without the dialog and the locked banner ` +
       `${fixed(median(enter))} ms, the runtime's own wallet.unlock through the bridge ${fixed(median(runtime))} ms`,
   ].join("\t"),
 );
