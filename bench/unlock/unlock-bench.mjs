@@ -199,7 +199,10 @@ const runtime = [];
 const overheads = [];
 for (let r = 0; r < rounds; r++) {
   const bareHome = mkdtempSync(join(work, "bare-"));
-  const runBare = () => runWindow(pageBench, ["idle-bare", uiDist, "index.html", bareScriptFile], bareHome, {}, ["painted"]);
+  // The bare window draws as the host does where GL is drawn in software (no compositing): composited, its
+  // first frame waits seconds for software GL, which the host does not start there.
+  const runBare = () =>
+    runWindow(pageBench, ["idle-bare", uiDist, "index.html", bareScriptFile], bareHome, { WEBKIT_DISABLE_COMPOSITING_MODE: "1" }, ["painted"]);
   const runApp = () => runWindow(program, [], appHome, { TAVRELIN_TEST_PAGE_SCRIPT: appScriptFile }, ["usable", "unlocked"]);
   // Turns, so that neither side always meets the warmer machine.
   let app, bare;
@@ -234,8 +237,8 @@ const spread = (values) => {
   const ok = values.filter((v) => Number.isFinite(v));
   return ok.length ? `${fixed(Math.min(...ok), 2)}-${fixed(Math.max(...ok), 2)}` : "n/a";
 };
-// Both windows draw as the environment says: composited (as a user runs it) unless the tests' variable is set.
-const drawing = process.env.WEBKIT_DISABLE_COMPOSITING_MODE ? "drawn without compositing" : "drawn composited, as a user runs it";
+// The app draws as the environment says: as a user runs it (the host's own choice) unless the tests' variable is set.
+const drawing = process.env.WEBKIT_DISABLE_COMPOSITING_MODE ? "app drawn without compositing" : "app drawn as a user runs it";
 const ratio = median(ratios);
 console.log(
   [
@@ -245,7 +248,9 @@ console.log(
     "<= 1.20x",
     ratio <= 1.2 ? "met" : "missed",
     `${drawing}; median of ${ratios.filter(Number.isFinite).length} rounds in turns (each ${spread(ratios)}x); exec to the dialog drawn with its field focused ` +
-      `${fixed(median(usable))} ms, bare window's first frame of the same build ${fixed(median(painted))} ms`,
+      `${fixed(median(usable))} ms, bare window's first frame (the splash) of the same build, without compositing, ${fixed(median(painted))} ms; ` +
+      `beyond the anchor: the app's page starts later (host, runtime launch) and then waits for the runtime's first ` +
+      `wallet.status answer and the main layout's first render with the dashboard's chunk`,
   ].join("\t"),
 );
 const overhead = median(overheads);
@@ -257,6 +262,8 @@ console.log(
     "<= runtime + 100 ms",
     overhead <= 100 ? "met" : "missed",
     `${drawing}; median of ${overheads.filter(Number.isFinite).length} restarts; the passphrase typed at ${typingMs} ms a key, then submit to the dashboard drawn without the dialog and the locked banner ` +
-      `${fixed(median(enter))} ms, the runtime's own wallet.unlock through the bridge ${fixed(median(runtime))} ms`,
+      `${fixed(median(enter))} ms, the runtime's own wallet.unlock through the bridge ${fixed(median(runtime))} ms; ` +
+      `beyond the answer: one render of the frame (the screen itself is kept) and the window's repaint as the ` +
+      `blurred dialog leaves`,
   ].join("\t"),
 );
