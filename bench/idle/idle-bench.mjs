@@ -13,6 +13,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { tree } from "../process-tree.mjs";
 
 const [program, pageBench, uiDist] = process.argv.slice(2);
 const seconds = Number(process.env.IDLE_BENCH_SECONDS ?? 60);
@@ -90,29 +91,6 @@ function driver(screen) {
     console.log('idle-bench-failed ' + String((e && e.message) || e));
   }
 })();`;
-}
-
-// Every process below `root` (the stand-in runs in a session of its own, so a process group would miss it).
-function tree(root) {
-  const children = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(name));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const all = [];
-  for (const queue = [root]; queue.length; ) {
-    const pid = queue.shift();
-    all.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return all;
 }
 
 // CPU ticks (user + system) and context switches (each a wake-up or a preemption) per process of the tree.

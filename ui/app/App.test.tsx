@@ -239,6 +239,29 @@ describe("the main layout", () => {
     expect(reads() - before).toBe(1);
   });
 
+  it("shows the unlocked frame on the unlock's own answer, and the next key reaches the page at once", async () => {
+    const user = userEvent.setup();
+    let unlocked = false;
+    // After the unlock the poll's calls never answer: whatever the frame shows then comes from the unlock.
+    const hang = new Promise<never>(() => undefined);
+    const { transport } = runtime({
+      "wallet.status": () => (unlocked ? hang : { hasWallet: true, unlocked: false, backedUp: true }),
+      "config.getAgents": () => (unlocked ? hang : [agent("a1", "Alpha")]),
+      "wallet.unlock": () => {
+        unlocked = true;
+        return { unlocked: true };
+      },
+    });
+    render(<App transport={transport} />);
+    const dialog = await screen.findByRole("dialog", { name: "Unlock wallet" });
+    await user.type(within(dialog).getByLabelText(/unlock passphrase/i), "good passphrase{Enter}");
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(document.querySelector('[data-banner="walletLocked"]')).toBeNull();
+    expect(screen.queryByText("Wallet locked")).toBeNull();
+    await user.keyboard("{Control>}k{/Control}");
+    expect(await screen.findByPlaceholderText("Type a command or search…")).toBeInTheDocument();
+  });
+
   it("places the credit dock except on the account panel and the chat routes", async () => {
     const user = userEvent.setup();
     const { transport } = runtime({

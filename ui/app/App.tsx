@@ -43,6 +43,7 @@ import * as actions from "./state/shellActions";
 import { currentRekeyKey, loadPendingApprovals, loadVisibleAgents, shellPoll, shellPollIntervalMs } from "./state/shellPoll";
 import { createShellStore } from "../kit/state/shellState";
 import { useShellState } from "./state/useShellState";
+import { atIdleMoment } from "./idleMoment";
 import { toggledThemePref, useTheme } from "../kit/theme";
 
 export type AppProps = {
@@ -79,14 +80,7 @@ function useOpenedOnce(open: boolean): boolean {
 function schedulePreload(dialogs: readonly { preload: () => void }[]): () => void {
   let cancel = () => {};
   const later = (then: () => void) => {
-    const idle = globalThis.requestIdleCallback;
-    if (idle) {
-      const handle = idle(() => then());
-      cancel = () => globalThis.cancelIdleCallback(handle);
-    } else {
-      const timer = setTimeout(then, 0);
-      cancel = () => clearTimeout(timer);
-    }
+    cancel = atIdleMoment(then);
   };
   const frame = requestAnimationFrame(() => later(() => preloadScreens(later, dialogs)));
   cancel = () => cancelAnimationFrame(frame);
@@ -261,6 +255,57 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     setNeedsOnboarding(true);
   }, []);
 
+  // The shown screen is made again only when what it is given changes: a change of the frame alone (a
+  // dialog, a banner, the wallet's lock) then leaves the screen as it is, instead of rendering it again.
+  const screen = useMemo(
+    () =>
+      renderRoute({
+        route: current,
+        client,
+        autonomy,
+        navigate,
+        back,
+        application: {
+          keepAwake: keepAwakePref.enabled,
+          setKeepAwake: keepAwakePref.setEnabled,
+          keepAwakeError,
+          agentActive,
+        },
+        canCreateAgent,
+        ...(currentDeployment() === "dev" ? { onUnlockNewAgent: () => store.update({ capLifted: true }) } : {}),
+        pendingInstallRef: state.pendingInstallRef,
+        onInstallRefConsumed: () => store.update({ pendingInstallRef: undefined }),
+        onRequestUnlock: () => store.update({ unlockOpen: true }),
+        onWalletDeleted,
+        agents: state.agents,
+        pendingChatTarget: state.pendingChatTarget,
+        onChatTargetConsumed: () => store.update({ pendingChatTarget: undefined }),
+        onStartNewChat: (target) => {
+          store.update({ pendingChatTarget: target });
+          navigate("chat-new");
+        },
+        credit: state.credit,
+      }),
+    [
+      current,
+      client,
+      autonomy,
+      navigate,
+      back,
+      keepAwakePref.enabled,
+      keepAwakePref.setEnabled,
+      keepAwakeError,
+      agentActive,
+      canCreateAgent,
+      store,
+      state.pendingInstallRef,
+      onWalletDeleted,
+      state.agents,
+      state.pendingChatTarget,
+      state.credit,
+    ],
+  );
+
   if (needsOnboarding === null) return <SplashScreen />;
   if (needsOnboarding) return <Onboarding client={client} onDone={onDone} />;
 
@@ -291,34 +336,6 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
 
   const chatRoute = isChatRoute(current);
   const showDock = state.credit !== null && current !== "settings:account" && !chatRoute;
-
-  const screen = renderRoute({
-    route: current,
-    client,
-    autonomy,
-    navigate,
-    back,
-    application: {
-      keepAwake: keepAwakePref.enabled,
-      setKeepAwake: keepAwakePref.setEnabled,
-      keepAwakeError,
-      agentActive,
-    },
-    canCreateAgent,
-    ...(currentDeployment() === "dev" ? { onUnlockNewAgent: () => store.update({ capLifted: true }) } : {}),
-    pendingInstallRef: state.pendingInstallRef,
-    onInstallRefConsumed: () => store.update({ pendingInstallRef: undefined }),
-    onRequestUnlock: () => store.update({ unlockOpen: true }),
-    onWalletDeleted,
-    agents: state.agents,
-    pendingChatTarget: state.pendingChatTarget,
-    onChatTargetConsumed: () => store.update({ pendingChatTarget: undefined }),
-    onStartNewChat: (target) => {
-      store.update({ pendingChatTarget: target });
-      navigate("chat-new");
-    },
-    credit: state.credit,
-  });
 
   return (
     <>
@@ -378,7 +395,9 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
         open={state.unlockOpen && state.walletLocked}
         client={client}
         onUnlocked={() => {
-          store.update({ unlockOpen: false });
+          // The runtime's answer already says the wallet is open: the frame shows it at once instead of
+          // after the poll's first two calls, which then only confirm it.
+          store.update({ unlockOpen: false, walletLocked: false });
           void runPoll();
         }}
         onDismiss={() => store.update({ unlockOpen: false })}
