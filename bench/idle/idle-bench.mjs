@@ -301,11 +301,16 @@ async function run(side, screen, drawing) {
 
 const figure = (m) => (m ? `${m.cpu.toFixed(2)} %, ${m.wakeups.toFixed(0)}/s` : "n/a");
 
-function row(name, app, target, bare, statik, moving) {
+function row(name, app, target, bare, statik, moving, visibility) {
   const met = app && app.cpu <= target[0] && app.wakeups <= target[1];
   const note =
     `${seconds} s at rest after ${settle} s; bare window same page ${figure(bare)}; bare static page ${figure(statik)}` +
-    (app && !met ? `; heaviest: ${app.top}${moving ? `; animations running: ${moving}` : ""}` : "");
+    (app ? `; runtime calls a minute ${app.callsPerMinute.toFixed(0)}` : "") +
+    (app && !met
+      ? `; heaviest: ${app.top}${moving ? `; animations running: ${moving}` : ""}` +
+        (app.calls ? `; calls: ${app.calls}` : "") +
+        (visibility ? `; page visibility: ${visibility}` : "")
+      : "");
   console.log(["bench", name, figure(app), `<= ${target[0]} %, <= ${target[1]}/s`, met ? "met" : "missed", note].join("\t"));
 }
 
@@ -317,6 +322,6 @@ for (const drawing of drawings) {
     const bare = await run("bare", screen, drawing);
     const label = `idle ${screen} (${drawing === "tests" ? "as the tests run it" : "as a user runs it"})`;
     row(`${label}, in front`, app?.front, frontTargets[screen], bare?.front, statik?.front, app?.moving);
-    row(`${label}, minimised`, app?.hidden, hiddenTarget, bare?.hidden, statik?.hidden);
+    row(`${label}, minimised`, app?.hidden, hiddenTarget, bare?.hidden, statik?.hidden, undefined, app?.visibility);
   }
 }
