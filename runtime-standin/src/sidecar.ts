@@ -90,12 +90,12 @@ async function main(): Promise<void> {
   // the same state as this one.
   if (maintained || seeded) saveNow();
   // The state is on disk before the answer leaves: the host restarts the runtime by killing it, and a
-  // restart asked for right after a queued reset or restore must find that queue in the file. A read
-  // changes nothing to write, and the screens repeat reads every few seconds: the whole state is not
-  // written out again for them.
+  // restart asked for right after a queued reset or restore must find that queue in the file. Once the
+  // state is on disk, a read changes nothing to write, and the screens repeat reads every few seconds:
+  // the whole state is not written out again for them.
   const serve = (method: string, params: unknown) => {
     const answer = runtime.call(method, params);
-    return mockReadOnlyMethods.has(method) ? answer : answer.finally(saveNow);
+    return savedText !== "" && mockReadOnlyMethods.has(method) ? answer : answer.finally(saveNow);
   };
 
   const connections = new Set<Connection>();
