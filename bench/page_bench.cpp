@@ -13,6 +13,7 @@
 
 #include "host/dispatch_command.h"
 #include "host/host_env.h"
+#include "platform/gtk/drawing_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "rpc/delivery_window.h"
 #include "rpc/rpc_client.h"
@@ -466,8 +467,11 @@ int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
             g_free(text);
         }
     }
-    if (mode == "idle")
+    if (mode == "idle") {
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+        // Drawn the way the host draws here, so that the rows compare the page and not the drawing path.
+        platform::gtk::apply_drawing_path(settings, manager);
+    }
     if (mode == "startup" || (mode == "idle" && idle.folder)) {
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
         webkit_security_manager_register_uri_scheme_as_secure(security, "app");

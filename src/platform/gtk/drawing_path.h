@@ -7,6 +7,9 @@
 #include <optional>
 #include <string_view>
 
+typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
 namespace platform::gtk {
 
 enum class DrawingPath { Default, Always, Never };
@@ -30,5 +33,9 @@ inline constexpr const char* kPlainDrawingScript = "document.documentElement.dat
 
 // The facts of this machine and process; EGL is asked only where a render node exists.
 DrawingFacts gather_drawing_facts();
+
+// Sets up a web view's settings and page scripts for the drawing path of this machine (decided once per
+// process: its GL does not change while we run), and answers it.
+DrawingPath apply_drawing_path(WebKitSettings* settings, WebKitUserContentManager* manager);
 
 } // namespace platform::gtk

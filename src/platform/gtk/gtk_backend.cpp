@@ -455,16 +455,6 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
             webkit_user_script_unref(script);
         }
     }
-    // Decided once per process: the machine's GL does not change while we run.
-    static const DrawingPath drawing = choose_drawing_path(gather_drawing_facts());
-    const char* no_compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
-    if (draws_plain(drawing, no_compositing ? std::optional<std::string_view>(no_compositing) : std::nullopt)) {
-        WebKitUserScript* script =
-            webkit_user_script_new(kPlainDrawingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(self->m_manager, script);
-        webkit_user_script_unref(script);
-    }
     // A test build may add one page script of the test's own after ours.
     if (auto extra = platform::test_page_script()) {
         WebKitUserScript* script =
@@ -483,10 +473,7 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     if (platform::mirror_page_console())
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-    if (drawing != DrawingPath::Default)
-        webkit_settings_set_hardware_acceleration_policy(settings, drawing == DrawingPath::Never
-                                                                       ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
-                                                                       : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    apply_drawing_path(settings, self->m_manager);
 
     WebKitWebContext* context = shared_context(setup.data_dir, self->m_route);
     self->m_view =
