@@ -466,10 +466,9 @@ int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
     }
     if (mode == "idle")
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-    // The page rows compare like with like: the bare window draws the way the host chooses on this
-    // machine (plain where GL is drawn in software), not WebKit's default.
-    if (mode != "idle")
-        platform::gtk::apply_drawing_path(settings, platform::gtk::machine_drawing_path());
+    // Every mode draws the way the host draws here, so that the rows compare the page and not the
+    // drawing path.
+    platform::gtk::apply_drawing_path(settings, manager);
     if (mode == "startup" || (mode == "idle" && idle.folder)) {
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
         webkit_security_manager_register_uri_scheme_as_secure(security, "app");

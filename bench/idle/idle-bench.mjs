@@ -54,8 +54,11 @@ function driver(screen) {
       const status = await rpc('wallet.status');
       if (!status.hasWallet) {
         const passphrase = 'idle bench passphrase';
-        await rpc('wallet.beginCreate');
-        await rpc('wallet.complete', {answers: {}, passphrase});
+        // The runtime checks the recovery-phrase quiz: answer it from the phrase it showed.
+        const begun = await rpc('wallet.beginCreate');
+        const words = begun.mnemonic.split(' ');
+        const answers = Object.fromEntries(begun.challenge.positions.map((p) => [String(p), words[p - 1]]));
+        await rpc('wallet.complete', {answers, passphrase});
         await rpc('wallet.export', {passphrase});
         await rpc('account.login', null);
         const paper = await rpc('config.agentTemplate', {agentId: 'agent-paper', walletIndex: 0, venue: 'paper'});
@@ -80,6 +83,8 @@ function driver(screen) {
       (await until('the agent in the sidebar', () => byText('nav button', 'Paper scout'))).click();
       await until('the workspace', () => document.querySelector('[data-screen="agent-workspace"]'));
     }
+    // The page's own view of the window: a minimised window must read hidden here.
+    document.addEventListener('visibilitychange', () => console.log('idle-bench-visibility ' + document.visibilityState));
     console.log('idle-bench-ready');
     // What still moves at rest, for the note of a missed row.
     setTimeout(() => {
@@ -121,7 +126,28 @@ function sample(root) {
   return out;
 }
 
-async function measure(root) {
+// Answered runtime calls so far, by method, from the stand-in's own log under the run's home.
+function runtimeCalls(home) {
+  const counts = new Map();
+  const walk = (dir) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) walk(path);
+      else if (entry.name === "sidecar.log" && dir.endsWith("logs")) {
+        for (const m of readFileSync(path, "utf8").matchAll(/: (\S+) (?:ok|failed) \(/g)) counts.set(m[1], (counts.get(m[1]) ?? 0) + 1);
+      }
+    }
+  };
+  try {
+    walk(home);
+  } catch {
+    // a folder went meanwhile
+  }
+  return counts;
+}
+
+async function measure(root, home) {
+  const callsBefore = runtimeCalls(home);
   const before = sample(root);
   const start = process.hrtime.bigint();
   await sleep(seconds * 1000);
@@ -139,7 +165,19 @@ async function measure(root) {
     heaviest.push([now.name, ((now.ticks - then.ticks) / ticksPerSecond / elapsed) * 100, woke / elapsed]);
   }
   heaviest.sort((a, b) => b[1] - a[1]);
+  const callsAfter = runtimeCalls(home);
+  const perMethod = [];
+  let calls = 0;
+  for (const [method, n] of callsAfter) {
+    const d = n - (callsBefore.get(method) ?? 0);
+    if (d > 0) perMethod.push([method, d]);
+    calls += d;
+  }
+  perMethod.sort((a, b) => b[1] - a[1]);
   return {
+    callsPerMinute: (calls / elapsed) * 60,
+    calls: perMethod.map(([m, n]) => `${m} ${((n / elapsed) * 60).toFixed(0)}`).join(", "),
+    processes: heaviest.map(([n, c, w]) => `${n} ${c.toFixed(2)} %/${w.toFixed(0)}`).join(", "),
     cpu: (ticks / ticksPerSecond / elapsed) * 100,
     wakeups: switches / elapsed,
     top: heaviest.slice(0, 3).map(([n, c, w]) => `${n} ${c.toFixed(1)} %/${w.toFixed(0)}`).join(", "),
@@ -204,12 +242,20 @@ async function run(side, screen, drawing) {
   process.stderr.write(`idle bench: ${side} ${screen ?? "static"} (${drawing}) ready after ${Date.now() - began} ms\n`);
   if (isReady) {
     await sleep(settle * 1000);
-    const front = await measure(child.pid);
+    const front = await measure(child.pid, home);
     minimise(title);
     await sleep(Math.min(settle, 5) * 1000);
-    const hidden = await measure(child.pid);
+    const hidden = await measure(child.pid, home);
     const moving = /idle-bench-moving (.*)/.exec(output);
-    result = { front, hidden, moving: moving ? moving[1] : "" };
+    const visibility = [...output.matchAll(/idle-bench-visibility (\w+)/g)].map((m) => m[1]).join(",") || "never changed";
+    result = { front, hidden, moving: moving ? moving[1] : "", visibility };
+    // Every process and the runtime's calls, for finding what costs where a row misses.
+    for (const [where, m] of [["in front", front], ["minimised", hidden]])
+      process.stderr.write(
+        `idle bench: ${side} ${screen ?? "static"} (${drawing}) ${where}: ${figure(m)}; ${m.processes}; ` +
+          `runtime calls a minute ${m.callsPerMinute.toFixed(0)}${m.calls ? ` (${m.calls})` : ""}` +
+          (where === "minimised" ? `; page visibility ${visibility}` : "") + "\n",
+      );
   } else {
     process.stderr.write(`idle bench: ${side} ${screen} did not get ready:\n${output.slice(-2000)}\n`);
   }
@@ -233,11 +279,16 @@ async function run(side, screen, drawing) {
 
 const figure = (m) => (m ? `${m.cpu.toFixed(2)} %, ${m.wakeups.toFixed(0)}/s` : "n/a");
 
-function row(name, app, target, bare, statik, moving) {
+function row(name, app, target, bare, statik, moving, visibility) {
   const met = app && app.cpu <= target[0] && app.wakeups <= target[1];
   const note =
     `${seconds} s at rest after ${settle} s; bare window same page ${figure(bare)}; bare static page ${figure(statik)}` +
-    (app && !met ? `; heaviest: ${app.top}${moving ? `; animations running: ${moving}` : ""}` : "");
+    (app ? `; runtime calls a minute ${app.callsPerMinute.toFixed(0)}` : "") +
+    (app && !met
+      ? `; heaviest: ${app.top}${moving ? `; animations running: ${moving}` : ""}` +
+        (app.calls ? `; calls: ${app.calls}` : "") +
+        (visibility ? `; page visibility: ${visibility}` : "")
+      : "");
   console.log(["bench", name, figure(app), `<= ${target[0]} %, <= ${target[1]}/s`, met ? "met" : "missed", note].join("\t"));
 }
 
@@ -249,6 +300,6 @@ for (const drawing of drawings) {
     const bare = await run("bare", screen, drawing);
     const label = `idle ${screen} (${drawing === "tests" ? "as the tests run it" : "as a user runs it"})`;
     row(`${label}, in front`, app?.front, frontTargets[screen], bare?.front, statik?.front, app?.moving);
-    row(`${label}, minimised`, app?.hidden, hiddenTarget, bare?.hidden, statik?.hidden);
+    row(`${label}, minimised`, app?.hidden, hiddenTarget, bare?.hidden, statik?.hidden, undefined, app?.visibility);
   }
 }

@@ -5,6 +5,7 @@ import { createServer, type Socket } from "node:net";
 import { lstatSync, unlinkSync } from "node:fs";
 import { createMockRuntime } from "../../ui/runtime-client/mock/runtime";
 import { runQueuedMaintenance } from "../../ui/runtime-client/mock/maintenance";
+import { mockReadOnlyMethods } from "../../ui/runtime-client/mock/readOnlyMethods";
 import { restoreMockState, snapshotMockState } from "../../ui/runtime-client/mock/snapshot";
 import { applySeed, isSeedName, seedNames } from "../../ui/runtime-client/mock/seeds";
 import { createFreshMockState } from "../../ui/runtime-client/mock/state";
@@ -89,8 +90,13 @@ async function main(): Promise<void> {
   // the same state as this one.
   if (maintained || seeded) saveNow();
   // The state is on disk before the answer leaves: the host restarts the runtime by killing it, and a
-  // restart asked for right after a queued reset or restore must find that queue in the file.
-  const serve = (method: string, params: unknown) => runtime.call(method, params).finally(saveNow);
+  // restart asked for right after a queued reset or restore must find that queue in the file. Once the
+  // state is on disk, a read changes nothing to write, and the screens repeat reads every few seconds:
+  // the whole state is not written out again for them.
+  const serve = (method: string, params: unknown) => {
+    const answer = runtime.call(method, params);
+    return savedText !== "" && mockReadOnlyMethods.has(method) ? answer : answer.finally(saveNow);
+  };
 
   const connections = new Set<Connection>();
   let nextConnection = 1;

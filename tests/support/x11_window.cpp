@@ -3,6 +3,8 @@
 #include "support/process_harness.h"
 #include "support/x11_library.h"
 
+#include <X11/Xatom.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -89,6 +91,34 @@ bool hide_window(const std::string& display_name, const std::string& window_text
     return with_display(x, display_name, [&](Display* display) {
         unmap(display, window_of(window_text));
         set_input_focus(display, PointerRoot, RevertToParent, CurrentTime);
+        sync(display, False);
+        return true;
+    });
+}
+
+bool set_window_minimised(const std::string& display_name, const std::string& window_text, bool minimised) {
+    XLibrary x;
+    auto intern_atom = x.get<Atom(Display*, const char*, Bool)>("XInternAtom");
+    auto change_property =
+        x.get<int(Display*, Window, Atom, Atom, int, int, const unsigned char*, int)>("XChangeProperty");
+    auto default_root = x.get<Window(Display*)>("XDefaultRootWindow");
+    auto sync = x.get<int(Display*, Bool)>("XSync");
+    if (!intern_atom || !change_property || !default_root || !sync)
+        return false;
+    return with_display(x, display_name, [&](Display* display) {
+        Window root = default_root(display);
+        Atom state = intern_atom(display, "_NET_WM_STATE", False);
+        Atom hidden = intern_atom(display, "_NET_WM_STATE_HIDDEN", False);
+        // GDK reads the hidden state only from a manager that says it supports it.
+        auto check = static_cast<long>(root);
+        change_property(display, root, intern_atom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+        long supported[] = {static_cast<long>(state), static_cast<long>(hidden)};
+        change_property(display, root, intern_atom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
+        auto value = static_cast<long>(hidden);
+        change_property(display, window_of(window_text), state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), minimised ? 1 : 0);
         sync(display, False);
         return true;
     });

@@ -57,6 +57,10 @@ bool request_window_close(const std::string& display, const std::string& window)
 // Unmaps `window` and moves the input focus away from it, as another X client could.
 bool hide_window(const std::string& display, const std::string& window);
 
+// Minimises `window` (or shows it again) the way a window manager does: the root announces a manager that
+// supports _NET_WM_STATE_HIDDEN, and the window's _NET_WM_STATE holds that state (or nothing).
+bool set_window_minimised(const std::string& display, const std::string& window, bool minimised);
+
 // The window that has the input focus on `display`; empty when it cannot be read.
 std::string focused_window(const std::string& display);
 

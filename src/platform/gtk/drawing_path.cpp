@@ -94,17 +94,21 @@ DrawingFacts gather_drawing_facts() {
     return facts;
 }
 
-DrawingPath machine_drawing_path() {
-    static const DrawingPath path = choose_drawing_path(gather_drawing_facts());
-    return path;
-}
-
-void apply_drawing_path(WebKitSettings* settings, DrawingPath path) {
-    if (path == DrawingPath::Default)
-        return;
-    webkit_settings_set_hardware_acceleration_policy(settings, path == DrawingPath::Never
-                                                                   ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
-                                                                   : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+DrawingPath apply_drawing_path(WebKitSettings* settings, WebKitUserContentManager* manager) {
+    static const DrawingPath drawing = choose_drawing_path(gather_drawing_facts());
+    const char* no_compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+    if (draws_plain(drawing, no_compositing ? std::optional<std::string_view>(no_compositing) : std::nullopt)) {
+        WebKitUserScript* script =
+            webkit_user_script_new(kPlainDrawingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, script);
+        webkit_user_script_unref(script);
+    }
+    if (drawing != DrawingPath::Default)
+        webkit_settings_set_hardware_acceleration_policy(settings, drawing == DrawingPath::Never
+                                                                       ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                                                                       : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    return drawing;
 }
 
 } // namespace platform::gtk

@@ -8,6 +8,7 @@
 #include <string_view>
 
 typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace platform::gtk {
 
@@ -33,10 +34,8 @@ inline constexpr const char* kPlainDrawingScript = "document.documentElement.dat
 // The facts of this machine and process; EGL is asked only where a render node exists.
 DrawingFacts gather_drawing_facts();
 
-// This machine's path, decided once per process: its GL does not change while we run.
-DrawingPath machine_drawing_path();
-
-// Sets a web view's hardware-acceleration policy for `path`; Default leaves WebKit's own.
-void apply_drawing_path(WebKitSettings* settings, DrawingPath path);
+// Sets up a web view's settings and page scripts for this machine's drawing path (decided once per
+// process: its GL does not change while we run), and answers it.
+DrawingPath apply_drawing_path(WebKitSettings* settings, WebKitUserContentManager* manager);
 
 } // namespace platform::gtk

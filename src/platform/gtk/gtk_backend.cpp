@@ -455,15 +455,6 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
             webkit_user_script_unref(script);
         }
     }
-    const DrawingPath drawing = machine_drawing_path();
-    const char* no_compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
-    if (draws_plain(drawing, no_compositing ? std::optional<std::string_view>(no_compositing) : std::nullopt)) {
-        WebKitUserScript* script =
-            webkit_user_script_new(kPlainDrawingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(self->m_manager, script);
-        webkit_user_script_unref(script);
-    }
     // A test build may add one page script of the test's own after ours.
     if (auto extra = platform::test_page_script()) {
         WebKitUserScript* script =
@@ -482,7 +473,7 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     if (platform::mirror_page_console())
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-    apply_drawing_path(settings, drawing);
+    apply_drawing_path(settings, self->m_manager);
 
     WebKitWebContext* context = shared_context(setup.data_dir, self->m_route);
     self->m_view =
