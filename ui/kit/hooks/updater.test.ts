@@ -146,7 +146,7 @@ describe("useUpdater", () => {
     expect(result.current.error).toMatch(/disk full.*spawn failed.*Quit Tavrelin/);
   });
 
-  it("marks a failed check as such, and a failed install as not", async () => {
+  it("shows a failed check's text, clears it on a good check, then shows a failed install's", async () => {
     let checkFails = true;
     const service = fakeService({
       check: async () => {
@@ -156,13 +156,12 @@ describe("useUpdater", () => {
     });
     const { result } = renderHook(() => useUpdater(service));
     await waitFor(() => expect(result.current.error).toBe("Could not resolve host: updates.example"));
-    expect(result.current.checkFailed).toBe(true);
 
     checkFails = false;
     await act(async () => result.current.check());
-    expect(result.current).toMatchObject({ error: null, checkFailed: false });
+    expect(result.current).toMatchObject({ error: null });
     await act(async () => result.current.install());
-    expect(result.current).toMatchObject({ error: "bad signature", checkFailed: false });
+    expect(result.current).toMatchObject({ error: "bad signature" });
   });
 
   it("drops the answer of an older check when a newer one was started", async () => {

@@ -23,8 +23,6 @@ export type UpdaterState = {
   progress: number | null;
   installed: boolean;
   error: string | null;
-  /** The error is a failed check (offline, say): nothing went wrong with what is installed. */
-  checkFailed: boolean;
   upToDate: boolean;
   check: () => void;
   install: () => void;
@@ -145,7 +143,6 @@ export function useUpdater(service?: UpdateService): UpdaterState {
     progress,
     installed,
     error: updateFailureText(failure),
-    checkFailed: failure?.kind === "checkFailed",
     upToDate,
     check,
     install,

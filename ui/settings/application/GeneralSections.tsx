@@ -94,14 +94,7 @@ export function UpdatesSection({ client, agentActive, navigate }: { client: Side
           </button>
         </div>
       ) : null}
-      {updater.error && updater.checkFailed ? (
-        // A check that cannot reach the update server (no network) is expected now and then: shown
-        // plainly, not as an alarm; a failed install or restart stays red.
-        <p role="status" className="mb-0 mt-2 text-[13px] text-text-2">
-          {updater.error}
-        </p>
-      ) : null}
-      {updater.error && !updater.checkFailed ? (
+      {updater.error ? (
         <p role="alert" className="mb-0 mt-2 text-[13px] text-danger">
           {updater.error}
         </p>
