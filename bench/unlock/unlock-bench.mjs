@@ -250,7 +250,8 @@ console.log(
     `${drawing}; median of ${ratios.filter(Number.isFinite).length} rounds in turns (each ${spread(ratios)}x); exec to the dialog drawn with its field focused ` +
       `${fixed(median(usable))} ms, bare window's first frame (the splash) of the same build, without compositing, ${fixed(median(painted))} ms; ` +
       `beyond the anchor: the app's page starts later (host, runtime launch) and then waits for the runtime's first ` +
-      `wallet.status answer and the main layout's first render with the dashboard's chunk`,
+      `wallet.status answer, which waits for Node's own start of the stand-in (its answers carry no pretend delay), ` +
+      `and the main layout's first render with the dashboard's chunk`,
   ].join("\t"),
 );
 const overhead = median(overheads);
@@ -264,6 +265,6 @@ console.log(
     `${drawing}; median of ${overheads.filter(Number.isFinite).length} restarts; the passphrase typed at ${typingMs} ms a key, then submit to the dashboard drawn without the dialog and the locked banner ` +
       `${fixed(median(enter))} ms, the runtime's own wallet.unlock through the bridge ${fixed(median(runtime))} ms; ` +
       `beyond the answer: one render of the frame (the screen itself is kept) and the window's repaint as the ` +
-      `blurred dialog leaves`,
+      `dialog leaves (without compositing WebKit draws no backdrop blur: the repaint is the whole window's software paint)`,
   ].join("\t"),
 );

@@ -43,6 +43,8 @@ async function main(): Promise<void> {
   let state = dataDir ? loadStateFile(dataDir, log, (text) => restoreMockState(text, Date.now())) : undefined;
   // What was queued for this start (a restore, a reset, the cache clear) runs before anything is served.
   let maintained = false;
+  // A state read from the file is on disk already, until something changes it.
+  const startedFromFile = state !== undefined;
   if (state) {
     const queued = runQueuedMaintenance(state, Date.now());
     state = queued.state;
@@ -59,6 +61,9 @@ async function main(): Promise<void> {
     state: state ?? (seeded ? undefined : createFreshMockState(Date.now())),
     desktop: dataDir ? desktopFiles : undefined,
     keys: standinKeys,
+    // The browser build's mock waits before each answer to stand for a round trip; here the pipe is the
+    // round trip, and a restart's first screens wait for several answers in a row.
+    answerDelayMs: 0,
   });
   if (seeded) {
     await applySeed(runtime, seed);
@@ -85,17 +90,18 @@ async function main(): Promise<void> {
     setImmediate(saveNow);
   };
   // Maintenance that ran is on disk at once, so a kill before the first answer cannot run it twice. Any
-  // other start leaves the first write to the first answer (below) or to the stop, out of the app's
-  // start-up: until something is answered, starting again from the file on disk (or from none) comes to
+  // other start leaves the first write to an answer (below) or to the stop, out of the app's start-up: until something is answered, starting again from the file on disk (or from none) comes to
   // the same state as this one.
   if (maintained || seeded) saveNow();
   // The state is on disk before the answer leaves: the host restarts the runtime by killing it, and a
   // restart asked for right after a queued reset or restore must find that queue in the file. Once the
   // state is on disk, a read changes nothing to write, and the screens repeat reads every few seconds:
-  // the whole state is not written out again for them.
+  // the whole state is not written out again for them. A start from the file has its state there already,
+  // so the app's first reads after a restart wait for no write either.
   const serve = (method: string, params: unknown) => {
     const answer = runtime.call(method, params);
-    return savedText !== "" && mockReadOnlyMethods.has(method) ? answer : answer.finally(saveNow);
+    const onDisk = savedText !== "" || (startedFromFile && !maintained);
+    return onDisk && mockReadOnlyMethods.has(method) ? answer : answer.finally(saveNow);
   };
 
   const connections = new Set<Connection>();

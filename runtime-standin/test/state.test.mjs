@@ -80,6 +80,34 @@ describe("state across restarts", { timeout: 60_000 }, () => {
     }
   });
 
+  it("answers the reads after a restart without writing the file it started from, and a change still writes it", async () => {
+    let sidecar = await startSidecar({ seed: "wallet" });
+    try {
+      sidecar = await restart(sidecar);
+      const file = join(sidecar.dataDir, "standin-state.json");
+      const before = readFileSync(file, "utf8");
+      const { ino } = statSync(file);
+      let client = await openClient(sidecar.socketPath);
+      assert.equal((await ok(client, "wallet.status")).unlocked, false);
+      await ok(client, "config.getAgents");
+      // Every write replaces the file (a new inode), so an untouched inode means nothing was written.
+      assert.equal(statSync(file).ino, ino);
+      assert.equal(readFileSync(file, "utf8"), before);
+      // A kill after the reads still leaves the wallet and its agents for the next start.
+      sidecar.child.kill("SIGKILL");
+      await sidecar.exited;
+      sidecar = await startSidecar({ socketPath: sidecar.socketPath, dataDir: sidecar.dataDir });
+      client = await openClient(sidecar.socketPath);
+      assert.equal((await ok(client, "wallet.status")).hasWallet, true);
+      assert.equal((await ok(client, "config.getAgents")).length, 2);
+      await ok(client, "wallet.unlock", { passphrase: "seeded-passphrase", sessionTtlMs: null });
+      assert.notEqual(statSync(file).ino, ino);
+      client.close();
+    } finally {
+      await stopSidecar(sidecar);
+    }
+  });
+
   it("has a queued reset on disk once it is answered, so a kill right after it loses nothing", async () => {
     let sidecar = await startSidecar();
     try {
