@@ -687,7 +687,12 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         // (up to the delivery window's 4,096 events at a time; the anchor's reads give about 60), and its
         // engine spends about half as long again per event on a script of 4,096 as on one of 256. Cutting
         // the host's scripts at 256 or 1,024 events measured no faster: each script is one more round trip
-        // to the web process, and one that lets go of its events' holds one more answer from it.
+        // to the web process, and one that lets go of its events' holds one more answer from it. Measured
+        // in a bare web view, back to back: one script of 4,096 events ran in about 21 ms, the same events
+        // as 64 scripts of 64 (each with its answer) in about 99 ms. Neither a one-argument call of JSON
+        // (`a.b([...]);`) nor the payloads as one JSON string read with JSON.parse ran a long script
+        // faster (30 against 29 ms, 42 against 34), and a delivery window of 16,384 events gave no
+        // difference above the noise.
         row("page events 10k", median(ratios), 1.2, "batched bare", whole,
             rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
                 (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
