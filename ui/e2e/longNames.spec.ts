@@ -86,8 +86,18 @@ const places: { where: string; show: (page: Page) => Promise<void> }[] = [
     },
   },
   {
+    where: "the install preview of a skill in a folder with a long name",
+    show: async (page) => {
+      await clickButton(page, "Add from folder");
+      await page.getByRole("textbox", { name: "/Users/you/skills/my-skill" }).fill(`/home/me/skills/${longName}`);
+      await clickButton(page, "Preview");
+      await expect(page.getByRole("dialog")).toBeVisible();
+    },
+  },
+  {
     where: "the command palette",
     show: async (page) => {
+      await page.keyboard.press("Escape");
       await page.keyboard.press("Control+k");
       await page.getByRole("dialog").getByRole("combobox").fill("Long name");
     },

@@ -295,7 +295,7 @@ export function SkillsPanel({ client, pendingInstallRef, onInstallRefConsumed }:
       <ConfirmDialog
         open={preview !== null}
         title={t("screens.skills.installDialogTitle", { name: preview?.result.name ?? "" })}
-        confirmLabel={t("screens.skills.installConfirmLabel", { name: preview?.result.name ?? "" })}
+        confirmLabel={t("screens.skills.installConfirmLabel", { name: truncateText(preview?.result.name ?? "", buttonNameMaxChars) })}
         busy={installing}
         error={dialogError}
         onConfirm={() => void install()}
@@ -456,6 +456,9 @@ const listClass = "m-0 flex list-none flex-col gap-2 p-0";
 const marketRowEstimate = 84;
 const installedRowEstimate = 112;
 const rowGap = 8;
+
+/** A name quoted on a button is cut shorter than in a sentence: the button sits beside Cancel. */
+const buttonNameMaxChars = 32;
 
 function marketKey(item: MarketplaceSkill): string {
   return item.slug;
