@@ -8,7 +8,7 @@ import { useTranslate, keyGroup } from "../kit/i18n";
 import { mergeClasses } from "../kit/cn";
 import { bareButton } from "../kit";
 import type { RouteId } from "../kit/navigation";
-import { SectionHeading } from "../kit/widgets";
+import { LengthLimitNote, SectionHeading } from "../kit/widgets";
 import { isMakerDefaultModel } from "../settings";
 import { DefaultBadgeHeading, inputClass, OpenSection, sameMembers, SwitchRow } from "./formParts";
 import { ModelField } from "./ModelField";
@@ -19,9 +19,7 @@ export const agentNameMaxChars = 64;
 
 /** Says why the name field takes no more, once it holds as much as it can. */
 export function AgentNameLimitNote({ name }: { name: string | undefined }) {
-  const t = useTranslate();
-  if ((name ?? "").length < agentNameMaxChars) return null;
-  return <span className="text-[12px] text-warn">{t(c("agentNameLimit"), { n: agentNameMaxChars })}</span>;
+  return <LengthLimitNote text={name} max={agentNameMaxChars} />;
 }
 const minuteMs = 60_000;
 
@@ -190,7 +188,7 @@ export function AgentConfigFields(props: AgentConfigFieldsProps) {
               sources.map((source) => (
                 <SwitchRow
                   key={source.id}
-                  label={<code className="font-mono">{source.id}</code>}
+                  label={<code title={source.id} className="font-mono">{source.id}</code>}
                   hint={source.enabled ? undefined : t(c("disabledGloballyHint"))}
                   checked={sourceIds.includes(source.id)}
                   onToggle={() => setSources(toggled(sourceIds, source.id))}

@@ -192,7 +192,7 @@ export function SkillAllowlist({ draft, template, skills: library, onChange, ope
     return (
       <SwitchRow
         key={skill.name}
-        label={<code className="font-mono">{skill.name}</code>}
+        label={<code title={skill.name} className="font-mono">{skill.name}</code>}
         hint={hint || undefined}
         sub={<SkillMetaLine skill={skill} />}
         checked={allowed}

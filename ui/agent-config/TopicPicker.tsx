@@ -45,10 +45,11 @@ export function TopicChip({
     <button
       type="button"
       aria-pressed={selected === true}
-      title={title}
+      // A tag the user typed can be any length: the chip cuts it to the row and its tooltip shows it whole.
+      title={title ?? children}
       onClick={onClick}
       className={mergeClasses(
-        "rounded-full px-3 py-1 text-[12px]",
+        "max-w-full truncate rounded-full px-3 py-1 text-[12px]",
         dashed && "border-dashed",
         selected ? "border-accent bg-accent-weak text-accent hover:bg-accent-weak" : "text-text-2",
       )}

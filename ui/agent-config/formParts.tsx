@@ -81,8 +81,11 @@ export function SwitchRow({
   return (
     <div className="flex items-start justify-between gap-3 py-1">
       <div className="flex min-w-0 flex-col">
-        <span className="text-[13px] text-text">
-          <span id={labelId}>{label}</span>
+        {/* A name the user typed can be any length: cut to the row, the caller's tooltip holds it whole. */}
+        <span className="flex min-w-0 items-baseline text-[13px] text-text">
+          <span id={labelId} className="min-w-0 truncate">
+            {label}
+          </span>
           {hint ? <span className="ml-1.5 text-[12px] text-muted">{hint}</span> : null}
         </span>
         {sub ? <div className="text-[12px] text-muted">{sub}</div> : null}

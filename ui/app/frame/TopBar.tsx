@@ -52,7 +52,7 @@ export function TopBar(props: TopBarProps) {
             <button type="button" onClick={props.onBack} aria-label={t("components.topBar.back")} title={t("components.topBar.back")} className={mergeClasses(bareButton, "rounded px-1.5 text-[15px] text-text-2 hover:text-text")}>
               ←
             </button>
-            <button type="button" onClick={() => props.onNavigate(root)} className={mergeClasses(bareButton, "text-text-2 hover:text-text hover:underline")}>
+            <button type="button" onClick={() => props.onNavigate(root)} className={mergeClasses(bareButton, "shrink-0 whitespace-nowrap text-text-2 hover:text-text hover:underline")}>
               {routeTitle(root)}
             </button>
             <span className="text-muted" aria-hidden="true">
@@ -60,7 +60,7 @@ export function TopBar(props: TopBarProps) {
             </span>
           </>
         ) : null}
-        <h1 className="max-w-[420px] truncate font-display font-semibold text-text"><bdi>{title}</bdi></h1>
+        <h1 className="min-w-0 max-w-[420px] truncate font-display font-semibold text-text"><bdi>{title}</bdi></h1>
       </div>
       <div className="flex items-center gap-2">
         {props.avatarSeed && props.onOpenProfile ? (

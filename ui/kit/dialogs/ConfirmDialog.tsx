@@ -80,7 +80,7 @@ export function ConfirmDialog({
                   type="button"
                   disabled={busy}
                   onClick={requestClose}
-                  className={mergeClasses(buttonBase, "border-line-strong bg-surface-2 hover:border-accent hover:bg-raised")}
+                  className={mergeClasses(buttonBase, "shrink-0 border-line-strong bg-surface-2 hover:border-accent hover:bg-raised")}
                 >
                   {t("common.cancel")}
                 </button>
@@ -91,7 +91,8 @@ export function ConfirmDialog({
                 onClick={onConfirm}
                 className={mergeClasses(
                   buttonBase,
-                  "font-semibold",
+                  // A label quoting a long name wraps inside the button and never squeezes Cancel away.
+                  "min-w-0 font-semibold [overflow-wrap:anywhere]",
                   danger
                     ? "danger hover:shadow-[0_0_18px_-4px_var(--danger)] hover:brightness-110"
                     : "primary hover:shadow-glow",

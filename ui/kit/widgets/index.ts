@@ -26,3 +26,4 @@ export { Presence, type Fade, type PresenceProps } from "./Presence";
 export { AddressQr, QrDialog, QrImage, qrPath } from "./AddressQr";
 export { WindowedList, windowedListFrom, type RowSlot, type WindowedListProps } from "./WindowedList";
 export { NameInText, nameInTextMaxChars } from "./NameInText";
+export { LengthLimitNote } from "./LengthLimitNote";

@@ -267,7 +267,9 @@ export function LlmPanel({ client }: { client: SidecarClient }) {
                 <div className="flex flex-wrap items-start gap-3">
                   <div className="flex min-w-0 flex-1 flex-col gap-1">
                     <div className="flex flex-wrap items-center gap-1.5 text-[14px] font-medium text-text">
-                      <span>{credential.label}</span>
+                      <bdi title={credential.label} className="min-w-0 max-w-full truncate">
+                        {credential.label}
+                      </bdi>
                       <StatusPill kind="muted">{kindText(credential.kind)}</StatusPill>
                       <StatePill credential={credential} maker={maker} account={account} />
                       {credential.active ? (

@@ -8,7 +8,8 @@ import type { AgentConfig } from "../../runtime-client/types";
 import { ConfirmDialog } from "../../kit/dialogs";
 import { pluralGroup, useTranslate } from "../../kit/i18n";
 import { dropBidiControls } from "../../kit/bidi";
-import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill, WindowedList, type RowSlot } from "../../kit/widgets";
+import { truncateText } from "../../kit/format";
+import { EmptyState, HelpTip, ListSkeleton, NameInText, nameInTextMaxChars, SectionHeading, StatusPill, WindowedList, type RowSlot } from "../../kit/widgets";
 import { Card, IndeterminateBar, PanelTitle, errorText, fieldClass, linkButtonClass, useRequestTurns, useSerialQueue } from "../kit/panelKit";
 import { InstallFromFolder } from "./InstallFromFolder";
 import { marketplaceView, type MarketplaceSkill } from "./marketplace";
@@ -294,7 +295,7 @@ export function SkillsPanel({ client, pendingInstallRef, onInstallRefConsumed }:
       <ConfirmDialog
         open={preview !== null}
         title={t("screens.skills.installDialogTitle", { name: preview?.result.name ?? "" })}
-        confirmLabel={t("screens.skills.installConfirmLabel", { name: preview?.result.name ?? "" })}
+        confirmLabel={t("screens.skills.installConfirmLabel", { name: truncateText(preview?.result.name ?? "", buttonNameMaxChars) })}
         busy={installing}
         error={dialogError}
         onConfirm={() => void install()}
@@ -456,6 +457,9 @@ const marketRowEstimate = 84;
 const installedRowEstimate = 112;
 const rowGap = 8;
 
+/** A name quoted on a button is cut shorter than in a sentence: the button sits beside Cancel. */
+const buttonNameMaxChars = 32;
+
 function marketKey(item: MarketplaceSkill): string {
   return item.slug;
 }
@@ -484,11 +488,15 @@ const MarketRow = memo(function MarketRow({ slot, item, inLibrary, running, anyR
         <div className="flex items-start gap-3">
           <div className="min-w-0 flex-1">
             <div className="flex flex-wrap items-baseline gap-2">
-              <bdi className="text-[14px] font-medium text-text">{dropBidiControls(item.displayName ?? "")}</bdi>
-              <bdi className="font-mono text-[12px] text-muted">{dropBidiControls(item.slug)}</bdi>
+              <bdi title={dropBidiControls(item.displayName ?? "")} className="min-w-0 max-w-full truncate text-[14px] font-medium text-text">
+                {dropBidiControls(item.displayName ?? "")}
+              </bdi>
+              <bdi title={dropBidiControls(item.slug)} className="min-w-0 max-w-full truncate font-mono text-[12px] text-muted">
+                {dropBidiControls(item.slug)}
+              </bdi>
               {item.version ? <span className="text-[12px] text-muted">v{dropBidiControls(item.version)}</span> : null}
             </div>
-            <p className="m-0 line-clamp-2 text-[13px] text-text-2">
+            <p className="m-0 line-clamp-2 text-[13px] text-text-2 [overflow-wrap:anywhere]">
               <bdi>{dropBidiControls(item.summary ?? "")}</bdi>
             </p>
           </div>
@@ -528,7 +536,9 @@ function SkillRow({ slot, skill, users, onSwitch, onRemove }: SkillRowProps) {
       <Card className="flex items-start gap-3">
         <div className="flex min-w-0 flex-1 flex-col gap-1">
           <div className="flex flex-wrap items-center gap-1.5">
-            <bdi className="font-mono text-[14px] text-text">{name}</bdi>
+            <bdi title={name} className="min-w-0 max-w-full truncate font-mono text-[14px] text-text">
+              {name}
+            </bdi>
             {skill.strategy ? (
               <StatusPill kind="ok">{t("screens.skills.strategyBadge", { classes: (skill.strategy.venueClasses ?? []).join(", ") })}</StatusPill>
             ) : null}
@@ -551,7 +561,7 @@ function SkillRow({ slot, skill, users, onSwitch, onRemove }: SkillRowProps) {
               </span>
             )}
           </div>
-          <p className="m-0 text-[13px] text-text-2">
+          <p className="m-0 line-clamp-3 text-[13px] text-text-2 [overflow-wrap:anywhere]" title={dropBidiControls(skill.description ?? "")}>
             <bdi>{dropBidiControls(skill.description ?? "")}</bdi>
             {skill.eligible === false ? <span className="text-warn"> ({skill.ineligibleReason ?? ""})</span> : null}
           </p>
@@ -594,7 +604,7 @@ function InstallPreview({
   return (
     <div className="flex flex-col gap-2 text-[13px] text-text-2">
       <p className="m-0">
-        <span className="font-mono text-text">{result.name}</span>{" "}
+        <NameInText name={dropBidiControls(result.name ?? "")} className="font-mono text-text" />{" "}
         {t("screens.skills.filesBytesSummary", { files: result.files ?? 0, bytes: result.totalBytes ?? 0 })}
       </p>
       <p className="m-0 text-warn">{t("screens.skills.userInstalledWarning")}</p>
@@ -622,7 +632,7 @@ function InstallPreview({
         <div>
           <label className="flex items-center gap-1.5 text-text">
             <input type="checkbox" checked={overwrite} onChange={(e) => onOverwrite(e.target.checked)} />
-            {t("screens.skills.overwriteExistingLabel", { name: result.name })}
+            {t("screens.skills.overwriteExistingLabel", { name: truncateText(result.name, nameInTextMaxChars) })}
           </label>
           <p className="m-0 text-[12px] text-muted">{t("screens.skills.overwriteNote")}</p>
         </div>

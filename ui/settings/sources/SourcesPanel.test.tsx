@@ -37,7 +37,7 @@ function runtime(initial: ResearchSource[], options: { hold?: boolean } = {}) {
   return { ...scripted, pending, stored: () => stored };
 }
 
-const card = (id: string) => screen.getByText(id, { selector: "span.font-mono" }).closest("div.rounded-\\[12px\\]") as HTMLElement;
+const card = (id: string) => screen.getByText(id, { selector: "bdi.font-mono" }).closest("div.rounded-\\[12px\\]") as HTMLElement;
 
 describe("SourcesPanel", () => {
   it("runs one save at a time, so a second switch made after the first keeps both changes", async () => {
@@ -94,6 +94,20 @@ describe("SourcesPanel", () => {
       request: { method: "GET", urlTemplate: "https://c.example/{q}" },
       response: { fields: {} },
     });
+  });
+
+  it.each([
+    ["name of a new source", "+ Add source", /^Name/],
+    ["label of a stored one", "Edit", /^Label/],
+  ])("holds the %s at 64 characters and says so once it is full", async (_field, opener, label) => {
+    render(<SourcesPanel client={runtime([api]).client} />);
+    fireEvent.click(await screen.findByRole("button", { name: opener }));
+    const field = screen.getByLabelText(label);
+    expect(field).toHaveAttribute("maxLength", "64");
+    fireEvent.change(field, { target: { value: "s".repeat(63) } });
+    expect(screen.queryByText("At most 64 characters.")).not.toBeInTheDocument();
+    fireEvent.change(field, { target: { value: "s".repeat(64) } });
+    expect(screen.getByText("At most 64 characters.")).toBeInTheDocument();
   });
 
   it("edits with a trimmed key, keeps the stored key for blanks, and stays open beside a failure", async () => {

@@ -5,9 +5,9 @@
 import { useEffect, useRef, useState } from "react";
 import { evidenceSourceDefinition, evidenceSourceId } from "../../runtime-client/endpoints";
 import type { SidecarClient } from "../../runtime-client/sidecarClient";
-import { formatDateTime } from "../../kit/format";
+import { formatDateTime, truncateText } from "../../kit/format";
 import { useTranslate, type CatalogKey } from "../../kit/i18n";
-import { EmptyState, HelpTip, ListSkeleton, SectionHeading, StatusPill } from "../../kit/widgets";
+import { EmptyState, HelpTip, LengthLimitNote, ListSkeleton, nameInTextMaxChars, SectionHeading, StatusPill } from "../../kit/widgets";
 import { Card, PanelTitle, errorText, fieldClass, labelClass, useRequestTurns } from "../kit/panelKit";
 import {
   editedSource,
@@ -15,6 +15,7 @@ import {
   newSourceId,
   sourceAddress,
   sourceKinds,
+  sourceNameMaxChars,
   withEnabled,
   writableSources,
   type ResearchSource,
@@ -148,7 +149,9 @@ export function SourcesPanel({ client }: { client: SidecarClient }) {
               <div className="flex items-start gap-3">
                 <div className="flex min-w-0 flex-1 flex-col gap-1">
                   <div className="flex flex-wrap items-center gap-1.5">
-                    <span className="font-mono text-[14px] text-text">{source.id}</span>
+                    <bdi title={source.id} className="min-w-0 max-w-full truncate font-mono text-[14px] text-text">
+                      {source.id}
+                    </bdi>
                     <StatusPill kind="muted">{source.kind}</StatusPill>
                     {builtIn ? (
                       <StatusPill kind="muted">{t("screens.sources.defaultBadge")}</StatusPill>
@@ -194,7 +197,14 @@ export function SourcesPanel({ client }: { client: SidecarClient }) {
                   <div className="grid grid-cols-2 gap-2 pr-6">
                     <label className={labelClass}>
                       {t("screens.sources.labelOptional")}
-                      <input className={fieldClass} value={edit.label} placeholder={source.id} onChange={(e) => setEdit({ ...edit, label: e.target.value })} />
+                      <input
+                        className={fieldClass}
+                        maxLength={sourceNameMaxChars}
+                        value={edit.label}
+                        placeholder={source.id}
+                        onChange={(e) => setEdit({ ...edit, label: e.target.value })}
+                      />
+                      <LengthLimitNote text={edit.label} max={sourceNameMaxChars} />
                     </label>
                     {source.kind === "http" || source.kind === "script" ? (
                       <label className={labelClass}>
@@ -238,7 +248,14 @@ export function SourcesPanel({ client }: { client: SidecarClient }) {
             <div className="grid grid-cols-2 gap-2">
               <label className={labelClass}>
                 {t("screens.sources.nameLabel")}
-                <input className={fieldClass} value={addName} placeholder={t("screens.sources.namePlaceholder")} onChange={(e) => setAddName(e.target.value)} />
+                <input
+                  className={fieldClass}
+                  maxLength={sourceNameMaxChars}
+                  value={addName}
+                  placeholder={t("screens.sources.namePlaceholder")}
+                  onChange={(e) => setAddName(e.target.value)}
+                />
+                <LengthLimitNote text={addName} max={sourceNameMaxChars} />
               </label>
               <label className={labelClass}>
                 {t("screens.sources.kindLabel")}
@@ -301,12 +318,15 @@ export function SourcesPanel({ client }: { client: SidecarClient }) {
   );
 }
 
+// Another client may have stored a longer id than the name field takes; the sentence quotes it cut.
+const shortId = (id: string) => truncateText(id, nameInTextMaxChars);
+
 function AddResultLine({ result }: { result: AddResult }) {
   const t = useTranslate();
   if (!result) return null;
   return result.kind === "added" ? (
-    <span className="text-[13px] text-ok">{t("screens.sources.addedSource", { id: result.id })}</span>
+    <span className="text-[13px] text-ok">{t("screens.sources.addedSource", { id: shortId(result.id) })}</span>
   ) : (
-    <span className="text-[13px] text-danger">{t("screens.sources.duplicateSourceName", { id: result.id })}</span>
+    <span className="text-[13px] text-danger">{t("screens.sources.duplicateSourceName", { id: shortId(result.id) })}</span>
   );
 }

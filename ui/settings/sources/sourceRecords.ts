@@ -51,6 +51,10 @@ export function editedSource(source: ResearchSource, edit: SourceEdit): Research
   return next;
 }
 
+/** The most a source's name or label field takes: the id names the source in every agent's list, so the
+ * same as an agent's name. */
+export const sourceNameMaxChars = 64;
+
 /** The id of a new source: the trimmed name, or the kind when no name was given. */
 export function newSourceId(kind: SourceKind, name: string): string {
   return name.trim() || kind;
