@@ -14,6 +14,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { tree } from "../process-tree.mjs";
+import { windowEnv } from "../window-env.mjs";
 
 const [program, pageBench, uiDist] = process.argv.slice(2);
 const seconds = Number(process.env.IDLE_BENCH_SECONDS ?? 60);
@@ -203,18 +204,8 @@ async function run(side, screen, drawing) {
   const home = mkdtempSync(join(tmpdir(), "idle-bench-"));
   const script = join(home, "driver.js");
   writeFileSync(script, driver(screen));
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, "data"),
-    XDG_STATE_HOME: join(home, "state"),
-    XDG_CONFIG_HOME: join(home, "config"),
-    XDG_CACHE_HOME: join(home, "cache"),
-    XDG_RUNTIME_DIR: home,
-    NO_AT_BRIDGE: "1",
-    TAVRELIN_TEST_PAGE_SCRIPT: script,
-    TAVRELIN_PAGE_CONSOLE: "1",
-  };
+  const env = windowEnv(home, { TAVRELIN_TEST_PAGE_SCRIPT: script });
+
   delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   if (drawing === "tests") env.WEBKIT_DISABLE_COMPOSITING_MODE = "1";
   const [command, args, title] =

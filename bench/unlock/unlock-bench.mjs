@@ -14,6 +14,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { tree } from "../process-tree.mjs";
+import { windowEnv } from "../window-env.mjs";
 
 const [program, pageBench, uiDist] = process.argv.slice(2);
 const rounds = Number(process.env.UNLOCK_BENCH_ROUNDS ?? 10);
@@ -119,18 +120,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Runs one window until its script says one of `lines` (or fails); answers the line and the ms from exec.
 async function runWindow(command, args, home, extraEnv, lines) {
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, "data"),
-    XDG_STATE_HOME: join(home, "state"),
-    XDG_CONFIG_HOME: join(home, "config"),
-    XDG_CACHE_HOME: join(home, "cache"),
-    XDG_RUNTIME_DIR: home,
-    NO_AT_BRIDGE: "1",
-    TAVRELIN_PAGE_CONSOLE: "1",
-    ...extraEnv,
-  };
+  const env = windowEnv(home, extraEnv);
+
   const started = process.hrtime.bigint();
   const child = spawn(command, args, { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
   let output = "";
