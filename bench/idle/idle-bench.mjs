@@ -24,6 +24,8 @@ const screens = pick("IDLE_BENCH_SCREENS", ["onboarding", "dashboard", "chat", "
 const drawings = pick("IDLE_BENCH_DRAWING", ["tests", "user"]);
 const sides = pick("IDLE_BENCH_SIDES", ["app", "bare", "static"]);
 const ticksPerSecond = 100;
+// IDLE_BENCH_THREADS=1 adds each row's busiest threads (by wake-ups) to its line on standard error.
+const perThread = process.env.IDLE_BENCH_THREADS === "1";
 
 // Targets with the window in front (CPU % of one core, wake-ups a second), and minimised.
 const frontTargets = { onboarding: [1, 100], dashboard: [2, 100], chat: [1, 100], workspace: [2, 100] };
@@ -109,17 +111,19 @@ function sample(root) {
       const ticks = Number(fields[11]) + Number(fields[12]);
       // Per thread, so that a thread ending between two samples takes nothing away.
       const switches = new Map();
+      const threads = new Map();
       for (const task of readdirSync(`/proc/${pid}/task`)) {
         try {
           const status = readFileSync(`/proc/${pid}/task/${task}/status`, "utf8");
           let n = 0;
           for (const m of status.matchAll(/ctxt_switches:\s+(\d+)/g)) n += Number(m[1]);
           switches.set(task, n);
+          if (perThread) threads.set(`${pid}/${task}`, { n, name: /Name:\s+(.*)/.exec(status)[1] });
         } catch {
           // ended meanwhile
         }
       }
-      out.set(pid, { ticks, switches, name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")) });
+      out.set(pid, { ticks, switches, threads, name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")) });
     } catch {
       // gone meanwhile
     }
@@ -166,6 +170,14 @@ async function measure(root, home) {
     heaviest.push([now.name, ((now.ticks - then.ticks) / ticksPerSecond / elapsed) * 100, woke / elapsed]);
   }
   heaviest.sort((a, b) => b[1] - a[1]);
+  const wakers = [];
+  for (const [pid, now] of after) {
+    for (const [id, t] of now.threads) {
+      const was = before.get(pid)?.threads.get(id)?.n ?? 0;
+      wakers.push([`${now.name}:${t.name}`, (t.n - was) / elapsed]);
+    }
+  }
+  wakers.sort((a, b) => b[1] - a[1]);
   const callsAfter = runtimeCalls(home);
   const perMethod = [];
   let calls = 0;
@@ -181,6 +193,7 @@ async function measure(root, home) {
     processes: heaviest.map(([n, c, w]) => `${n} ${c.toFixed(2)} %/${w.toFixed(0)}`).join(", "),
     cpu: (ticks / ticksPerSecond / elapsed) * 100,
     wakeups: switches / elapsed,
+    threads: wakers.slice(0, 12).filter(([, w]) => w >= 0.5).map(([n, w]) => `${n} ${w.toFixed(1)}`).join(", "),
     top: heaviest.slice(0, 3).map(([n, c, w]) => `${n} ${c.toFixed(1)} %/${w.toFixed(0)}`).join(", "),
   };
 }
@@ -245,7 +258,8 @@ async function run(side, screen, drawing) {
       process.stderr.write(
         `idle bench: ${side} ${screen ?? "static"} (${drawing}) ${where}: ${figure(m)}; ${m.processes}; ` +
           `runtime calls a minute ${m.callsPerMinute.toFixed(0)}${m.calls ? ` (${m.calls})` : ""}` +
-          (where === "minimised" ? `; page visibility ${visibility}` : "") + "\n",
+          (where === "minimised" ? `; page visibility ${visibility}` : "") +
+          (m.threads ? `; threads waking ${m.threads}` : "") + "\n",
       );
   } else {
     process.stderr.write(`idle bench: ${side} ${screen} did not get ready:\n${output.slice(-2000)}\n`);
