@@ -13,6 +13,7 @@
 
 #include "host/dispatch_command.h"
 #include "host/host_env.h"
+#include "platform/engine_memory.h"
 #include "platform/gtk/drawing_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "rpc/delivery_window.h"
@@ -436,6 +437,8 @@ struct IdlePage {
 };
 
 int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
+    // The bare window's WebKit runs as the host's does.
+    platform::apply_engine_memory();
     gtk_init(nullptr, nullptr);
     static Bare bare;
     bare.mode = mode;

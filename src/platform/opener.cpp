@@ -1,5 +1,6 @@
 #include "platform/opener.h"
 
+#include "platform/engine_memory.h"
 #include "platform/file_mask.h"
 #include "platform/glib_error.h"
 
@@ -69,14 +70,19 @@ shell::Result<void> open_uri(const std::string& uri) {
     if (!app)
         return shell::make_error(take_error_message(error));
     GList uris = {const_cast<char*>(uri.c_str()), nullptr, nullptr};
+    // Our WebKit's memory settings are not the browser's.
+    GAppLaunchContext* launch = g_app_launch_context_new();
+    for (const char* name : engine_memory_set_here())
+        g_app_launch_context_unsetenv(launch, name);
     // A browser started here is the user's, and saves the user's files as the user's mask says. Only the
     // child takes that mask, so files our other threads write meanwhile stay private.
     bool started =
         G_IS_DESKTOP_APP_INFO(app)
             ? g_desktop_app_info_launch_uris_as_manager(
-                  G_DESKTOP_APP_INFO(app), &uris, nullptr, G_SPAWN_SEARCH_PATH, take_user_mask,
+                  G_DESKTOP_APP_INFO(app), &uris, launch, G_SPAWN_SEARCH_PATH, take_user_mask,
                   GUINT_TO_POINTER(user_file_mask()), nullptr, nullptr, &error)
-            : g_app_info_launch_uris(app, &uris, nullptr, &error);
+            : g_app_info_launch_uris(app, &uris, launch, &error);
+    g_object_unref(launch);
     g_object_unref(app);
     if (!started)
         return shell::make_error(take_error_message(error));

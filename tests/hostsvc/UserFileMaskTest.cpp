@@ -1,6 +1,8 @@
 // A program opened for the user takes the user's file mask in its own process; the host's own mask stays
-// private all the while, for the files its other threads write meanwhile.
+// private all the while, for the files its other threads write meanwhile. Nor does it inherit the memory
+// settings the host gives its WebKit.
 
+#include "platform/engine_memory.h"
 #include "platform/file_mask.h"
 #include "platform/opener.h"
 #include "support/process_harness.h"
@@ -36,7 +38,9 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     testing_support::TempDir dir;
     fs::path probe = dir.path() / "probe";
     fs::path reported = dir.path() / "child-mask";
-    write(probe, "#!/bin/sh\numask > '" + reported.string() + "'\n");
+    fs::path environment = dir.path() / "child-env";
+    write(probe, "#!/bin/sh\necho \"${Malloc-unset} ${JSC_numberOfGCMarkers-unset} ${JSC_logGC-unset}\" > '" +
+                     environment.string() + "'\numask > '" + reported.string() + "'\n");
     fs::permissions(probe, fs::perms::owner_all);
     write(dir.path() / "data" / "applications" / "mask-probe.desktop",
           "[Desktop Entry]\nType=Application\nName=Mask probe\nExec=" + probe.string() + " %u\n");
@@ -47,6 +51,13 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
     setenv("XDG_DATA_DIRS", (dir.path() / "none").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (dir.path() / "none").c_str(), 1);
+
+    // One variable the user set stays theirs and reaches the program; the ones the host set do not.
+    unsetenv("Malloc");
+    unsetenv("JSC_numberOfGCMarkers");
+    setenv("JSC_logGC", "0", 1);
+    platform::apply_engine_memory();
+    ASSERT_STREQ(std::getenv("Malloc"), "1");
 
     mode_t before = ::umask(027);
     platform::use_private_file_mask();
@@ -70,5 +81,6 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     EXPECT_EQ(process_mask(), "0077");
     EXPECT_TRUE(testing_support::wait_until([&] { return read_file(reported).size() >= 4; }, 10s));
     EXPECT_EQ(read_file(reported), "0027\n");
+    EXPECT_EQ(read_file(environment), "unset unset 0\n");
     ::umask(before);
 }

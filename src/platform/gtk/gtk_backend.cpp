@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_backend.h"
 
+#include "platform/engine_memory.h"
 #include "platform/gtk/drawing_path.h"
 
 #include "platform/test_hooks.h"
@@ -650,6 +651,8 @@ public:
 } // namespace
 
 std::unique_ptr<shell::Backend> make_backend() {
+    // Before any web view: WebKit's processes read it when they start.
+    platform::apply_engine_memory();
     return std::make_unique<GtkBackend>();
 }
 
