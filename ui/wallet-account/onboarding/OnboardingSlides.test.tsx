@@ -2,8 +2,19 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { OnboardingSlides } from "./OnboardingSlides";
 
-beforeEach(() => vi.useFakeTimers());
+let hidden = false;
+beforeEach(() => {
+  vi.useFakeTimers();
+  hidden = false;
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+});
 afterEach(() => vi.useRealTimers());
+
+const setHidden = (value: boolean) =>
+  act(() => {
+    hidden = value;
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
 
 const shown = () => document.querySelector('[data-slide][aria-hidden="false"]')?.getAttribute("data-slide");
 const wait = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
@@ -36,5 +47,18 @@ describe("slides", () => {
     expect(shown()).toBe("learn");
     wait(1_000);
     expect(shown()).toBe("agent");
+  });
+
+  it("rest while the window is hidden and take five seconds afresh once it shows again", () => {
+    render(<OnboardingSlides />);
+    wait(4_000);
+    setHidden(true);
+    wait(60_000);
+    expect(shown()).toBe("agent");
+    setHidden(false);
+    wait(4_999);
+    expect(shown()).toBe("agent");
+    wait(1);
+    expect(shown()).toBe("trading");
   });
 });

@@ -1,8 +1,9 @@
 // The side column of the first-run card: three slides that take turns every five seconds. A click on a
-// dot shows that slide and starts its five seconds afresh.
+// dot shows that slide and starts its five seconds afresh. They rest while the window is hidden.
 
 import { useEffect, useState, type ComponentType } from "react";
 import { mergeClasses } from "../../kit/cn";
+import { usePageVisible } from "../../kit/usePageVisible";
 import { useTranslate } from "../../kit/i18n";
 import type { CatalogKey } from "../../locales/catalogKey";
 import { AgentArt, LearnArt, TradingArt } from "./slideArt";
@@ -23,11 +24,14 @@ export function OnboardingSlides({ className }: { className?: string }) {
   const [{ shown, armed }, setState] = useState({ shown: 0, armed: 0 });
   const show = (index: number) => setState((state) => ({ shown: index, armed: state.armed + 1 }));
 
-  // The only timer of the flow: one at a time, armed afresh for every slide shown.
+  const visible = usePageVisible();
+
+  // The only timer of the flow: one at a time, armed afresh for every slide shown and on showing again.
   useEffect(() => {
+    if (!visible) return;
     const timer = setTimeout(() => show((shown + 1) % onboardingSlides.length), slideIntervalMs);
     return () => clearTimeout(timer);
-  }, [shown, armed]);
+  }, [shown, armed, visible]);
 
   return (
     <aside className={mergeClasses("relative flex w-[240px] shrink-0 flex-col overflow-hidden bg-[#0b1d26] px-5 pb-5 pt-8 text-white", className)}>

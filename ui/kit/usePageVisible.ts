@@ -1,0 +1,15 @@
+// Whether the page is shown: the host tells the web view when its window is minimised or hidden, and a
+// loop that only moves pixels rests meanwhile.
+
+import { useSyncExternalStore } from "react";
+
+function subscribe(changed: () => void): () => void {
+  document.addEventListener("visibilitychange", changed);
+  return () => document.removeEventListener("visibilitychange", changed);
+}
+
+const visibleNow = () => document.visibilityState !== "hidden";
+
+export function usePageVisible(): boolean {
+  return useSyncExternalStore(subscribe, visibleNow, () => true);
+}
