@@ -1,10 +1,6 @@
 #include "platform/engine_memory.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace platform {
 
@@ -21,78 +17,24 @@ std::vector<std::pair<const char*, const char*>> engine_memory_variables(const E
 }
 
 namespace {
-
-// The variables a start of ours may set.
-constexpr const char* kKnown[] = {"Malloc", "JSC_numberOfGCMarkers"};
-
 std::vector<const char*>& set_here() {
     static std::vector<const char*> names;
     return names;
 }
+} // namespace
 
-void note_set(const char* name) {
-    for (const char* known : set_here())
-        if (std::strcmp(known, name) == 0)
-            return;
-    set_here().push_back(name);
-}
+const std::vector<const char*>& engine_memory_set_here() { return set_here(); }
 
-// What an earlier start of ours set (kEngineMemorySetVariable), so that a started-again process tells them
-// from the user's own; only names we know are believed.
-void adopt_earlier() {
-    const char* listed = std::getenv(kEngineMemorySetVariable);
-    if (!listed)
-        return;
-    std::string text = std::string(",") + listed + ",";
-    for (const char* name : kKnown)
-        if (text.find(std::string(",") + name + ",") != std::string::npos && std::getenv(name))
-            note_set(name);
-}
-
-// Sets what is missing; true when anything was.
-bool set_missing() {
+void apply_engine_memory() {
     const char* override_value = std::getenv("TAVRELIN_ENGINE_MEMORY");
     EngineMemoryFacts facts;
     if (override_value)
         facts.override_value = override_value;
     facts.allocator_set = std::getenv("Malloc") != nullptr;
     facts.markers_set = std::getenv("JSC_numberOfGCMarkers") != nullptr;
-    bool any = false;
     for (const auto& [name, value] : engine_memory_variables(facts))
-        if (setenv(name, value, 0) == 0) {
-            note_set(name);
-            any = true;
-        }
-    std::string listed;
-    for (const char* name : set_here())
-        listed += (listed.empty() ? "" : ",") + std::string(name);
-    if (!listed.empty())
-        setenv(kEngineMemorySetVariable, listed.c_str(), 1);
-    return any;
-}
-
-} // namespace
-
-const std::vector<const char*>& engine_memory_set_here() { return set_here(); }
-
-void apply_engine_memory() {
-    adopt_earlier();
-    set_missing();
-}
-
-void start_with_engine_memory(char** argv) {
-    adopt_earlier();
-    // WebKit's allocator reads its variable while the libraries load, before main: the host's own WebKit
-    // gets it only from a start with it already set. Should the start fail, this process goes on, and
-    // WebKit's processes still get it.
-    if (!set_missing() || !argv || !argv[0])
-        return;
-    // The program's own path, not /proc/self/exe, whose name the process would take; a program replaced
-    // meanwhile is not started.
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && std::filesystem::exists(program, error))
-        execv(program.c_str(), argv);
+        if (setenv(name, value, 0) == 0)
+            set_here().push_back(name);
 }
 
 } // namespace platform

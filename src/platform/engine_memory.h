@@ -26,14 +26,8 @@ std::vector<std::pair<const char*, const char*>> engine_memory_variables(const E
 // Sets them in this process's environment. Call it before the first web view exists.
 void apply_engine_memory();
 
-// The same at the very start of the program, which starts itself again once with them set when any was
-// missing, so that the host's own WebKit has them too.
-void start_with_engine_memory(char** argv);
-
-// The variables set here or by the start before: they are WebKit's business only, so the programs we start
-// for the user (a browser, which may be built on WebKit too) start without them. The list itself is
-// TAVRELIN_ENGINE_MEMORY_SET, which those programs do not get either.
+// The variables apply_engine_memory() set here: they are WebKit's business only, so the programs we start
+// for the user (a browser, which may be built on WebKit too) start without them.
 const std::vector<const char*>& engine_memory_set_here();
-inline constexpr const char* kEngineMemorySetVariable = "TAVRELIN_ENGINE_MEMORY_SET";
 
 } // namespace platform

@@ -29,9 +29,6 @@ std::string read_all(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The environment a process started with, NUL-separated.
-std::string start_environment(pid_t pid) { return read_all("/proc/" + std::to_string(pid) + "/environ"); }
-
 // The environment of the first WebKit web process below `root`, NUL-separated; empty when none is found.
 std::string web_process_environment(pid_t root) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -47,11 +44,6 @@ std::string web_process_environment(pid_t root) {
             return read_all(entry.path() / "environ");
     }
     return "";
-}
-
-// Whether a NUL-separated environment holds `entry` (NAME=value) whole.
-bool has(const std::string& environment, const std::string& entry) {
-    return environment.find(entry + '\0') != std::string::npos;
 }
 
 } // namespace
@@ -73,43 +65,19 @@ TEST(EngineMemory, TheUsersOwnChoiceAndTheOverrideWin) {
         EXPECT_EQ(names(c.facts), c.expected) << c.what;
 }
 
-// The environments the host and its web process started with, once the page has loaded.
-class EngineMemoryWindow : public testing_support::RealWindowTest {
-protected:
-    struct Seen {
-        std::string host;
-        std::string web;
-        std::string name; // the host's process name
-    };
-    Seen started() {
-        testing_support::keep_sidecar_out(env, home.path());
-        testing_support::set_page_script(env, home.path(), "console.log('probe-loaded');\n");
-        env.erase("Malloc");
-        env.erase("JSC_numberOfGCMarkers");
-        testing_support::Process host({TAVRELIN_BINARY}, env, home.path(), "host");
-        EXPECT_TRUE(host.wait_for_output("probe-loaded", std::chrono::seconds(30), true)) << host.stderr_text();
-        Seen seen{start_environment(host.pid()), web_process_environment(host.pid()),
-                  read_all("/proc/" + std::to_string(host.pid()) + "/comm")};
-        host.signal(SIGTERM);
-        EXPECT_TRUE(host.wait_for_exit(std::chrono::seconds(10)).has_value());
-        EXPECT_FALSE(seen.web.empty()) << "no web process of the host was found";
-        return seen;
-    }
-};
+class EngineMemoryWindow : public testing_support::RealWindowTest {};
 
-// The host starts itself again with them, since its own WebKit reads them before main.
-TEST_F(EngineMemoryWindow, TheHostAndItsWebProcessStartWithTheSettings) {
-    Seen seen = started();
-    EXPECT_TRUE(has(seen.host, "Malloc=1")) << "the host did not start again with it";
-    EXPECT_EQ(seen.name, std::filesystem::path(TAVRELIN_BINARY).filename().string().substr(0, 15) + "\n");
-    EXPECT_TRUE(has(seen.web, "Malloc=1"));
-    EXPECT_TRUE(has(seen.web, "JSC_numberOfGCMarkers=1"));
-}
-
-TEST_F(EngineMemoryWindow, TheOverrideKeepsWebKitsOwn) {
-    env["TAVRELIN_ENGINE_MEMORY"] = "webkit";
-    Seen seen = started();
-    EXPECT_EQ(seen.host.find("Malloc="), std::string::npos);
-    EXPECT_EQ(seen.web.find("Malloc="), std::string::npos);
-    EXPECT_EQ(seen.web.find("JSC_numberOfGCMarkers="), std::string::npos);
+TEST_F(EngineMemoryWindow, TheWebProcessStartsWithTheSettings) {
+    testing_support::keep_sidecar_out(env, home.path());
+    testing_support::set_page_script(env, home.path(), "console.log('probe-loaded');\n");
+    env.erase("Malloc");
+    env.erase("JSC_numberOfGCMarkers");
+    testing_support::Process host({TAVRELIN_BINARY}, env, home.path(), "host");
+    ASSERT_TRUE(host.wait_for_output("probe-loaded", std::chrono::seconds(30), true)) << host.stderr_text();
+    std::string seen = web_process_environment(host.pid());
+    host.signal(SIGTERM);
+    EXPECT_TRUE(host.wait_for_exit(std::chrono::seconds(10)).has_value());
+    ASSERT_FALSE(seen.empty()) << "no web process of the host was found";
+    EXPECT_NE(seen.find(std::string("Malloc=1") + '\0'), std::string::npos);
+    EXPECT_NE(seen.find(std::string("JSC_numberOfGCMarkers=1") + '\0'), std::string::npos);
 }
