@@ -1,6 +1,8 @@
 #include "platform/engine_memory.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -17,15 +19,36 @@ std::vector<std::pair<const char*, const char*>> engine_memory_variables(const E
 }
 
 namespace {
+
+// The variables a start of ours may set.
+constexpr const char* kKnown[] = {"Malloc", "JSC_numberOfGCMarkers"};
+
 std::vector<const char*>& set_here() {
     static std::vector<const char*> names;
     return names;
 }
-} // namespace
 
-const std::vector<const char*>& engine_memory_set_here() { return set_here(); }
+void note_set(const char* name) {
+    for (const char* known : set_here())
+        if (std::strcmp(known, name) == 0)
+            return;
+    set_here().push_back(name);
+}
 
-void apply_engine_memory() {
+// What an earlier start of ours set (kEngineMemorySetVariable), so that a started-again process tells them
+// from the user's own; only names we know are believed.
+void adopt_earlier() {
+    const char* listed = std::getenv(kEngineMemorySetVariable);
+    if (!listed)
+        return;
+    std::string text = std::string(",") + listed + ",";
+    for (const char* name : kKnown)
+        if (text.find(std::string(",") + name + ",") != std::string::npos && std::getenv(name))
+            note_set(name);
+}
+
+// Sets what is missing, and names everything we set for the programs this one starts.
+void set_missing() {
     const char* override_value = std::getenv("TAVRELIN_ENGINE_MEMORY");
     EngineMemoryFacts facts;
     if (override_value)
@@ -34,7 +57,21 @@ void apply_engine_memory() {
     facts.markers_set = std::getenv("JSC_numberOfGCMarkers") != nullptr;
     for (const auto& [name, value] : engine_memory_variables(facts))
         if (setenv(name, value, 0) == 0)
-            set_here().push_back(name);
+            note_set(name);
+    std::string listed;
+    for (const char* name : set_here())
+        listed += (listed.empty() ? "" : ",") + std::string(name);
+    if (!listed.empty())
+        setenv(kEngineMemorySetVariable, listed.c_str(), 1);
+}
+
+} // namespace
+
+const std::vector<const char*>& engine_memory_set_here() { return set_here(); }
+
+void apply_engine_memory() {
+    adopt_earlier();
+    set_missing();
 }
 
 } // namespace platform

@@ -74,6 +74,7 @@ shell::Result<void> open_uri(const std::string& uri) {
     GAppLaunchContext* launch = g_app_launch_context_new();
     for (const char* name : engine_memory_set_here())
         g_app_launch_context_unsetenv(launch, name);
+    g_app_launch_context_unsetenv(launch, kEngineMemorySetVariable);
     // A browser started here is the user's, and saves the user's files as the user's mask says. Only the
     // child takes that mask, so files our other threads write meanwhile stay private.
     bool started =

@@ -39,7 +39,7 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     fs::path probe = dir.path() / "probe";
     fs::path reported = dir.path() / "child-mask";
     fs::path environment = dir.path() / "child-env";
-    write(probe, "#!/bin/sh\necho \"${Malloc-unset} ${JSC_numberOfGCMarkers-unset} ${JSC_logGC-unset}\" > '" +
+    write(probe, "#!/bin/sh\necho \"${Malloc-unset} ${JSC_numberOfGCMarkers-unset} ${JSC_logGC-unset} ${TAVRELIN_ENGINE_MEMORY_SET-unset}\" > '" +
                      environment.string() + "'\numask > '" + reported.string() + "'\n");
     fs::permissions(probe, fs::perms::owner_all);
     write(dir.path() / "data" / "applications" / "mask-probe.desktop",
@@ -52,12 +52,14 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     setenv("XDG_DATA_DIRS", (dir.path() / "none").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (dir.path() / "none").c_str(), 1);
 
-    // One variable the user set stays theirs and reaches the program; the ones the host set do not.
-    unsetenv("Malloc");
+    // One variable the user set stays theirs and reaches the program; the ones the host set do not, here
+    // or at the start before this one (which says so in TAVRELIN_ENGINE_MEMORY_SET).
+    setenv("Malloc", "1", 1);
+    setenv("TAVRELIN_ENGINE_MEMORY_SET", "Malloc", 1);
     unsetenv("JSC_numberOfGCMarkers");
     setenv("JSC_logGC", "0", 1);
     platform::apply_engine_memory();
-    ASSERT_STREQ(std::getenv("Malloc"), "1");
+    ASSERT_STREQ(std::getenv("JSC_numberOfGCMarkers"), "1");
 
     mode_t before = ::umask(027);
     platform::use_private_file_mask();
@@ -81,6 +83,6 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     EXPECT_EQ(process_mask(), "0077");
     EXPECT_TRUE(testing_support::wait_until([&] { return read_file(reported).size() >= 4; }, 10s));
     EXPECT_EQ(read_file(reported), "0027\n");
-    EXPECT_EQ(read_file(environment), "unset unset 0\n");
+    EXPECT_EQ(read_file(environment), "unset unset 0 unset\n");
     ::umask(before);
 }
