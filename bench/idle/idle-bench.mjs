@@ -218,7 +218,6 @@ async function run(side, screen, drawing) {
   const script = join(home, "driver.js");
   writeFileSync(script, driver(screen));
   const env = windowEnv(home, { TAVRELIN_TEST_PAGE_SCRIPT: script });
-
   delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   if (drawing === "tests") env.WEBKIT_DISABLE_COMPOSITING_MODE = "1";
   const [command, args, title] =

@@ -121,7 +121,6 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Runs one window until its script says one of `lines` (or fails); answers the line and the ms from exec.
 async function runWindow(command, args, home, extraEnv, lines) {
   const env = windowEnv(home, extraEnv);
-
   const started = process.hrtime.bigint();
   const child = spawn(command, args, { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
   let output = "";

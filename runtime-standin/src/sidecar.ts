@@ -90,8 +90,9 @@ async function main(): Promise<void> {
     setImmediate(saveNow);
   };
   // Maintenance that ran is on disk at once, so a kill before the first answer cannot run it twice. Any
-  // other start leaves the first write to an answer (below) or to the stop, out of the app's start-up: until something is answered, starting again from the file on disk (or from none) comes to
-  // the same state as this one.
+  // other start leaves the first write to an answer (below) or to the stop, out of the app's start-up:
+  // until something is answered, starting again from the file on disk (or from none) comes to the same
+  // state as this one.
   if (maintained || seeded) saveNow();
   // The state is on disk before the answer leaves: the host restarts the runtime by killing it, and a
   // restart asked for right after a queued reset or restore must find that queue in the file. Once the

@@ -20,9 +20,6 @@ std::vector<std::pair<const char*, const char*>> engine_memory_variables(const E
 
 namespace {
 
-// The variables a start of ours may set.
-constexpr const char* kKnown[] = {"Malloc", "JSC_numberOfGCMarkers"};
-
 std::vector<const char*>& set_here() {
     static std::vector<const char*> names;
     return names;
@@ -42,7 +39,7 @@ void adopt_earlier() {
     if (!listed)
         return;
     std::string text = std::string(",") + listed + ",";
-    for (const char* name : kKnown)
+    for (const auto& [name, value] : engine_memory_variables({}))
         if (text.find(std::string(",") + name + ",") != std::string::npos && std::getenv(name))
             note_set(name);
 }

@@ -27,9 +27,8 @@ std::vector<std::pair<const char*, const char*>> engine_memory_variables(const E
 void apply_engine_memory();
 
 // The variables set here or by the instance that started this one (an update's restart): they are
-// WebKit's business only, so the programs we start
-// for the user (a browser, which may be built on WebKit too) start without them. The list itself is
-// TAVRELIN_ENGINE_MEMORY_SET, which those programs do not get either.
+// WebKit's business only, so the programs we start for the user (a browser, which may be built on WebKit
+// too) start without them. The list itself is TAVRELIN_ENGINE_MEMORY_SET, which they do not get either.
 const std::vector<const char*>& engine_memory_set_here();
 inline constexpr const char* kEngineMemorySetVariable = "TAVRELIN_ENGINE_MEMORY_SET";
 

@@ -8,7 +8,11 @@ function subscribe(changed: () => void): () => void {
   return () => document.removeEventListener("visibilitychange", changed);
 }
 
-const visibleNow = () => document.visibilityState !== "hidden";
+export function pageHidden(): boolean {
+  return typeof document !== "undefined" && document.visibilityState === "hidden";
+}
+
+const visibleNow = () => !pageHidden();
 
 export function usePageVisible(): boolean {
   return useSyncExternalStore(subscribe, visibleNow, () => true);

@@ -5,6 +5,7 @@
 import { useCallback, useEffect, useRef, useState, type DependencyList } from "react";
 import { errorText } from "./";
 import { sameAnswer } from "./sameAnswer";
+import { pageHidden } from "./usePageVisible";
 
 export type PollResult<T> = {
   data: T | null;
@@ -19,10 +20,6 @@ export const pollingCache = new Map<string, unknown>();
 
 function cachedAnswer<T>(key: string | undefined): T | null {
   return key !== undefined && pollingCache.has(key) ? (pollingCache.get(key) as T) : null;
-}
-
-function pageHidden(): boolean {
-  return typeof document !== "undefined" && document.visibilityState === "hidden";
 }
 
 type PollState<T> = { key: string | undefined; data: T | null; error: string | null };
