@@ -239,6 +239,26 @@ describe("the main layout", () => {
     expect(reads() - before).toBe(1);
   });
 
+  it("opens the unlock dialog from the start check over the splash, and keeps what was typed into the main layout", async () => {
+    const user = userEvent.setup();
+    // The poll's first call never answers, so only the start check can have seen the lock.
+    const { transport } = runtime({
+      "wallet.status": { hasWallet: true, unlocked: false, backedUp: true },
+      "config.getAgents": () => new Promise<never>(() => undefined),
+    });
+    render(<App transport={transport} />);
+    const dialog = await screen.findByRole("dialog", { name: "Unlock wallet" });
+    expect(document.querySelector('[data-screen="dashboard"]')).toBeNull();
+    const field = within(dialog).getByLabelText(/unlock passphrase/i);
+    expect(field).toHaveFocus();
+    await user.keyboard("early");
+    await waitFor(() => expect(document.querySelector('[data-screen="dashboard"]')).not.toBeNull());
+    const still = within(screen.getByRole("dialog", { name: "Unlock wallet" })).getByLabelText(/unlock passphrase/i);
+    expect(still).toBe(field);
+    expect(still).toHaveValue("early");
+    expect(still).toHaveFocus();
+  });
+
   it("shows the unlocked frame on the unlock's own answer, and the next key reaches the page at once", async () => {
     const user = userEvent.setup();
     let unlocked = false;

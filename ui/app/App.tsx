@@ -218,8 +218,12 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     let alive = true;
     startCheck.current.answer.then(
       (status) => {
+        if (!alive) return;
+        // A locked wallet's dialog opens at once, over the splash: the passphrase is what the user does
+        // next, and the main layout's first render behind it takes longer than the answer did.
+        if (status?.hasWallet === true && status.unlocked !== true) store.update({ walletLocked: true });
         // The main layout is the biggest render of the start: in slices, as a transition.
-        if (alive) startTransition(() => setNeedsOnboarding(status?.hasWallet === false));
+        startTransition(() => setNeedsOnboarding(status?.hasWallet === false));
       },
       () => {
         if (alive) setNeedsOnboarding(false);
@@ -228,7 +232,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     return () => {
       alive = false;
     };
-  }, [client]);
+  }, [client, store]);
 
   useEffect(() => (needsOnboarding === false ? schedulePreload([CommandPalette, ProfileDialog, { preload: preloadLanguageMenu }, { preload: preloadHelpTip }]) : undefined), [needsOnboarding]);
   // Runs after the effects of the screen shown with the first layout, which may take the start's load.
@@ -306,7 +310,30 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
     ],
   );
 
-  if (needsOnboarding === null) return <SplashScreen />;
+  // Keyed, so that the dialog opened over the splash is the same one over the main layout: what was typed
+  // and the focus stay.
+  const unlockDialog = (
+    <UnlockDialog
+      key="unlock"
+      open={state.unlockOpen && state.walletLocked}
+      client={client}
+      onUnlocked={() => {
+        // The runtime's answer already says the wallet is open: the frame shows it at once instead of
+        // after the poll's first two calls, which then only confirm it.
+        store.update({ unlockOpen: false, walletLocked: false });
+        void runPoll();
+      }}
+      onDismiss={() => store.update({ unlockOpen: false })}
+    />
+  );
+
+  if (needsOnboarding === null)
+    return (
+      <>
+        <SplashScreen />
+        {unlockDialog}
+      </>
+    );
   if (needsOnboarding) return <Onboarding client={client} onDone={onDone} />;
 
   const openAccount = () => navigate("settings:account");
@@ -391,17 +418,7 @@ export function App({ transport, lifecycle = browserLifecycle, reloadPage = relo
       {paletteMounted && (
         <CommandPalette open={state.paletteOpen} onClose={() => store.update({ paletteOpen: false })} commands={commands} />
       )}
-      <UnlockDialog
-        open={state.unlockOpen && state.walletLocked}
-        client={client}
-        onUnlocked={() => {
-          // The runtime's answer already says the wallet is open: the frame shows it at once instead of
-          // after the poll's first two calls, which then only confirm it.
-          store.update({ unlockOpen: false, walletLocked: false });
-          void runPoll();
-        }}
-        onDismiss={() => store.update({ unlockOpen: false })}
-      />
+      {unlockDialog}
       {profileMounted && (
         <ProfileDialog
           open={state.profileOpen}
