@@ -158,13 +158,15 @@ void App::handle_page_message(PageMessage message) {
     std::string label = message.window_label;
     std::string document = request->document;
     std::uint64_t id = request->id;
-    Responder responder([this, label, document, id](bool ok, JsonValue value) {
+    Responder responder([this, label, document, id, reply = std::move(message.reply)](bool ok,
+                                                                                     JsonValue value) mutable {
         PageOutput answer;
         answer.literal = to_script_literal(std::move(value));
         answer.label = label;
         answer.document = document;
         answer.id = id;
         answer.ok = ok;
+        answer.reply = std::move(reply);
         queue_page_output(std::move(answer));
     });
     dispatch(PageCall{std::move(request->command), std::move(request->args), label, std::move(responder),
@@ -307,6 +309,10 @@ void App::queue_page_output(PageOutput output) {
             // Alone, it is its window's whole script; whatever is queued after this goes out after it.
             lock.unlock();
             if (WebWindow* page = window(output.label)) {
+                if (output.reply) {
+                    output.reply->settle(output.ok, output.literal);
+                    return;
+                }
                 PageScript script;
                 script.add_reply(output.document, output.id, output.ok, output.literal);
                 page->evaluate_script(script.take(), {});
@@ -371,7 +377,26 @@ void App::flush_page_output(bool posted_flush) {
             }
         return it->second;
     };
+    auto send_scripts = [&] {
+        for (auto& target : scripts) {
+            WebWindow* page = window(target.label);
+            if (!page)
+                continue;
+            std::function<void()> done;
+            if (!target.holds.empty())
+                done = [holds = std::move(target.holds)] {};
+            page->evaluate_script(target.script.take(), std::move(done));
+        }
+        scripts.clear();
+    };
     for (const auto& output : batch) {
+        if (!output.is_event && output.reply) {
+            // Its own way back overtakes no script: what was queued before it goes out first.
+            send_scripts();
+            if (window(output.label))
+                output.reply->settle(output.ok, output.literal);
+            continue;
+        }
         if (!output.is_event) {
             script_for(output.label).script.add_reply(output.document, output.id, output.ok, output.literal);
             continue;
@@ -383,15 +408,7 @@ void App::flush_page_output(bool posted_flush) {
                 target.holds.push_back(output.hold);
         }
     }
-    for (auto& target : scripts) {
-        WebWindow* page = window(target.label);
-        if (!page)
-            continue;
-        std::function<void()> done;
-        if (!target.holds.empty())
-            done = [holds = std::move(target.holds)] {};
-        page->evaluate_script(target.script.take(), std::move(done));
-    }
+    send_scripts();
 
     std::vector<std::function<void(const Json&)>> handlers;
     for (auto& output : batch) {

@@ -137,6 +137,8 @@ private:
         std::string document;
         std::uint64_t id = 0;
         bool ok = false;
+        // answer: the asking message's own way back, when it came with one
+        std::shared_ptr<PageReply> reply;
     };
     void queue_page_output(PageOutput output);
     // Runs on the UI thread: everything queued goes out as one script per window.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -34,6 +35,16 @@ public:
     virtual void on_display_lost(std::function<int()> handler) { (void)handler; }
 };
 
+// The way back to the promise of one message the page posted, where the toolkit gives one: it carries
+// the answer without a script of its own and the page's acknowledgement of that script. Settled at most
+// once, and only on the UI thread; one never settled rejects the page's promise when it goes.
+class PageReply {
+public:
+    virtual ~PageReply() = default;
+    // `value_literal` is the answer's JSON text, as to_script_literal prints it.
+    virtual void settle(bool ok, std::string_view value_literal) = 0;
+};
+
 // One message from a page's bridge, as the toolkit saw it arrive.
 struct PageMessage {
     std::string window_label;
@@ -44,6 +55,8 @@ struct PageMessage {
     // The body as the backend already read it (to check its token), so that it is parsed once; unset, the
     // framework reads the body itself.
     std::optional<BridgeRequest> request;
+    // Unset where the toolkit has none: the answer then goes to the page as a script.
+    std::shared_ptr<PageReply> reply;
 };
 
 struct WindowCallbacks {

@@ -28,15 +28,44 @@ const std::string& core_page_script() {
     return new Promise(function (resolve, reject) {
       var id = nextCall++;
       pending.set(id, { resolve: resolve, reject: reject });
+      var sent;
       try {
-        channel.postMessage(
+        sent = channel.postMessage(
           JSON.stringify({ id: id, doc: doc, cmd: String(command), args: args === undefined ? {} : args, token: token })
         );
       } catch (e) {
         pending.delete(id);
         reject(String((e && e.message) || e));
+        return;
       }
+      // A channel with replies answers through the message's own promise, as "1" or "0" (resolved or
+      // rejected) and the value's JSON text; without them the answer comes as a script (reply below).
+      if (sent && typeof sent.then === "function")
+        sent.then(
+          function (text) { settle(id, text); },
+          function (e) { fail(id, String((e && e.message) || e)); }
+        );
     });
+  }
+  function settle(id, text) {
+    var call = pending.get(id);
+    if (!call) return;
+    var value;
+    try {
+      value = JSON.parse(String(text).slice(1));
+    } catch (e) {
+      fail(id, "unreadable answer from the host");
+      return;
+    }
+    pending.delete(id);
+    if (String(text).charAt(0) === "1") call.resolve(value);
+    else call.reject(value);
+  }
+  function fail(id, message) {
+    var call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    call.reject(message);
   }
   function listen(event, handler) {
     var handlerId = nextHandler++;

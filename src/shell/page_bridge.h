@@ -1,7 +1,8 @@
 #pragma once
 
 // The wire between page and host: the core page script that defines `hostBridge`, the shape of the
-// messages it posts, and the scripts that carry answers and events back.
+// messages it posts, and the scripts that carry events back, and answers where a message came without a
+// reply of its own (backend.h's PageReply).
 
 #include "base/json.h"
 #include "base/json_value.h"

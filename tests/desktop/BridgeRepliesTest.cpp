@@ -1,7 +1,8 @@
 // The real host binary against the test's own runtime (external mode): replies that JavaScript wrote with a
 // lone surrogate settle their calls, a reply line that is not JSON fails its own call, a result and an event
-// reach the page as the runtime wrote them, and a page reload never lets a reply meant for the old document
-// settle a call of the new one.
+// reach the page as the runtime wrote them, a page reload never lets a reply meant for the old document
+// settle a call of the new one, and thousands of calls in a row and at once each settle with their own
+// answer.
 
 #include "desktop/desktop_session.h"
 
@@ -101,4 +102,29 @@ TEST_F(BridgeReplies, AReplyForTheDocumentBeforeAReloadSettlesNothingInTheNewOne
     ASSERT_TRUE(answer) << host_output() << "\nruntime stderr:\n" << runtime->stderr_text();
     ASSERT_FALSE(answer->contains("error")) << answer->dump();
     EXPECT_EQ((*answer)["settled"], shell::Json::array()) << answer->dump();
+}
+
+TEST_F(BridgeReplies, ThousandsOfCallsInARowAndAtOnceEachSettleWithTheirOwnAnswer) {
+    auto runtime = start_external_runtime();
+    start_host(std::string(kSettle) + R"(
+(async () => {
+  const filler = 'x'.repeat(2000);
+  const wrong = [];
+  for (let i = 0; i < 4000; i++) {
+    const outcome = await settle(rpc('test.echo', {i, filler}));
+    if (!outcome.ok || outcome.value.params.i !== i) wrong.push(i);
+  }
+  const together = await Promise.all(
+      Array.from({length: 1000}, (_, i) => settle(rpc('test.echo', {i, filler})).then((o) => o.ok && o.value.params.i === i)));
+  // A command the host refuses settles too, as a refusal.
+  const refused = await settle(hostBridge.invoke('no_such_command', {}));
+  report('many', {wrong: wrong.slice(0, 10), together: together.filter((ok) => !ok).length, refused: refused.ok});
+})().catch((e) => report('many', {error: failed(e)}));
+)");
+    auto answer = reported("many", 120s);
+    ASSERT_TRUE(answer) << host_output() << "\nruntime stderr:\n" << runtime->stderr_text();
+    ASSERT_FALSE(answer->contains("error")) << answer->dump();
+    EXPECT_EQ((*answer)["wrong"], shell::Json::array()) << answer->dump();
+    EXPECT_EQ((*answer)["together"], 0) << answer->dump();
+    EXPECT_EQ((*answer)["refused"], false) << answer->dump();
 }

@@ -21,6 +21,8 @@ const sent = [{type: 'first', n: 1}, null, 'plain text', 7, [1, 2], {type: 'last
   const events = [];
   const unlisten = await hostBridge.listen('sidecar-event', (e) => events.push(e.payload));
   const reply = await hostBridge.invoke('sidecar_rpc', {method: 'test.notify', params: {events: sent}});
+  // The runtime wrote the notifications before the reply: they reach the page before the reply does.
+  const seenAtReply = events.length;
   // Keys out of alphabetical order go to the runtime and come back as they were written.
   const ordered = JSON.stringify(
       await hostBridge.invoke('sidecar_rpc', {method: 'test.echo', params: {zeta: 1, alpha: {b: 2, a: 1}}}));
@@ -28,7 +30,7 @@ const sent = [{type: 'first', n: 1}, null, 'plain text', 7, [1, 2], {type: 'last
   while (events.length < sent.length && Date.now() < deadline)
     await new Promise((resolve) => setTimeout(resolve, 50));
   unlisten();
-  report('external', {reply, events, ordered});
+  report('external', {reply, events, ordered, seenAtReply});
 })().catch((e) => report('external', {error: failed(e)}));
 )");
     auto answer = reported("external");
@@ -40,6 +42,7 @@ const sent = [{type: 'first', n: 1}, null, 'plain text', 7, [1, 2], {type: 'last
     EXPECT_EQ((*answer)["reply"], (shell::Json{{"method", "test.notify"}, {"params", {{"events", sent}}}}))
         << answer->dump();
     EXPECT_EQ((*answer)["events"], sent) << answer->dump();
+    EXPECT_EQ((*answer)["seenAtReply"], sent.size()) << answer->dump();
     EXPECT_EQ((*answer)["ordered"], R"({"method":"test.echo","params":{"zeta":1,"alpha":{"b":2,"a":1}}})");
 
     close_window();

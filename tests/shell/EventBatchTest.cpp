@@ -41,17 +41,21 @@ std::string dispatch_of(std::initializer_list<int> ns) {
     return script.take();
 }
 
+// An app whose every command is answered "later", from another thread, as a task command is.
+shell::Result<std::unique_ptr<shell::App>> app_answering_later(std::shared_ptr<FakeBackendLog> log) {
+    return shell::Builder()
+        .invoke_handler([](shell::App&, shell::PageCall& call) {
+            std::thread([responder = call.responder] { responder.resolve("later"); }).join();
+            return true;
+        })
+        .build(config::build_app_context(nullptr), make_fake_backend(std::move(log)));
+}
+
 } // namespace
 
 TEST(EventBatch, OneScriptPerTurnInOrderWithAnswersFromOtherThreadsAndInlineAnswersAtOnce) {
     auto log = std::make_shared<FakeBackendLog>();
-    auto app = shell::Builder()
-                   .invoke_handler([](shell::App&, shell::PageCall& call) {
-                       // Answered from another thread, as a task command is.
-                       std::thread([responder = call.responder] { responder.resolve("later"); }).join();
-                       return true;
-                   })
-                   .build(config::build_app_context(nullptr), make_fake_backend(log));
+    auto app = app_answering_later(log);
     ASSERT_TRUE(app);
     auto hold = std::make_shared<int>(0);
     std::size_t scripts_right_after_listen = 0;
@@ -88,6 +92,59 @@ TEST(EventBatch, OneScriptPerTurnInOrderWithAnswersFromOtherThreadsAndInlineAnsw
                                         dispatch_of({4})}));
     // Every hold was let go once the page had run its script.
     EXPECT_EQ(hold.use_count(), 1);
+}
+
+// A message's own way back, as a toolkit with replies gives one: what it settles goes into the window's
+// record beside the scripts, so that the test sees both in the order they reached the page.
+class RecordingReply final : public shell::PageReply {
+public:
+    RecordingReply(std::shared_ptr<FakeBackendLog> log, std::shared_ptr<FakeWindowRecord> window)
+        : m_log(std::move(log)), m_window(std::move(window)) {}
+    ~RecordingReply() override {
+        if (!m_settled)
+            record("dropped");
+    }
+    void settle(bool ok, std::string_view value_literal) override {
+        record(std::string(m_settled ? "settled again:" : "settled:") + (ok ? "ok:" : "refused:") +
+               std::string(value_literal));
+        m_settled = true;
+    }
+
+private:
+    void record(std::string line) {
+        std::lock_guard lock(m_log->mutex);
+        m_window->scripts.push_back(std::move(line));
+    }
+    std::shared_ptr<FakeBackendLog> m_log;
+    std::shared_ptr<FakeWindowRecord> m_window;
+    bool m_settled = false;
+};
+
+TEST(EventBatch, AnswersGoBackThroughTheirMessagesOwnRepliesAfterWhatWasQueuedBeforeThem) {
+    auto log = std::make_shared<FakeBackendLog>();
+    auto app = app_answering_later(log);
+    ASSERT_TRUE(app);
+    (*app)->run([&](shell::App& a, const shell::RunEvent& event) {
+        if (event.kind != shell::RunEventKind::Ready)
+            return;
+        auto& window = log->windows[0];
+        auto with_reply = [&](shell::PageMessage message) {
+            message.reply = std::make_shared<RecordingReply>(log, window);
+            window->callbacks.on_page_message(std::move(message));
+        };
+        with_reply(page_message("main", kListen));
+        a.emit("sidecar-event", shell::Json{{"n", 1}});
+        with_reply(page_message("main", R"({"id":2,"doc":"d1","cmd":"later","args":{}})"));
+        a.emit("sidecar-event", shell::Json{{"n", 2}});
+        // Neither from a frame of the page nor unreadable does a message leave its promise hanging.
+        with_reply(page_message("main", R"({"id":3,"doc":"d1","cmd":"later","args":{}})", "app://localhost",
+                                false));
+        with_reply(page_message("main", "not a bridge message"));
+        a.post_to_ui([&a] { a.request_exit(0); });
+    });
+    EXPECT_EQ(log->windows[0]->scripts,
+              (std::vector<std::string>{"settled:ok:3", "dropped", "dropped", dispatch_of({1}),
+                                        "settled:ok:\"later\"", dispatch_of({2})}));
 }
 
 // A record torn down with the app may still emit (a supervisor noting its child's end); what waits for the

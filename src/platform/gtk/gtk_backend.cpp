@@ -15,6 +15,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/random.h>
@@ -165,6 +166,59 @@ std::string fresh_bridge_token() {
     return token;
 }
 
+// What one message's reply needs: WebKit's reply object, and the script context the message's value came
+// in, in which the answer's value is made.
+struct ReplyHandles {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    bool settled;
+};
+
+// WebKit's reply object talks to the web process when it is settled or let go, so both happen on the UI
+// thread; an answer dropped on another thread (the loop ending) lets go of it there, or never.
+void release_reply(const ReplyHandles& handles) {
+    if (!handles.settled)
+        webkit_script_message_reply_return_error_message(handles.reply,
+                                                         "the host dropped this call without an answer");
+    webkit_script_message_reply_unref(handles.reply);
+    g_object_unref(handles.context);
+}
+
+class GtkPageReply final : public shell::PageReply {
+public:
+    GtkPageReply(WebKitScriptMessageReply* reply, JSCContext* context)
+        : m_handles{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(context)), false} {}
+    ~GtkPageReply() override {
+        if (g_main_context_is_owner(g_main_context_default())) {
+            release_reply(m_handles);
+            return;
+        }
+        g_idle_add(
+            [](gpointer data) {
+                std::unique_ptr<ReplyHandles> handles(static_cast<ReplyHandles*>(data));
+                release_reply(*handles);
+                return G_SOURCE_REMOVE;
+            },
+            new ReplyHandles(m_handles));
+    }
+    // The page reads the flag and the JSON text from one string: a string is handed over as it is, where a
+    // tree would be built here and taken apart again in the page.
+    void settle(bool ok, std::string_view value_literal) override {
+        if (std::exchange(m_handles.settled, true))
+            return;
+        std::string text;
+        text.reserve(value_literal.size() + 1);
+        text += ok ? '1' : '0';
+        text += value_literal;
+        JSCValue* value = jsc_value_new_string(m_handles.context, text.c_str());
+        webkit_script_message_reply_return_value(m_handles.reply, value);
+        g_object_unref(value);
+    }
+
+private:
+    ReplyHandles m_handles;
+};
+
 class GtkWebWindow final : public shell::WebWindow {
 public:
     static shell::Result<std::unique_ptr<shell::WebWindow>> create(shell::WindowSetup setup);
@@ -203,7 +257,8 @@ private:
     GtkWebWindow(std::string label, shell::WindowCallbacks callbacks)
         : m_label(std::move(label)), m_callbacks(std::move(callbacks)) {}
 
-    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
+    static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                      gpointer data);
     const std::string& page_origin();
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
     static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint time, gpointer data);
@@ -225,12 +280,13 @@ private:
     SchemeRoute* m_route = nullptr;
 };
 
-void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                     gpointer data) {
+gboolean GtkWebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                         WebKitScriptMessageReply* reply, gpointer data) {
     auto* self = static_cast<GtkWebWindow*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    // Held from here on, so that whatever becomes of the message its promise is settled.
+    auto way_back = std::make_shared<GtkPageReply>(reply, jsc_value_get_context(value));
     if (!jsc_value_is_string(value))
-        return;
+        return TRUE;
     char* text = jsc_value_to_string(value);
     shell::PageMessage message;
     message.window_label = self->m_label;
@@ -241,8 +297,10 @@ void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascript
     // read here travels on, so the framework does not read the body a second time.
     message.request = shell::parse_bridge_request(message.body);
     message.main_frame = message.request && message.request->token == self->m_bridge_token;
+    message.reply = std::move(way_back);
     if (self->m_callbacks.on_page_message)
         self->m_callbacks.on_page_message(std::move(message));
+    return TRUE;
 }
 
 const std::string& GtkWebWindow::page_origin() {
@@ -464,9 +522,13 @@ shell::Result<std::unique_ptr<shell::WebWindow>> GtkWebWindow::create(shell::Win
         webkit_user_content_manager_add_script(self->m_manager, script);
         webkit_user_script_unref(script);
     }
-    g_signal_connect(self->m_manager, (std::string("script-message-received::") + kMessageChannel).c_str(),
+    // Each message's promise carries its answer back: one message each way, where an answer script would
+    // take two more (the script, and the web process's word that it ran).
+    g_signal_connect(self->m_manager,
+                     (std::string("script-message-with-reply-received::") + kMessageChannel).c_str(),
                      G_CALLBACK(on_script_message), self.get());
-    webkit_user_content_manager_register_script_message_handler(self->m_manager, kMessageChannel);
+    webkit_user_content_manager_register_script_message_handler_with_reply(self->m_manager, kMessageChannel,
+                                                                           nullptr);
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
