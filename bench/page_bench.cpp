@@ -4,7 +4,7 @@
 //            per read (the batched anchor). Also checks that none is lost, that they arrive in order, and
 //            how much the host's memory grows over the rounds.
 //   bridge   sequential `host_env_get` calls from the page through hostBridge and the host's dispatcher,
-//            against a bare script message answered by one evaluate_javascript.
+//            against a bare script message answered through its own reply.
 //   start-up exec of the program to its first page script, against a bare window loading the same UI
 //            files from disk; the host also once per round without launching the runtime, for the note.
 // `page_bench events|bridge|startup` runs the interleaved rounds (each round one process of each side) and
@@ -162,15 +162,11 @@ std::string host_page(const std::string& mode) {
 // The bare page: its own small bridge over one script message channel and a batch entry for events.
 std::string bare_page(const std::string& mode) {
     std::string body = R"JS(
-const pending = new Map(); let nextId = 1; const handlers = [];
+let nextId = 1; const handlers = [];
 function invoke(cmd, args) {
-  return new Promise((resolve) => {
-    const id = nextId++;
-    pending.set(id, resolve);
-    webkit.messageHandlers.bench.postMessage(JSON.stringify({ id: id, cmd: cmd, args: args }));
-  });
+  return webkit.messageHandlers.bench.postMessage(JSON.stringify({ id: nextId++, cmd: cmd, args: args }))
+    .then((text) => JSON.parse(text));
 }
-window.benchReply = (id, value) => { const r = pending.get(id); pending.delete(id); if (r) r(value); };
 window.benchDeliver = (list) => {
   for (const payload of list)
     for (const h of handlers) { try { h({ event: "sidecar-event", payload: payload }); } catch (e) { console.error(e); } }
@@ -351,17 +347,19 @@ void bare_reader(Bare* bare) {
     }
 }
 
-void bare_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+// Answers through the message's own reply, as the host does.
+gboolean bare_message(WebKitUserContentManager*, JSCValue* posted, WebKitScriptMessageReply* reply, gpointer data) {
     auto* bare = static_cast<Bare*>(data);
-    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    char* text = jsc_value_to_string(posted);
     Json message = Json::parse(text ? text : "", nullptr, false);
     g_free(text);
-    std::uint64_t id = message.value("id", 0u);
     std::string cmd = message.value("cmd", "");
     Json value = nullptr;
     if (cmd == "host_env_get")
         value = Json{{"debugJudgment", true}, {"insecurePaperAutounlock", false}};
-    evaluate(bare->view, "benchReply(" + std::to_string(id) + "," + value.dump(-1, ' ', true) + ");");
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(posted), value.dump(-1, ' ', true).c_str());
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
     if (cmd == "bench_ready" && bare->mode == "events") {
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, bare->fds);
         bare->threads.emplace_back(bare_reader, bare);
@@ -379,12 +377,13 @@ void bare_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpo
             bare->start = Clock::now();
             bare->threads.emplace_back(write_events, bare->fds[1], bare->sent, kEvents);
             bare->sent += kEvents;
-            return;
+            return TRUE;
         }
         report("ms=" + std::to_string(median(bare->times)));
         ::shutdown(bare->fds[1], SHUT_RDWR);
         gtk_main_quit();
     }
+    return TRUE;
 }
 
 // Serves files of a folder as the app scheme, for the start-up anchor.
@@ -452,8 +451,8 @@ int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
         g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager_of_data, nullptr));
     g_object_unref(manager_of_data);
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    g_signal_connect(manager, "script-message-received::bench", G_CALLBACK(bare_message), &bare);
-    webkit_user_content_manager_register_script_message_handler(manager, "bench");
+    g_signal_connect(manager, "script-message-with-reply-received::bench", G_CALLBACK(bare_message), &bare);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bench", nullptr);
     WebKitSettings* settings = webkit_settings_new();
     if (mode == "idle" && idle.folder) {
         root = idle.folder;
