@@ -239,9 +239,10 @@ console.log(
     ratio <= 1.2 ? "met" : "missed",
     `${drawing}; median of ${ratios.filter(Number.isFinite).length} rounds in turns (each ${spread(ratios)}x); exec to the dialog drawn with its field focused ` +
       `${fixed(median(usable))} ms, bare window's first frame (the splash) of the same build, without compositing, ${fixed(median(painted))} ms; ` +
-      `beyond the anchor: the app's page starts later (host, runtime launch) and then waits for the runtime's first ` +
-      `wallet.status answer, which waits for Node's own start of the stand-in (its answers carry no pretend delay), ` +
-      `and the main layout's first render with the dashboard's chunk`,
+      `beyond the anchor: the app's page starts later (host, runtime launch); the dialog opens over the splash on the ` +
+      `runtime's first wallet.status answer, which waits for Node's own start of the stand-in (its answers carry no ` +
+      `pretend delay); the dialog's first style pass then looks up its four font faces the splash does not use ` +
+      `(through fontconfig, 12-15 ms each where most of the font stack is not installed); the main layout renders behind it`,
   ].join("\t"),
 );
 const overhead = median(overheads);
