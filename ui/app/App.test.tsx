@@ -239,24 +239,38 @@ describe("the main layout", () => {
     expect(reads() - before).toBe(1);
   });
 
-  it("opens the unlock dialog from the start check over the splash, and keeps what was typed into the main layout", async () => {
+  it("opens the unlock dialog from the start check before the main layout, and keeps the same dialog behind it", async () => {
     const user = userEvent.setup();
     // The poll's first call never answers, so only the start check can have seen the lock.
     const { transport } = runtime({
       "wallet.status": { hasWallet: true, unlocked: false, backedUp: true },
       "config.getAgents": () => new Promise<never>(() => undefined),
     });
+    // What the page gained first, in the order the commits made it: the dialog's field, or the sidebar.
+    const firsts: string[] = [];
+    let firstField: Element | null = null;
+    const watch = new MutationObserver((records) => {
+      for (const record of records)
+        for (const node of record.addedNodes) {
+          if (!(node instanceof Element)) continue;
+          const field = node.matches("input[type=password]") ? node : node.querySelector("input[type=password]");
+          if (field && !firstField) {
+            firstField = field;
+            firsts.push("dialog");
+          }
+          if ((node.matches("nav") || node.querySelector("nav")) && !firsts.includes("layout")) firsts.push("layout");
+        }
+    });
+    watch.observe(document.body, { childList: true, subtree: true });
     render(<App transport={transport} />);
-    const dialog = await screen.findByRole("dialog", { name: "Unlock wallet" });
-    expect(document.querySelector('[data-screen="dashboard"]')).toBeNull();
-    const field = within(dialog).getByLabelText(/unlock passphrase/i);
-    expect(field).toHaveFocus();
-    await user.keyboard("early");
     await waitFor(() => expect(document.querySelector('[data-screen="dashboard"]')).not.toBeNull());
-    const still = within(screen.getByRole("dialog", { name: "Unlock wallet" })).getByLabelText(/unlock passphrase/i);
-    expect(still).toBe(field);
-    expect(still).toHaveValue("early");
-    expect(still).toHaveFocus();
+    watch.disconnect();
+    expect(firsts).toEqual(["dialog", "layout"]);
+    const field = within(screen.getByRole("dialog", { name: "Unlock wallet" })).getByLabelText(/unlock passphrase/i);
+    expect(field).toBe(firstField);
+    expect(field).toHaveFocus();
+    await user.keyboard("typed");
+    expect(field).toHaveValue("typed");
   });
 
   it("shows the unlocked frame on the unlock's own answer, and the next key reaches the page at once", async () => {
