@@ -62,10 +62,12 @@ for (const size of sizes) {
     await dialog.getByRole("combobox", { name: "from wallet" }).selectOption("1");
     await expect(asset.locator("option")).toHaveCount(1);
     await expect(asset).toHaveValue("native");
-    const gasCoin = (await asset.locator("option").first().textContent())!.trim();
     await dialog.getByRole("textbox", { name: "to address" }).fill(`0x${"ab".repeat(20)}`);
     await dialog.getByRole("textbox", { name: "amount", exact: true }).fill("0.01");
     const review = dialog.getByText("Review this transfer").locator("..");
+    // The asset's name is the fallback until the new wallet's network is read; the review says when it is.
+    await expect(review).toContainText(/network chain \d+/);
+    const gasCoin = (await asset.locator("option").first().textContent())!.trim();
     await expect(review).toContainText(`amount 0.01 ${gasCoin}`);
     await page.screenshot({ path: testInfo.outputPath(`send-switched-${size.width}.png`) });
     await expectSoundScreen(page, "the send dialog after a wallet switch");
