@@ -6,6 +6,7 @@ import { createRoot } from "react-dom/client";
 import "../kit/index.css";
 import { createSidecarLifecycle } from "../runtime-client/lifecycle";
 import { createSidecarTransport } from "../runtime-client/transport";
+import { hostInvoke } from "../runtime-client/host";
 import { applyAppearance } from "../kit/appearance";
 import { App } from "./App";
 import { startLocale } from "../kit/i18n";
@@ -19,8 +20,10 @@ export function mountApp(startRoute?: RouteId): void {
 
   installInputHygiene(document);
   applyAppearance();
-  // While the splash is up: the main layout's first frame then finds its fonts looked up already.
-  warmFontFaces();
+  // While the splash is up: the main layout's first frame then finds its fonts looked up already. The
+  // desktop host's engine looks a face up again for the page after a canvas did, so there the warm-up
+  // would only take the main thread from the start (and from the unlock dialog it opens).
+  if (!hostInvoke()) warmFontFaces();
   // The first render waits for the chosen locale's catalogue (at once for English), so no screen shows
   // in one language and then another; one that cannot be fetched leaves the page in English.
   // A page reloaded by a runtime restart opens where the user was (development pages choose their own).
