@@ -706,11 +706,10 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         row("page bridge", median(ratios), 1.05, "bare", true,
             rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures +
                 "; dominates, as in the bare window: the round trip between the web process and the host "
-                "(the script message, one evaluated script per answer); beyond the anchor: the host's own "
-                "handling (reading the message, the dispatch, the answer's script; host_env_get answers "
-                "from memory while a watch on host-env.json reports no change) and the page's side of the "
-                "bridge (the document id and window token in every message, the document check in every "
-                "answer, a string comparison)");
+                "(the script message and its own reply); beyond the anchor: the host's own handling "
+                "(reading the message, the dispatch, the answer's text; host_env_get answers from memory "
+                "while a watch on host-env.json reports no change) and the page's side of the bridge (the "
+                "document id and window token in every message, the answer's flag read off its text)");
     } else {
         row("start-up", median(ratios), 1.05, "bare", true,
             rounds_note + "; exec to first page script; " + figures +
