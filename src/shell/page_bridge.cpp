@@ -43,29 +43,28 @@ const std::string& core_page_script() {
       if (sent && typeof sent.then === "function")
         sent.then(
           function (text) { settle(id, text); },
-          function (e) { fail(id, String((e && e.message) || e)); }
+          function (e) { finish(id, false, String((e && e.message) || e)); }
         );
     });
   }
-  function settle(id, text) {
+  // Settles call `id` once; an answer for a call no longer pending is dropped.
+  function finish(id, ok, value) {
     var call = pending.get(id);
     if (!call) return;
-    var value;
-    try {
-      value = JSON.parse(String(text).slice(1));
-    } catch (e) {
-      fail(id, "unreadable answer from the host");
-      return;
-    }
     pending.delete(id);
-    if (String(text).charAt(0) === "1") call.resolve(value);
+    if (ok) call.resolve(value);
     else call.reject(value);
   }
-  function fail(id, message) {
-    var call = pending.get(id);
-    if (!call) return;
-    pending.delete(id);
-    call.reject(message);
+  function settle(id, text) {
+    text = String(text);
+    var value;
+    try {
+      value = JSON.parse(text.slice(1));
+    } catch (e) {
+      finish(id, false, "unreadable answer from the host");
+      return;
+    }
+    finish(id, text.charAt(0) === "1", value);
   }
   function listen(event, handler) {
     var handlerId = nextHandler++;
@@ -85,12 +84,7 @@ const std::string& core_page_script() {
   }
   var internal = Object.freeze({
     reply: function (document, id, ok, value) {
-      if (document !== doc) return;
-      var call = pending.get(id);
-      if (!call) return;
-      pending.delete(id);
-      if (ok) call.resolve(value);
-      else call.reject(value);
+      if (document === doc) finish(id, ok, value);
     },
     // A run of events of one name: each goes to every listener of that name before the next one does.
     dispatch: function (document, event, payloads) {
