@@ -70,7 +70,8 @@ constexpr const char* kFirstScriptMarker = "page-bench-first-script";
 constexpr const char* kStartupProfile =
     "the host's own work before the window is ~5 ms and ~1 ms a file served; it adds the runtime's Node.js "
     "start, 200-400 ms CPU beside WebKit's processes (Node 20 loading its root store and NODE_EXTRA_CA_CERTS "
-    "before V8, then its bootstrap and ES module loader; the stand-in's own part about a sixth)";
+    "before V8, then its bootstrap and ES module loader; the stand-in's own part about a sixth); tried: a preload "
+    "header for the first script (it moved the request, not the script)";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

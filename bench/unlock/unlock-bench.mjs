@@ -242,7 +242,9 @@ console.log(
       `beyond the anchor: the app's page starts later (host, runtime launch); the dialog opens over the splash on the ` +
       `runtime's first wallet.status answer, which waits for Node's own start of the stand-in (its answers carry no ` +
       `pretend delay); the dialog's first style pass then looks up its four font faces the splash does not use ` +
-      `(through fontconfig, 12-15 ms each where most of the font stack is not installed); the main layout renders behind it`,
+      `(through fontconfig, 12-15 ms each where most of the font stack is not installed); the main layout renders behind it; ` +
+      `tried: the dialog opened on the start check's answer, over the splash, and the desktop host without the canvas font ` +
+      `warm-up (both kept); the dialog's faces looked up in the page during the splash (no net gain: the time moved, dropped)`,
   ].join("\t"),
 );
 const overhead = median(overheads);
