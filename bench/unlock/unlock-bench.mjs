@@ -258,6 +258,7 @@ console.log(
     `${drawing}; median of ${overheads.filter(Number.isFinite).length} restarts; the passphrase typed at ${typingMs} ms a key, then submit to the dashboard drawn without the dialog and the locked banner ` +
       `${fixed(median(enter))} ms, the runtime's own wallet.unlock through the bridge ${fixed(median(runtime))} ms; ` +
       `beyond the answer: one render of the frame (the screen itself is kept) and the window's repaint as the ` +
-      `dialog leaves (without compositing WebKit draws no backdrop blur: the repaint is the whole window's software paint)`,
+      `dialog leaves (without compositing WebKit draws no backdrop blur: the repaint is the whole window's software paint); ` +
+      `tried: the unlocked frame shown on the answer itself, not after the shell poll's next calls (kept: it was runtime + 493 ms)`,
   ].join("\t"),
 );
