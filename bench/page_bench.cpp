@@ -70,7 +70,8 @@ constexpr const char* kFirstScriptMarker = "page-bench-first-script";
 constexpr const char* kStartupProfile =
     "the host's own work before the window is ~5 ms and ~1 ms a file served; it adds the runtime's Node.js "
     "start, 200-400 ms CPU beside WebKit's processes (Node 20 loading its root store and NODE_EXTRA_CA_CERTS "
-    "before V8, then its bootstrap and ES module loader; the stand-in's own part about a sixth); tried: a preload "
+    "before V8, then its bootstrap and ES module loader; the stand-in's own part about a sixth); tried: a "
+    "preload "
     "header for the first script (it moved the request, not the script)";
 
 double ms_since(Clock::time_point start) {
@@ -349,7 +350,8 @@ void bare_reader(Bare* bare) {
 }
 
 // Answers through the message's own reply, as the host does.
-gboolean bare_message(WebKitUserContentManager*, JSCValue* posted, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean bare_message(WebKitUserContentManager*, JSCValue* posted, WebKitScriptMessageReply* reply,
+                      gpointer data) {
     auto* bare = static_cast<Bare*>(data);
     char* text = jsc_value_to_string(posted);
     Json message = Json::parse(text ? text : "", nullptr, false);
@@ -594,7 +596,9 @@ void finish(Child& child) {
             ::kill(-group, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    while (::waitpid(-group, nullptr, WNOHANG) > 0) {
+    // Anything else that came to us meanwhile (the intermediate processes of a bus launched outside the
+    // group) is reaped too, so that no zombie piles up over the rounds.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
     }
     child.pid = -1;
     ::close(child.out);
@@ -700,9 +704,11 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
             rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
                 (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
                 fixed(field(last_host, "rss_kb"), 0) + " KB over " + std::to_string(kEventRounds) +
-                " rounds; beyond the anchor: the page's engine on scripts of up to " +
+                " rounds; dominates beyond the anchor: the page's engine on scripts of up to " +
                 std::to_string(rpc::kEventsInFlight) +
-                " events (the delivery window), about 1.5x its time per event on scripts of 256");
+                " events (the delivery window), about 1.5x its time per event on scripts of 256; tried: "
+                "scripts cut at 256 or 1,024 events, the payloads as one JSON argument or one JSON string, "
+                "a window of 16,384 events (none faster)");
     } else if (what == "bridge") {
         row("page bridge", median(ratios), 1.05, "bare", true,
             rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures +
@@ -710,7 +716,11 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
                 "(the script message and its own reply); beyond the anchor: the host's own handling "
                 "(reading the message, the dispatch, the answer's text; host_env_get answers from memory "
                 "while a watch on host-env.json reports no change) and the page's side of the bridge (the "
-                "document id and window token in every message, the answer's flag read off its text)");
+                "document id and window token in every message, the answer's flag read off its text); tried "
+                "and "
+                "kept: a scan that reads only the arguments of the page script's own messages, the page "
+                "message moved rather than copied, host_env_get from memory, the answer as the message's own "
+                "reply, one settle for answers, replies and refusals");
     } else {
         row("start-up", median(ratios), 1.05, "bare", true,
             rounds_note + "; exec to first page script; " + figures +
