@@ -7,9 +7,11 @@
 //            against a bare script message answered through its own reply.
 //   start-up exec of the program to its first page script, against a bare window loading the same UI
 //            files from disk; the host also once per round without launching the runtime, for the note.
-// `page_bench events|bridge|startup` runs the interleaved rounds (each round one process of each side) and
-// prints the benchmark rows; the other modes are those processes. Needs a display (bench/suites/page
-// starts Xvfb).
+// `page_bench events|bridge|startup` runs the rounds and prints the benchmark rows; the other modes are
+// the processes measured. Events and bridge keep a window of each side open side by side and let them take
+// turns, so that each pair of turns sees the same moment of a shared machine, whose speed drifts over
+// seconds (a bridge turn is 2,000 calls, an events turn five floods back to back); start-up runs one
+// process of each side per round. Needs a display (bench/suites/page starts Xvfb).
 
 #include "host/dispatch_command.h"
 #include "host/host_env.h"
@@ -31,8 +33,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtk/gtk.h>
+#include <iostream>
 #include <libsoup/soup.h>
+#include <memory>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -52,9 +58,13 @@ using shell::Json;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kEvents = 10000;
-constexpr int kEventRounds = 5; // per process, after one warm-up round
+// An events turn sends this many floods back to back, so that what one leaves behind lands in its own
+// side's next one, as in a long flood, and reports the time per flood.
+constexpr int kFloodsPerTurn = 5;
 constexpr int kBridgeCalls = 2000;
-constexpr int kBridgeRounds = 5;
+// Events and bridge: pairs of processes, one window of each side, each pair taking PAGE_BENCH_ROUNDS
+// turns after one warm-up turn.
+constexpr int kProcessPairs = 3;
 constexpr const char* kFirstScriptMarker = "page-bench-first-script";
 
 // What dominates, from timestamps along the way (exec, GTK up, window, each file served, first script) and
@@ -128,15 +138,14 @@ function onEvent(e) {
 }
 )JS";
 
+// `bench_turn` answers when the driver gives this window its turn: true for a round, false at the end.
 const char* kBridgePage = R"JS(
 async function runBridge() {
-  const times = [];
-  for (let r = 0; r <= ROUNDS; r++) {
+  while (await invoke("bench_turn", {})) {
     const start = performance.now();
     for (let i = 0; i < CALLS; i++) await invoke("host_env_get", {});
-    times.push(performance.now() - start);
+    await invoke("bench_done", { ms: performance.now() - start });
   }
-  invoke("bench_done", { times: times.slice(1) });
 }
 )JS";
 
@@ -146,7 +155,6 @@ std::string with_counts(std::string text) {
             text.replace(at, name.size(), std::to_string(value));
     };
     put("EVENTS", kEvents);
-    put("ROUNDS", kBridgeRounds);
     put("CALLS", kBridgeCalls);
     return text;
 }
@@ -181,9 +189,34 @@ window.benchDeliver = (list) => {
     return "<!doctype html><meta charset=utf-8><title>bench</title><script>" + body + "</script>";
 }
 
-void report(const std::string& text) {
-    std::printf("result %s\n", text.c_str());
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+void report(const std::string& text) {
+    say("result " + text);
+}
+
+void on_main_loop(std::function<void()> task) {
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(data));
+            (*run)();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(task)));
+}
+
+// The driver's lines on standard input, each handled on the main loop: "go" for one round, "end" to finish
+// (also when the driver goes away).
+void follow_driver(std::function<void(const std::string&)> handle) {
+    std::thread([handle = std::move(handle)] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            on_main_loop([handle, line] { handle(line); });
+        on_main_loop([handle] { handle("end"); });
+    }).detach();
 }
 
 // ---- the host's side -------------------------------------------------------------------------------
@@ -221,68 +254,136 @@ shell::AppContext bench_context(const std::string& mode) {
     return context;
 }
 
+// What either side keeps between the driver's lines and its page's calls, all on the main loop.
+struct TurnTaker {
+    std::string mode;
+    int fds[2] = {-1, -1}; // events: the runtime's end is fds[1]
+    std::vector<std::thread> threads;
+    int sent = 0, floods_left = 0;
+    bool ended = false, go_waiting = false;
+    Clock::time_point start;
+
+    virtual ~TurnTaker() = default;
+    // bridge: whether the page is waiting for its turn, and answering it
+    virtual bool page_waiting() const = 0;
+    virtual void answer_turn(bool go) = 0;
+
+    void flood() {
+        threads.emplace_back(write_events, fds[1], sent, kEvents);
+        sent += kEvents;
+    }
+
+    void go() {
+        if (mode == "events") {
+            start = Clock::now();
+            floods_left = kFloodsPerTurn;
+            flood();
+        } else if (page_waiting()) {
+            answer_turn(true);
+        } else {
+            go_waiting = true;
+        }
+    }
+
+    // The page has asked for its turn and is held: answered now if the driver's line came first.
+    void page_asked() {
+        if (ended || go_waiting)
+            answer_turn(!ended);
+        go_waiting = false;
+    }
+
+    // events: whether the turn's floods are all in; if not, the next one goes out.
+    bool last_flood_in() {
+        if (--floods_left > 0) {
+            flood();
+            return false;
+        }
+        return true;
+    }
+};
+
+// The host process's side.
+struct HostBench final : TurnTaker {
+    shell::App* app = nullptr;
+    std::optional<rpc::RpcClient> client;
+    int turns = 0, seen = 0;
+    bool ordered = true;
+    long rss_after_warmup = 0;
+    std::optional<shell::Responder> turn;
+
+    bool page_waiting() const override { return turn.has_value(); }
+    void answer_turn(bool go) override {
+        turn->resolve(go);
+        turn.reset();
+    }
+
+    void end() {
+        if (ended)
+            return;
+        ended = true;
+        if (mode == "events") {
+            say("final lost=" + std::to_string(sent - seen) + " ordered=" + (ordered ? "1" : "0") +
+                " rss_kb=" + std::to_string(rss_kb() - rss_after_warmup));
+            ::shutdown(fds[1], SHUT_RDWR);
+            for (auto& w : threads)
+                w.join();
+        } else {
+            say("final");
+            if (turn)
+                answer_turn(false);
+        }
+        app->request_exit(0);
+    }
+
+    bool handle(shell::App& application, shell::PageCall& call) {
+        if (call.command == "bench_ready") {
+            call.responder.resolve(nullptr);
+            app = &application;
+            if (mode == "events") {
+                ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
+                rpc::Socket socket(application.runtime().executor());
+                socket.assign(asio::local::stream_protocol(), fds[0]);
+                client = rpc::RpcClient::create(
+                    std::move(socket), std::make_shared<const rpc::EventSinkFunction>(
+                                           [app = app](shell::JsonValue event, rpc::DeliveryTicket ticket) {
+                                               app->emit("sidecar-event", std::move(event),
+                                                         std::move(ticket));
+                                           }));
+            }
+            follow_driver([this](const std::string& line) { line == "go" ? go() : end(); });
+            say("bench-ready");
+            return true;
+        }
+        if (call.command == "bench_turn") {
+            turn = call.responder;
+            page_asked();
+            return true;
+        }
+        if (call.command != "bench_done")
+            return host::dispatch_command(application, call);
+        call.responder.resolve(nullptr);
+        if (mode == "bridge") {
+            report("ms=" + std::to_string(call.args.value("ms", -1.0)));
+            return true;
+        }
+        ordered = ordered && call.args.value("ordered", false);
+        seen = call.args.value("seen", 0);
+        if (!last_flood_in())
+            return true;
+        double elapsed = ms_since(start);
+        if (turns++ == 0)
+            rss_after_warmup = rss_kb();
+        report("ms=" + std::to_string(elapsed / kFloodsPerTurn));
+        return true;
+    }
+};
+
 int run_host(const std::string& mode) {
+    HostBench bench;
+    bench.mode = mode;
     auto built =
         shell::Builder()
-            .invoke_handler([&](shell::App& app, shell::PageCall& call) {
-                static int fds[2] = {-1, -1};
-                static std::optional<rpc::RpcClient> client;
-                static std::vector<std::thread> writers;
-                static int round = 0, sent = 0;
-                static std::vector<double> times;
-                static long rss_after_warmup = 0;
-                static Clock::time_point start;
-                auto next_round = [&] {
-                    start = Clock::now();
-                    writers.emplace_back(write_events, fds[1], sent, kEvents);
-                    sent += kEvents;
-                };
-                if (call.command == "bench_ready") {
-                    call.responder.resolve(nullptr);
-                    if (mode != "events")
-                        return true;
-                    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-                    rpc::Socket socket(app.runtime().executor());
-                    socket.assign(asio::local::stream_protocol(), fds[0]);
-                    shell::App* application = &app;
-                    client = rpc::RpcClient::create(
-                        std::move(socket),
-                        std::make_shared<const rpc::EventSinkFunction>(
-                            [application](shell::JsonValue event, rpc::DeliveryTicket ticket) {
-                                application->emit("sidecar-event", std::move(event), std::move(ticket));
-                            }));
-                    next_round();
-                    return true;
-                }
-                if (call.command != "bench_done")
-                    return host::dispatch_command(app, call);
-                call.responder.resolve(nullptr);
-                if (mode == "bridge") {
-                    std::vector<double> page_times = call.args.value("times", std::vector<double>{});
-                    report("ms=" + std::to_string(median(page_times)));
-                    app.request_exit(0);
-                    return true;
-                }
-                double elapsed = ms_since(start);
-                bool ordered = call.args.value("ordered", false);
-                int seen = call.args.value("seen", 0);
-                if (round++ == 0)
-                    rss_after_warmup = rss_kb();
-                else
-                    times.push_back(elapsed);
-                if (round <= kEventRounds && ordered) {
-                    next_round();
-                    return true;
-                }
-                report("ms=" + std::to_string(median(times)) + " lost=" + std::to_string(sent - seen) +
-                       " ordered=" + (ordered ? "1" : "0") +
-                       " rss_kb=" + std::to_string(rss_kb() - rss_after_warmup));
-                ::shutdown(fds[1], SHUT_RDWR);
-                for (auto& w : writers)
-                    w.join();
-                app.request_exit(0);
-                return true;
-            })
+            .invoke_handler([&](shell::App& app, shell::PageCall& call) { return bench.handle(app, call); })
             .build(bench_context(mode), platform::gtk::make_backend());
     if (!built) {
         std::fprintf(stderr, "page_bench: %s\n", built.error().c_str());
@@ -298,14 +399,34 @@ int run_host(const std::string& mode) {
 
 // ---- the bare window -------------------------------------------------------------------------------
 
-struct Bare {
-    std::string mode;
+struct Bare final : TurnTaker {
     WebKitWebView* view = nullptr;
-    int fds[2] = {-1, -1};
-    std::vector<std::thread> threads;
-    int round = 0, sent = 0;
-    std::vector<double> times;
-    Clock::time_point start;
+    // bridge: the page waiting for its turn, and the script context to answer it in
+    WebKitScriptMessageReply* turn = nullptr;
+    JSCContext* turn_context = nullptr;
+
+    bool page_waiting() const override { return turn != nullptr; }
+    void answer_turn(bool go) override {
+        JSCValue* value = jsc_value_new_string(turn_context, go ? "true" : "false");
+        webkit_script_message_reply_return_value(turn, value);
+        g_object_unref(value);
+        webkit_script_message_reply_unref(turn);
+        g_object_unref(turn_context);
+        turn = nullptr;
+        turn_context = nullptr;
+    }
+
+    void end() {
+        if (ended)
+            return;
+        ended = true;
+        if (mode == "events")
+            ::shutdown(fds[1], SHUT_RDWR);
+        else if (turn)
+            answer_turn(false);
+        say("final");
+        gtk_main_quit();
+    }
 };
 
 void evaluate(WebKitWebView* view, const std::string& script) {
@@ -357,34 +478,30 @@ gboolean bare_message(WebKitUserContentManager*, JSCValue* posted, WebKitScriptM
     Json message = Json::parse(text ? text : "", nullptr, false);
     g_free(text);
     std::string cmd = message.value("cmd", "");
+    if (cmd == "bench_turn") {
+        // Held until the driver's next line, unless that line came first.
+        bare->turn = webkit_script_message_reply_ref(reply);
+        bare->turn_context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(posted)));
+        bare->page_asked();
+        return TRUE;
+    }
     Json value = nullptr;
     if (cmd == "host_env_get")
         value = Json{{"debugJudgment", true}, {"insecurePaperAutounlock", false}};
     JSCValue* answer = jsc_value_new_string(jsc_value_get_context(posted), value.dump(-1, ' ', true).c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
-    if (cmd == "bench_ready" && bare->mode == "events") {
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, bare->fds);
-        bare->threads.emplace_back(bare_reader, bare);
-        bare->start = Clock::now();
-        bare->threads.emplace_back(write_events, bare->fds[1], bare->sent, kEvents);
-        bare->sent += kEvents;
-    } else if (cmd == "bench_done" && bare->mode == "bridge") {
-        report("ms=" + std::to_string(median(message["args"].value("times", std::vector<double>{}))));
-        gtk_main_quit();
-    } else if (cmd == "bench_done") {
-        double elapsed = ms_since(bare->start);
-        if (bare->round++ > 0)
-            bare->times.push_back(elapsed);
-        if (bare->round <= kEventRounds) {
-            bare->start = Clock::now();
-            bare->threads.emplace_back(write_events, bare->fds[1], bare->sent, kEvents);
-            bare->sent += kEvents;
-            return TRUE;
+    if (cmd == "bench_ready") {
+        if (bare->mode == "events") {
+            ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, bare->fds);
+            bare->threads.emplace_back(bare_reader, bare);
         }
-        report("ms=" + std::to_string(median(bare->times)));
-        ::shutdown(bare->fds[1], SHUT_RDWR);
-        gtk_main_quit();
+        follow_driver([bare](const std::string& line) { line == "go" ? bare->go() : bare->end(); });
+        say("bench-ready");
+    } else if (cmd == "bench_done" && bare->mode == "bridge") {
+        report("ms=" + std::to_string(message["args"].value("ms", -1.0)));
+    } else if (cmd == "bench_done" && bare->last_flood_in()) {
+        report("ms=" + std::to_string(ms_since(bare->start) / kFloodsPerTurn));
     }
     return TRUE;
 }
@@ -520,16 +637,24 @@ int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
 struct Child {
     pid_t pid = -1;
     int out = -1;
+    int in = -1;         // the driver's lines, where the child takes them
+    std::string pending; // output read but not yet matched
 };
 
-Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {
-    int pipe_fds[2];
+// `with_input`: the child's standard input is a pipe of ours (Child::in) rather than the driver's own.
+Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+            bool with_input = false) {
+    int pipe_fds[2], input_fds[2] = {-1, -1};
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        return {};
+    if (with_input && ::pipe2(input_fds, O_CLOEXEC) != 0)
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+    if (with_input)
+        posix_spawn_file_actions_adddup2(&actions, input_fds[0], 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -551,19 +676,32 @@ Child spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawnattr_destroy(&attributes);
     ::close(pipe_fds[1]);
     child.out = pipe_fds[0];
+    if (with_input) {
+        ::close(input_fds[0]);
+        child.in = input_fds[1];
+    }
     return child;
 }
 
+void send_line(const Child& child, const std::string& line) {
+    std::string text = line + "\n";
+    if (child.in >= 0)
+        (void)!::write(child.in, text.data(), text.size());
+}
+
 // Reads the child's output until a line starts with `prefix` (returned without it) or the time is up.
-std::optional<std::string> await_line(const Child& child, const std::string& prefix, int timeout_ms) {
-    std::string buffer;
+// Output after that line stays in the child's `pending` for the next call.
+std::optional<std::string> await_line(Child& child, const std::string& prefix, int timeout_ms) {
+    std::string& buffer = child.pending;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         for (auto at = buffer.find(prefix); at != std::string::npos; at = std::string::npos) {
             auto end = buffer.find('\n', at);
             if (end == std::string::npos)
                 break;
-            return buffer.substr(at + prefix.size(), end - at - prefix.size());
+            std::string found = buffer.substr(at + prefix.size(), end - at - prefix.size());
+            buffer.erase(0, end + 1);
+            return found;
         }
         int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
@@ -602,6 +740,8 @@ void finish(Child& child) {
     }
     child.pid = -1;
     ::close(child.out);
+    if (child.in >= 0)
+        ::close(child.in);
 }
 
 double field(const std::string& text, const std::string& key) {
@@ -628,51 +768,53 @@ std::string temp_home() {
     return ::mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
 }
 
-int drive(const std::string& what, const std::string& self, int rounds, const char* host_binary,
-          const char* ui_folder) {
+std::vector<std::string> home_env(const std::string& home) {
+    return {"XDG_DATA_HOME=" + home + "/data", "XDG_STATE_HOME=" + home + "/state",
+            "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+            "XDG_RUNTIME_DIR=" + home};
+}
+
+// The rounds' spread: on a shared virtual machine it is often wider than the gap to a target.
+std::string spread(const std::vector<double>& ratios) {
+    if (ratios.empty())
+        return std::string();
+    auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+    return " (each " + fixed(*lowest, 2) + "-" + fixed(*highest, 2) + "x)";
+}
+
+std::string figures(const std::vector<double>& host_ms, const std::vector<double>& bare_ms) {
+    return "host " + fixed(median(host_ms), 1) + " ms, bare " + fixed(median(bare_ms), 1) + " ms";
+}
+
+int drive_startup(const std::string& self, int rounds, const char* host_binary, const char* ui_folder) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::vector<double> ratios, host_ms, bare_ms, no_runtime_ms;
-    std::string last_host;
-    // Start-up also runs the host once per round without launching the runtime (a socket given, which
-    // nobody serves): the note then says how much of the host's time the runtime's own start takes.
-    int sides = what == "startup" ? 3 : 2;
+    // The host also runs once per round without launching the runtime (a socket given, which nobody
+    // serves): the note then says how much of the host's time the runtime's own start takes.
     for (int r = 0; r < rounds; ++r) {
-        for (int side = 0; side < sides; ++side) {
+        for (int side = 0; side < 3; ++side) {
             // Alternate which of host and bare goes first, so neither always meets a warmer machine or
             // always follows the other; the host without the runtime comes last in every round.
             bool no_runtime = side == 2;
             bool host_side = no_runtime || (side == 0) == (r % 2 == 0);
             std::string home = temp_home();
-            std::vector<std::string> env = {"XDG_DATA_HOME=" + home + "/data",
-                                            "XDG_STATE_HOME=" + home + "/state",
-                                            "XDG_CONFIG_HOME=" + home + "/config",
-                                            "XDG_CACHE_HOME=" + home + "/cache", "XDG_RUNTIME_DIR=" + home};
+            std::vector<std::string> env = home_env(home);
+            std::string script = home + "/first-script.js";
+            std::ofstream(script) << "console.log('" << kFirstScriptMarker << "')";
+            env.push_back("TAVRELIN_TEST_PAGE_SCRIPT=" + script);
+            env.push_back("TAVRELIN_PAGE_CONSOLE=1");
+            if (no_runtime)
+                env.push_back("TAVRELIN_SOCKET=" + home + "/nobody.sock");
             double ms = -1;
-            if (what == "startup") {
-                std::string script = home + "/first-script.js";
-                std::ofstream(script) << "console.log('" << kFirstScriptMarker << "')";
-                env.push_back("TAVRELIN_TEST_PAGE_SCRIPT=" + script);
-                env.push_back("TAVRELIN_PAGE_CONSOLE=1");
-                if (no_runtime)
-                    env.push_back("TAVRELIN_SOCKET=" + home + "/nobody.sock");
-                auto start = Clock::now();
-                Child child =
-                    host_side ? spawn({host_binary}, env) : spawn({self, "startup-bare", ui_folder}, env);
-                if (await_line(child, kFirstScriptMarker, 60000))
-                    ms = ms_since(start);
-                finish(child);
-            } else {
-                Child child = spawn({self, what + (host_side ? "-host" : "-bare")}, env);
-                if (auto result = await_line(child, "result ", 180000)) {
-                    ms = field(*result, "ms");
-                    if (host_side)
-                        last_host = *result;
-                }
-                finish(child);
-            }
+            auto start = Clock::now();
+            Child child =
+                host_side ? spawn({host_binary}, env) : spawn({self, "startup-bare", ui_folder}, env);
+            if (await_line(child, kFirstScriptMarker, 60000))
+                ms = ms_since(start);
+            finish(child);
             std::filesystem::remove_all(home);
             (no_runtime ? no_runtime_ms : host_side ? host_ms : bare_ms).push_back(ms);
-            std::fprintf(stderr, "%s round %d %s: %.1f ms\n", what.c_str(), r,
+            std::fprintf(stderr, "startup round %d %s: %.1f ms\n", r,
                          no_runtime  ? "host without runtime"
                          : host_side ? "host"
                                      : "bare",
@@ -681,15 +823,63 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         if (host_ms.back() > 0 && bare_ms.back() > 0)
             ratios.push_back(host_ms.back() / bare_ms.back());
     }
-    // The rounds' spread: on a shared virtual machine it is often wider than the gap to a target.
-    auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
-    std::string rounds_note =
-        "median of " + std::to_string(ratios.size()) + " interleaved rounds" +
-        (ratios.empty() ? std::string() : " (each " + fixed(*lowest, 2) + "-" + fixed(*highest, 2) + "x)");
-    std::string figures =
-        "host " + fixed(median(host_ms), 1) + " ms, bare " + fixed(median(bare_ms), 1) + " ms";
+    row("start-up", median(ratios), 1.05, "bare", true,
+        "median of " + std::to_string(ratios.size()) + " interleaved rounds" + spread(ratios) +
+            "; exec to first page script; " + figures(host_ms, bare_ms) +
+            " (host without launching the runtime " + fixed(median(no_runtime_ms), 1) +
+            " ms: " + kStartupProfile + ")");
+    return 0;
+}
+
+// Events and bridge: a host window and a bare window open side by side take turns, one round each, the
+// first of each pair of turns alternating; each pair of turns gives one ratio.
+int drive_turns(const std::string& what, const std::string& self, int turns) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<double> ratios, host_ms, bare_ms;
+    std::string final_host;
+    int pairs_run = 0;
+    for (int pair = 0; pair < kProcessPairs; ++pair) {
+        std::string host_home = temp_home(), bare_home = temp_home();
+        Child sides[2] = {spawn({self, what + "-host"}, home_env(host_home), true),
+                          spawn({self, what + "-bare"}, home_env(bare_home), true)};
+        bool ready = await_line(sides[0], "bench-ready", 60000) && await_line(sides[1], "bench-ready", 60000);
+        for (int turn = 0; ready && turn <= turns; ++turn) {
+            double ms[2] = {-1, -1};
+            int first = (turn + pair) % 2;
+            for (int k = 0; k < 2; ++k) {
+                int side = (first + k) % 2;
+                send_line(sides[side], "go");
+                if (auto result = await_line(sides[side], "result ", 180000))
+                    ms[side] = field(*result, "ms");
+            }
+            std::fprintf(stderr, "%s pair %d turn %d: host %.1f ms, bare %.1f ms%s\n", what.c_str(), pair,
+                         turn, ms[0], ms[1], turn == 0 ? " (warm-up)" : "");
+            if (turn == 0)
+                continue;
+            host_ms.push_back(ms[0]);
+            bare_ms.push_back(ms[1]);
+            if (ms[0] > 0 && ms[1] > 0)
+                ratios.push_back(ms[0] / ms[1]);
+        }
+        for (auto& side : sides)
+            send_line(side, "end");
+        if (auto final_line = await_line(sides[0], "final", 60000)) {
+            final_host = *final_line;
+            ++pairs_run;
+        }
+        for (auto& side : sides)
+            finish(side);
+        std::filesystem::remove_all(host_home);
+        std::filesystem::remove_all(bare_home);
+    }
+    std::string rounds_note = "median of " + std::to_string(ratios.size()) + " pairs of turns" +
+                              spread(ratios) + " of a host and a bare window open side by side (" +
+                              std::to_string(kProcessPairs) + " pairs of processes, " +
+                              std::to_string(turns) + " turns each after a warm-up)";
     if (what == "events") {
-        bool whole = field(last_host, "lost") == 0 && field(last_host, "ordered") == 1;
+        bool whole =
+            pairs_run == kProcessPairs && field(final_host, "lost") == 0 && field(final_host, "ordered") == 1;
         // What dominates beyond the anchor: the page runs the host's events in fewer and longer scripts
         // (up to the delivery window's 4,096 events at a time; the anchor's reads give about 60), and its
         // engine spends about half as long again per event on a script of 4,096 as on one of 256. Cutting
@@ -701,31 +891,29 @@ int drive(const std::string& what, const std::string& self, int rounds, const ch
         // faster (30 against 29 ms, 42 against 34), and a delivery window of 16,384 events gave no
         // difference above the noise.
         row("page events 10k", median(ratios), 1.2, "batched bare", whole,
-            rounds_note + "; " + figures + "; lost " + fixed(field(last_host, "lost"), 0) +
-                (field(last_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
-                fixed(field(last_host, "rss_kb"), 0) + " KB over " + std::to_string(kEventRounds) +
-                " rounds; dominates beyond the anchor: the page's engine on scripts of up to " +
+            rounds_note + "; each turn " + std::to_string(kFloodsPerTurn) +
+                " floods back to back, timed per flood; " + figures(host_ms, bare_ms) + "; lost " +
+                fixed(field(final_host, "lost"), 0) +
+                (field(final_host, "ordered") == 1 ? ", in order" : ", OUT OF ORDER") + ", host RSS " +
+                fixed(field(final_host, "rss_kb"), 0) + " KB over the last pair's " +
+                std::to_string(turns * kFloodsPerTurn) +
+                " floods; dominates beyond the anchor: the page's engine on scripts of up to " +
                 std::to_string(rpc::kEventsInFlight) +
                 " events (the delivery window), about 1.5x its time per event on scripts of 256; tried: "
                 "scripts cut at 256 or 1,024 events, the payloads as one JSON argument or one JSON string, "
                 "a window of 16,384 events (none faster)");
-    } else if (what == "bridge") {
-        row("page bridge", median(ratios), 1.05, "bare", true,
-            rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " + figures +
+    } else {
+        row("page bridge", median(ratios), 1.05, "bare", pairs_run == kProcessPairs,
+            rounds_note + "; " + std::to_string(kBridgeCalls) + " sequential host_env_get; " +
+                figures(host_ms, bare_ms) +
                 "; dominates, as in the bare window: the round trip between the web process and the host "
                 "(the script message and its own reply); beyond the anchor: the host's own handling "
                 "(reading the message, the dispatch, the answer's text; host_env_get answers from memory "
                 "while a watch on host-env.json reports no change) and the page's side of the bridge (the "
                 "document id and window token in every message, the answer's flag read off its text); tried "
-                "and "
-                "kept: a scan that reads only the arguments of the page script's own messages, the page "
+                "and kept: a scan that reads only the arguments of the page script's own messages, the page "
                 "message moved rather than copied, host_env_get from memory, the answer as the message's own "
                 "reply, one settle for answers, replies and refusals");
-    } else {
-        row("start-up", median(ratios), 1.05, "bare", true,
-            rounds_note + "; exec to first page script; " + figures +
-                " (host without launching the runtime " + fixed(median(no_runtime_ms), 1) +
-                " ms: " + kStartupProfile + ")");
     }
     return 0;
 }
@@ -746,9 +934,9 @@ int main(int argc, char** argv) {
     int rounds = std::getenv("PAGE_BENCH_ROUNDS") ? std::atoi(std::getenv("PAGE_BENCH_ROUNDS")) : 15;
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     if (mode == "events" || mode == "bridge")
-        return drive(mode, self, rounds, nullptr, nullptr);
+        return drive_turns(mode, self, rounds);
     if (mode == "startup" && argc > 3)
-        return drive(mode, self, rounds, argv[2], argv[3]);
+        return drive_startup(self, rounds, argv[2], argv[3]);
     std::fprintf(stderr, "usage: page_bench events | bridge | startup PROGRAM UI_FOLDER\n");
     return 2;
 }
