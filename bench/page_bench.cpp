@@ -81,8 +81,7 @@ constexpr const char* kStartupProfile =
     "the host's own work before the window is ~5 ms and ~1 ms a file served; it adds the runtime's Node.js "
     "start, 200-400 ms CPU beside WebKit's processes (Node 20 loading its root store and NODE_EXTRA_CA_CERTS "
     "before V8, then its bootstrap and ES module loader; the stand-in's own part about a sixth); tried: a "
-    "preload "
-    "header for the first script (it moved the request, not the script)";
+    "preload header for the first script (it moved the request, not the script)";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -647,8 +646,11 @@ Child spawn(const std::vector<std::string>& args, const std::vector<std::string>
     int pipe_fds[2], input_fds[2] = {-1, -1};
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
         return {};
-    if (with_input && ::pipe2(input_fds, O_CLOEXEC) != 0)
+    if (with_input && ::pipe2(input_fds, O_CLOEXEC) != 0) {
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
         return {};
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
@@ -831,8 +833,8 @@ int drive_startup(const std::string& self, int rounds, const char* host_binary, 
     return 0;
 }
 
-// Events and bridge: a host window and a bare window open side by side take turns, one round each, the
-// first of each pair of turns alternating; each pair of turns gives one ratio.
+// Events and bridge: a host window and a bare window open side by side take turns, the first of each pair
+// of turns alternating; each pair of turns gives one ratio.
 int drive_turns(const std::string& what, const std::string& self, int turns) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::signal(SIGPIPE, SIG_IGN);
