@@ -4,6 +4,7 @@
 #include "host/keep_awake.h"
 
 #include <atomic>
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -38,6 +39,14 @@ int keep_awake_threads() {
     }
     ::closedir(tasks);
     return count;
+}
+
+// A joined thread can stay listed under /proc for a moment while the kernel finishes releasing it, so
+// "gone" is waited for, briefly; a thread that never ends still fails.
+int keep_awake_threads_once_settled() {
+    for (int i = 0; i < 200 && keep_awake_threads() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return keep_awake_threads();
 }
 
 class KeepAwake : public ::testing::Test {
@@ -75,7 +84,7 @@ TEST_F(KeepAwake, OnTwiceOffOnAgain) {
     ASSERT_TRUE(host::set_keep_awake(false));
     // Joined before answering: the hold is gone and so is the thread.
     EXPECT_EQ(counters.held, 0);
-    EXPECT_EQ(keep_awake_threads(), 0);
+    EXPECT_EQ(keep_awake_threads_once_settled(), 0);
 
     ASSERT_TRUE(host::set_keep_awake(true));
     EXPECT_EQ(counters.taken, 2);
@@ -90,7 +99,7 @@ TEST_F(KeepAwake, ARefusedRequestIsReportedAndLeavesItOff) {
     auto refused = host::set_keep_awake(true);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "could not keep the system awake: Access denied");
-    EXPECT_EQ(keep_awake_threads(), 0);
+    EXPECT_EQ(keep_awake_threads_once_settled(), 0);
 
     // Off stays a plain success, and the next request tries again.
     ASSERT_TRUE(host::set_keep_awake(false));
@@ -115,5 +124,5 @@ TEST_F(KeepAwake, CallsFromManyThreadsAreServedOneAtATime) {
     EXPECT_LE(counters.held, 1);
     ASSERT_TRUE(host::set_keep_awake(false));
     EXPECT_EQ(counters.held, 0);
-    EXPECT_EQ(keep_awake_threads(), 0);
+    EXPECT_EQ(keep_awake_threads_once_settled(), 0);
 }
