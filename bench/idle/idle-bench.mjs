@@ -283,15 +283,32 @@ async function run(side, screen, drawing) {
 
 const figure = (m) => (m ? `${m.cpu.toFixed(2)} %, ${m.wakeups.toFixed(0)}/s` : "n/a");
 
+// What a missed row has already had done to it, so its note says what was tried and not only what is left.
+const tried =
+  "tried: endless loops drawn without layout or paint and paused while hidden; a poll's equal answer skips " +
+  "its render; no GL compositing where the GL renderer is a software one; each answer in its message's own " +
+  "reply (two IPC messages a call instead of four); the host's WebKit on the system allocator (taken back: " +
+  "glibc resets the environment after an early constructor)";
+
+// Whether the page itself (as the bare window shows it) or what the app adds holds most of a missed row.
+function dominates(app, bare) {
+  if (!bare) return "dominates: unknown (no bare window figure)";
+  const added = Math.max(0, app.cpu - bare.cpu);
+  return bare.cpu >= added
+    ? `dominates: the page's own drawing (the bare window on it ${bare.cpu.toFixed(2)} %; the app adds ${added.toFixed(2)} %)`
+    : `dominates: what the app adds (${added.toFixed(2)} % over the bare window's ${bare.cpu.toFixed(2)} %)`;
+}
+
 function row(name, app, target, bare, statik, moving, visibility) {
   const met = app && app.cpu <= target[0] && app.wakeups <= target[1];
   const note =
     `${seconds} s at rest after ${settle} s; bare window same page ${figure(bare)}; bare static page ${figure(statik)}` +
     (app ? `; runtime calls a minute ${app.callsPerMinute.toFixed(0)}` : "") +
     (app && !met
-      ? `; heaviest: ${app.top}${moving ? `; animations running: ${moving}` : ""}` +
+      ? `; ${dominates(app, bare)}; heaviest: ${app.top}${moving ? `; animations running: ${moving}` : ""}` +
         (app.calls ? `; calls: ${app.calls}` : "") +
-        (visibility ? `; page visibility: ${visibility}` : "")
+        (visibility ? `; page visibility: ${visibility}` : "") +
+        `; ${tried}`
       : "");
   console.log(["bench", name, figure(app), `<= ${target[0]} %, <= ${target[1]}/s`, met ? "met" : "missed", note].join("\t"));
 }
