@@ -2,6 +2,7 @@
 // thread has let go and ended; a refused request is an error, and keep-awake stays off.
 
 #include "host/keep_awake.h"
+#include "support/process_harness.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,8 +45,8 @@ int keep_awake_threads() {
 // A joined thread can stay listed under /proc for a moment while the kernel finishes releasing it, so
 // "gone" is waited for, briefly; a thread that never ends still fails.
 int keep_awake_threads_once_settled() {
-    for (int i = 0; i < 200 && keep_awake_threads() != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testing_support::wait_until([] { return keep_awake_threads() == 0; }, std::chrono::seconds(1),
+                                std::chrono::milliseconds(5));
     return keep_awake_threads();
 }
 
