@@ -32,6 +32,9 @@ void note_set(const char* name) {
     set_here().push_back(name);
 }
 
+// The names besides the memory ones that we may set for WebKit (set_engine_variable).
+constexpr const char* kOtherEngineVariables[] = {"WEBKIT_DISABLE_COMPOSITING_MODE"};
+
 // What an earlier start of ours set (kEngineMemorySetVariable), so that a started-again process tells them
 // from the user's own; only names we know are believed.
 void adopt_earlier() {
@@ -39,12 +42,26 @@ void adopt_earlier() {
     if (!listed)
         return;
     std::string text = std::string(",") + listed + ",";
-    for (const auto& [name, value] : engine_memory_variables({}))
+    auto adopt = [&text](const char* name) {
         if (text.find(std::string(",") + name + ",") != std::string::npos && std::getenv(name))
             note_set(name);
+    };
+    for (const auto& [name, value] : engine_memory_variables({}))
+        adopt(name);
+    for (const char* name : kOtherEngineVariables)
+        adopt(name);
 }
 
-// Sets what is missing, and names everything we set for the programs this one starts.
+// Names everything we set for the programs this one starts.
+void list_set_here() {
+    std::string listed;
+    for (const char* name : set_here())
+        listed += (listed.empty() ? "" : ",") + std::string(name);
+    if (!listed.empty())
+        setenv(kEngineMemorySetVariable, listed.c_str(), 1);
+}
+
+// Sets what is missing.
 void set_missing() {
     const char* override_value = std::getenv("TAVRELIN_ENGINE_MEMORY");
     EngineMemoryFacts facts;
@@ -55,11 +72,7 @@ void set_missing() {
     for (const auto& [name, value] : engine_memory_variables(facts))
         if (setenv(name, value, 0) == 0)
             note_set(name);
-    std::string listed;
-    for (const char* name : set_here())
-        listed += (listed.empty() ? "" : ",") + std::string(name);
-    if (!listed.empty())
-        setenv(kEngineMemorySetVariable, listed.c_str(), 1);
+    list_set_here();
 }
 
 } // namespace
@@ -69,6 +82,13 @@ const std::vector<const char*>& engine_memory_set_here() { return set_here(); }
 void apply_engine_memory() {
     adopt_earlier();
     set_missing();
+}
+
+void set_engine_variable(const char* name, const char* value) {
+    if (std::getenv(name) || setenv(name, value, 0) != 0)
+        return;
+    note_set(name);
+    list_set_here();
 }
 
 } // namespace platform

@@ -26,6 +26,11 @@ std::vector<std::pair<const char*, const char*>> engine_memory_variables(const E
 // Sets them in this process's environment. Call it before the first web view exists.
 void apply_engine_memory();
 
+// Sets one more of WebKit's variables in this process's environment when the user has not: it is then
+// ours, and the programs we start for the user do not get it (below). `name` must live as long as the
+// program (a literal). Call it before the first web view.
+void set_engine_variable(const char* name, const char* value);
+
 // The variables set here or by the instance that started this one (an update's restart): they are
 // WebKit's business only, so the programs we start for the user (a browser, which may be built on WebKit
 // too) start without them. The list itself is TAVRELIN_ENGINE_MEMORY_SET, which they do not get either.

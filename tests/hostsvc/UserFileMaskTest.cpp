@@ -39,7 +39,7 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     fs::path probe = dir.path() / "probe";
     fs::path reported = dir.path() / "child-mask";
     fs::path environment = dir.path() / "child-env";
-    write(probe, "#!/bin/sh\necho \"${Malloc-unset} ${JSC_numberOfGCMarkers-unset} ${JSC_logGC-unset} ${TAVRELIN_ENGINE_MEMORY_SET-unset}\" > '" +
+    write(probe, "#!/bin/sh\necho \"${Malloc-unset} ${JSC_numberOfGCMarkers-unset} ${JSC_logGC-unset} ${WEBKIT_DISABLE_COMPOSITING_MODE-unset} ${TAVRELIN_ENGINE_MEMORY_SET-unset}\" > '" +
                      environment.string() + "'\numask > '" + reported.string() + "'\n");
     fs::permissions(probe, fs::perms::owner_all);
     write(dir.path() / "data" / "applications" / "mask-probe.desktop",
@@ -58,8 +58,11 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     setenv("TAVRELIN_ENGINE_MEMORY_SET", "Malloc", 1);
     unsetenv("JSC_numberOfGCMarkers");
     setenv("JSC_logGC", "0", 1);
+    unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
     platform::apply_engine_memory();
+    platform::set_engine_variable("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
     ASSERT_STREQ(std::getenv("JSC_numberOfGCMarkers"), "1");
+    ASSERT_STREQ(std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "1");
 
     mode_t before = ::umask(027);
     platform::use_private_file_mask();
@@ -83,6 +86,6 @@ TEST(UserFileMask, TheOpenedProgramGetsTheUsersMaskAndTheHostsNeverChanges) {
     EXPECT_EQ(process_mask(), "0077");
     EXPECT_TRUE(testing_support::wait_until([&] { return read_file(reported).size() >= 4; }, 10s));
     EXPECT_EQ(read_file(reported), "0027\n");
-    EXPECT_EQ(read_file(environment), "unset unset 0 unset\n");
+    EXPECT_EQ(read_file(environment), "unset unset 0 unset unset\n");
     ::umask(before);
 }

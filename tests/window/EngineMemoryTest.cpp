@@ -1,5 +1,5 @@
 // WebKit's processes start with the system allocator and one marking helper, unless the user chose
-// otherwise; the override keeps WebKit's own.
+// otherwise (the override keeps WebKit's own), and with WebKit's own switch where they draw without GL.
 
 #include "platform/engine_memory.h"
 
@@ -72,6 +72,9 @@ TEST_F(EngineMemoryWindow, TheWebProcessStartsWithTheSettings) {
     testing_support::set_page_script(env, home.path(), "console.log('probe-loaded');\n");
     env.erase("Malloc");
     env.erase("JSC_numberOfGCMarkers");
+    // Drawing without GL: WebKit's own switch says so too, so that it prepares no GL at start.
+    env.erase("WEBKIT_DISABLE_COMPOSITING_MODE");
+    env["TAVRELIN_HARDWARE_ACCELERATION"] = "never";
     testing_support::Process host({TAVRELIN_BINARY}, env, home.path(), "host");
     ASSERT_TRUE(host.wait_for_output("probe-loaded", std::chrono::seconds(30), true)) << host.stderr_text();
     std::string seen = web_process_environment(host.pid());
@@ -80,4 +83,5 @@ TEST_F(EngineMemoryWindow, TheWebProcessStartsWithTheSettings) {
     ASSERT_FALSE(seen.empty()) << "no web process of the host was found";
     EXPECT_NE(seen.find(std::string("Malloc=1") + '\0'), std::string::npos);
     EXPECT_NE(seen.find(std::string("JSC_numberOfGCMarkers=1") + '\0'), std::string::npos);
+    EXPECT_NE(seen.find(std::string("WEBKIT_DISABLE_COMPOSITING_MODE=1") + '\0'), std::string::npos);
 }

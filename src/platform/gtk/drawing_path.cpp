@@ -1,5 +1,7 @@
 #include "platform/gtk/drawing_path.h"
 
+#include "platform/engine_memory.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <cstdlib>
@@ -94,8 +96,25 @@ DrawingFacts gather_drawing_facts() {
     return facts;
 }
 
-DrawingPath apply_drawing_path(WebKitSettings* settings, WebKitUserContentManager* manager) {
+namespace {
+
+// Decided once per process: its GL does not change while we run.
+DrawingPath decided_drawing_path() {
     static const DrawingPath drawing = choose_drawing_path(gather_drawing_facts());
+    return drawing;
+}
+
+} // namespace
+
+void apply_drawing_environment() {
+    // Without it WebKit's first settings object sets up GL to check what compositing needs, in the
+    // window's thread and before the web processes start; drawing without GL needs none of that.
+    if (decided_drawing_path() == DrawingPath::Never)
+        platform::set_engine_variable("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+}
+
+DrawingPath apply_drawing_path(WebKitSettings* settings, WebKitUserContentManager* manager) {
+    const DrawingPath drawing = decided_drawing_path();
     const char* no_compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
     if (draws_plain(drawing, no_compositing ? std::optional<std::string_view>(no_compositing) : std::nullopt)) {
         WebKitUserScript* script =

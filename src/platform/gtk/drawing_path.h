@@ -34,6 +34,10 @@ inline constexpr const char* kPlainDrawingScript = "document.documentElement.dat
 // The facts of this machine and process; EGL is asked only where a render node exists.
 DrawingFacts gather_drawing_facts();
 
+// Where the path is drawing without GL, sets WebKit's own switch for it as well (unless the user set it),
+// so that WebKit prepares no GL at start. Call it before the first WebKit object exists.
+void apply_drawing_environment();
+
 // Sets up a web view's settings and page scripts for this machine's drawing path (decided once per
 // process: its GL does not change while we run), and answers it.
 DrawingPath apply_drawing_path(WebKitSettings* settings, WebKitUserContentManager* manager);

@@ -715,6 +715,7 @@ public:
 std::unique_ptr<shell::Backend> make_backend() {
     // Before any web view: WebKit's processes read it when they start.
     platform::apply_engine_memory();
+    apply_drawing_environment();
     return std::make_unique<GtkBackend>();
 }
 
