@@ -239,12 +239,15 @@ console.log(
     ratio <= 1.2 ? "met" : "missed",
     `${drawing}; median of ${ratios.filter(Number.isFinite).length} rounds in turns (each ${spread(ratios)}x); exec to the dialog drawn with its field focused ` +
       `${fixed(median(usable))} ms, bare window's first frame (the splash) of the same build, without compositing, ${fixed(median(painted))} ms; ` +
-      `beyond the anchor: the app's page starts later (host, runtime launch); the dialog opens over the splash on the ` +
-      `runtime's first wallet.status answer, which waits for Node's own start of the stand-in (its answers carry no ` +
-      `pretend delay); the dialog's first style pass then looks up its four font faces the splash does not use ` +
-      `(through fontconfig, 12-15 ms each where most of the font stack is not installed); the main layout renders behind it; ` +
-      `tried: the dialog opened on the start check's answer, over the splash, and the desktop host without the canvas font ` +
-      `warm-up (both kept); the dialog's faces looked up in the page during the splash (no net gain: the time moved, dropped)`,
+      `beyond the anchor: the app's page starts within a few ms of the bare window's (where the host draws without GL it ` +
+      `sets WebKit's own switch for it too, so WebKit prepares no GL before its processes start); in the page the dialog ` +
+      `opens over the splash on the runtime's first wallet.status answer, and its first style pass then looks up its four ` +
+      `font faces the splash does not use (through fontconfig, 12-15 ms each where most of the font stack is not ` +
+      `installed); the main layout renders behind it; tried: the dialog opened on the start check's answer, over the ` +
+      `splash, the desktop host without the canvas font warm-up, and WebKit's switch set by the host (all kept); the ` +
+      `dialog's faces looked up in the page during the splash (no net gain: the time moved), the start check asked beside ` +
+      `the first render with the dialog rendered at once, and the main layout's render held until the dialog was drawn ` +
+      `(neither beyond the rounds' spread; all dropped)`,
   ].join("\t"),
 );
 const overhead = median(overheads);
