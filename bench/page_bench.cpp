@@ -555,8 +555,9 @@ struct IdlePage {
 };
 
 int run_bare(const std::string& mode, const char* folder, IdlePage idle = {}) {
-    // The bare window's WebKit runs as the host's does.
+    // The bare window's WebKit runs as the host's does, and starts the way the host starts it.
     platform::apply_engine_memory();
+    platform::gtk::apply_drawing_environment();
     gtk_init(nullptr, nullptr);
     static Bare bare;
     bare.mode = mode;
