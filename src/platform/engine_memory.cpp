@@ -33,7 +33,7 @@ void note_set(const char* name) {
 }
 
 // The names besides the memory ones that we may set for WebKit (set_engine_variable).
-constexpr const char* kOtherEngineVariables[] = {"WEBKIT_DISABLE_COMPOSITING_MODE"};
+constexpr const char* kOtherEngineVariables[] = {kDisableCompositingVariable};
 
 // What an earlier start of ours set (kEngineMemorySetVariable), so that a started-again process tells them
 // from the user's own; only names we know are believed.

@@ -26,6 +26,9 @@ std::vector<std::pair<const char*, const char*>> engine_memory_variables(const E
 // Sets them in this process's environment. Call it before the first web view exists.
 void apply_engine_memory();
 
+// WebKit's own switch for drawing without GL compositing; the drawing path may set it (below).
+inline constexpr const char* kDisableCompositingVariable = "WEBKIT_DISABLE_COMPOSITING_MODE";
+
 // Sets one more of WebKit's variables in this process's environment when the user has not: it is then
 // ours, and the programs we start for the user do not get it (below). `name` must live as long as the
 // program (a literal). Call it before the first web view.

@@ -110,12 +110,12 @@ void apply_drawing_environment() {
     // Without it WebKit's first settings object sets up GL to check what compositing needs, in the
     // window's thread and before the web processes start; drawing without GL needs none of that.
     if (decided_drawing_path() == DrawingPath::Never)
-        platform::set_engine_variable("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+        platform::set_engine_variable(platform::kDisableCompositingVariable, "1");
 }
 
 DrawingPath apply_drawing_path(WebKitSettings* settings, WebKitUserContentManager* manager) {
     const DrawingPath drawing = decided_drawing_path();
-    const char* no_compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+    const char* no_compositing = std::getenv(platform::kDisableCompositingVariable);
     if (draws_plain(drawing, no_compositing ? std::optional<std::string_view>(no_compositing) : std::nullopt)) {
         WebKitUserScript* script =
             webkit_user_script_new(kPlainDrawingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
